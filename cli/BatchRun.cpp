@@ -1,0 +1,79 @@
+#include "cli/BatchRun.h"
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+#include "app/CTORV_SiView.h"
+#include "cli/BatchHost.h"
+#include "cli/BatchOptions.h"
+#include "model/Cp1251.h"
+
+namespace {
+
+void PrintLines(const std::vector<std::string>& lines, std::ostream& out)
+{
+    for (const std::string& line : lines)
+        out << Utf8FromCp1251(line) << '\n';
+}
+
+// Why a table gave no variables, where the view showed no message.
+void ExplainEmptyTable(const CTORV_SiView& view, std::ostream& err)
+{
+    if (view.m_tooLongLine > 0)
+        err << "Строка " << view.m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
+}
+
+}  // namespace
+
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+    std::string error;
+    const auto options = ParseBatchOptions(args, error);
+    if (!options) {
+        err << "torv: " << error << "\n" << kUsage;
+        return 2;
+    }
+    if (options->help) {
+        out << kUsage;
+        return 0;
+    }
+
+    const std::filesystem::path table = std::filesystem::absolute(options->table).lexically_normal();
+    CBatchHost host(err, Cp1251FromUtf8(table.string()), Cp1251FromUtf8(table.filename().string()));
+    auto work = std::make_unique<WorkState>();
+    CTORV_SiView view(*work, host);
+    view.OnInitialUpdate();
+    view.OnOpenTable();
+
+    if (view.m_listVars.empty()) {
+        ExplainEmptyTable(view, err);
+        if (!options->list)
+            err << '\n';
+        return 1;
+    }
+    if (options->list) {
+        PrintLines(view.m_listVars, out);
+        return 0;
+    }
+
+    const int columns = work->g_colCount;
+    const auto target = FieldTokens(*options->target, columns, error);
+    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, error) : std::nullopt;
+    if (!target || !mask) {
+        err << "torv: " << error << "\n" << kUsage;
+        return 2;
+    }
+    view.m_strTarget = *target;
+    view.m_strMask = *mask;
+    view.m_strValue = Cp1251FromUtf8(options->value);
+    view.m_bInverse = options->inverse ? 1 : 0;
+    view.m_bNumbers = options->numbers ? 1 : 0;
+    if (options->outDir)
+        view.m_outputDir = Cp1251FromUtf8(std::filesystem::absolute(*options->outDir).lexically_normal().string());
+
+    view.OnRun();
+    PrintLines(view.m_listResult, out);
+    err << Utf8FromCp1251(view.m_strStatus) << '\n';
+    return view.m_lastRunEnd == CTORV_SiView::RunEnd::Reported && view.m_allResultFilesWritten ? 0 : 1;
+}

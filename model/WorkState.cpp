@@ -1,0 +1,3 @@
+#include "model/WorkState.h"
+
+WorkState::WorkState() : g_table(kMaxRows, std::array<double, kMaxCols>{}) {}

@@ -1,0 +1,3 @@
+#include "app/CTORV_SiView.h"
+
+void CTORV_SiView::SelectFactor(int) {}
