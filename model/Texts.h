@@ -31,6 +31,7 @@ const std::string& MaskLine();
 const std::string& CollisionLine();
 const std::string& RowsLine();
 const std::string& CannotOpenOutput();
+const std::string& WriteFailed();        // followed by the file and the reason
 const std::string& HelpText();
 
 }  // namespace Texts

@@ -1,3 +1,29 @@
+#include <utility>
+
 #include "app/CTORV_SiView.h"
 
-void CTORV_SiView::OrderByCover() {}
+// Exchange sort by descending cover. Its order of equal covers is part of
+// the result (the report lists the terms in it), so no other sort may
+// replace it unless it gives the very same order.
+void CTORV_SiView::OrderByCover()
+{
+    WorkState& w = m_work;
+    const int n = static_cast<int>(w.g_termCover.size());
+    for (int i = 0; i < n; ++i)
+        w.g_orderIndex[i] = i;
+    for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+            if (w.g_termCover[j] < w.g_termCover[k]) {
+                std::swap(w.g_termCover[j], w.g_termCover[k]);
+                std::swap(w.g_orderIndex[j], w.g_orderIndex[k]);
+            }
+    for (int k = 0; k < n; ++k) {
+        const int from = w.g_orderIndex[k];
+        w.g_sortedRows.push_back(std::move(w.g_termRows[from]));
+        w.g_sortedTerms.push_back(std::move(w.g_terms[from]));
+        w.g_sortedCover.push_back(w.g_termCover[k]);
+    }
+    w.g_termRows.clear();
+    w.g_terms.clear();
+    w.g_termCover.clear();
+}

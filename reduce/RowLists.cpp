@@ -1,0 +1,14 @@
+#include "reduce/RowLists.h"
+
+#include "model/NumberRules.h"
+
+void ReadRowNumbers(std::string_view rowList, std::vector<int>& numbers)
+{
+    numbers.clear();
+    std::size_t pos = rowList.find_first_not_of(kSeparators);
+    while (pos != std::string_view::npos) {
+        const std::size_t end = std::min(rowList.find_first_of(kSeparators, pos), rowList.size());
+        numbers.push_back(LeadingInteger(rowList.substr(pos, end - pos)));
+        pos = rowList.find_first_not_of(kSeparators, end);
+    }
+}
