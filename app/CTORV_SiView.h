@@ -60,7 +60,23 @@ public:
 
     WorkState& Work() { return m_work; }
 
+    // The engine behind the stages: the fast one, or the plain one it is
+    // checked and measured against. Both give the same results.
+    enum class Engine { Plain, Fast };
+    Engine m_engine = Engine::Fast;
+
 private:
+    void PlainClassifyAndSearch();
+    void PlainOrderByCover();
+    void PlainRemoveSubsumedRowSets();
+    void PlainRemoveRepeatedFactors();
+    void PlainEliminateRedundantTerms();
+    void FastClassifyAndSearch();
+    void FastOrderByCover();
+    void FastRemoveSubsumedRowSets();
+    void FastRemoveRepeatedFactors();
+    void FastEliminateRedundantTerms();
+
     void UpdateData(bool saveAndValidate) { m_host.UpdateData(*this, saveAndValidate); }
     void MessageBox(const std::string& text) { m_host.MessageBox(text); }
     std::vector<std::string>& List(ListId id) { return id == ListId::Vars ? m_listVars : m_listResult; }
