@@ -74,7 +74,10 @@ std::string Cp1251FromUtf8(std::string_view utf8)
             }
             cp = (cp << 6) | (cont & 0x3F);
         }
-        if (!valid) {
+        // Overlong forms, surrogates and code points beyond Unicode are not
+        // valid UTF-8 either; an overlong "A" must not pass as one.
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (!valid || cp < kLeast[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
             out += '?';
             ++i;
             continue;
