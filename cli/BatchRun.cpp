@@ -24,6 +24,15 @@ void ExplainEmptyTable(const CTORV_SiView& view, std::ostream& err)
         err << "Строка " << view.m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
 }
 
+// An empty path has no absolute form; it stays empty, so that the open
+// fails with its message instead of the command ending in an exception.
+std::filesystem::path AbsolutePath(const std::string& given)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(given, error);
+    return error ? std::filesystem::path(given) : path.lexically_normal();
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -39,7 +48,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 0;
     }
 
-    const std::filesystem::path table = std::filesystem::absolute(options->table).lexically_normal();
+    const std::filesystem::path table = AbsolutePath(options->table);
     CBatchHost host(err, Cp1251FromUtf8(table.string()), Cp1251FromUtf8(table.filename().string()));
     auto work = std::make_unique<WorkState>();
     CTORV_SiView view(*work, host);
@@ -70,7 +79,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     view.m_bInverse = options->inverse ? 1 : 0;
     view.m_bNumbers = options->numbers ? 1 : 0;
     if (options->outDir)
-        view.m_outputDir = Cp1251FromUtf8(std::filesystem::absolute(*options->outDir).lexically_normal().string());
+        view.m_outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
 
     view.OnRun();
     PrintLines(view.m_listResult, out);
