@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/FileError.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kDurationPrefix = " Время выполнения :";
+
+// Records the busy cursor too, and lets a message box throw once: the seam
+// through which a failure reaches the run's guard from inside it.
+class GuardHost : public RecordingHost {
+public:
+    void BeginWaitCursor() override { events.push_back("busy"); }
+    void EndWaitCursor() override { events.push_back("idle"); }
+    void MessageBox(const std::string& text) override
+    {
+        if (throwOnce) {
+            auto toThrow = std::move(throwOnce);
+            throwOnce = nullptr;
+            toThrow();
+        }
+        RecordingHost::MessageBox(text);
+    }
+    std::function<void()> throwOnce;
+};
+
+struct GuardView {
+    std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
+    GuardHost host;
+    CTORV_SiView view{*work, host};
+};
+
+class RunDriver : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        t.host.nextChoice = {{dir.Write("t.txt", "1 2 3\n0 2 4\n1 5 6\n").string(), "t.txt"}};
+        t.view.OnInitialUpdate();
+        t.view.OnOpenTable();
+        t.host.events.clear();
+        t.host.messages.clear();
+    }
+
+    Lines Run()
+    {
+        t.host.events.clear();
+        t.view.OnRun();
+        return t.host.events;
+    }
+
+    TempDir dir;
+    GuardView t;
+};
+
+TEST_F(RunDriver, ARefusedRunShowsItsMessageAndNothingElse)
+{
+    t.view.m_strStatus = "earlier status";
+    t.view.m_listResult = {"earlier result"};
+    const Lines events = Run();
+    EXPECT_EQ(events, (Lines{"result list", "write", "busy", "message Нет переменной-цели...", "idle"}));
+    EXPECT_EQ(t.view.m_strStatus, "");
+    EXPECT_TRUE(t.view.m_listResult.empty());
+    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Refused);
+}
+
+TEST_F(RunDriver, ACompletedRunEndsWithItsDuration)
+{
+    t.view.m_strTarget = "X1.;";
+    t.host.clock = {100, 102};
+    const Lines events = Run();
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(Lines(events.begin(), events.begin() + 3), (Lines{"result list", "write", "busy"}));
+    EXPECT_EQ(Lines(events.end() - 3, events.end()), (Lines{"pos 0", "write", "idle"}));
+    const std::string status = Utf8FromCp1251(t.view.m_strStatus);
+    EXPECT_TRUE(status.ends_with(kDurationPrefix + "2. сек.")) << status;
+    EXPECT_EQ(t.view.m_progress.pos, 0);
+    EXPECT_EQ(t.view.m_strTarget, "X1.;");
+    EXPECT_EQ(t.view.m_strValue, "1.0");
+}
+
+TEST_F(RunDriver, ARunWithinOneSecondTakesZeroSeconds)
+{
+    t.view.m_strTarget = "X1.;";
+    t.host.clock = {7};
+    Run();
+    const std::string status = Utf8FromCp1251(t.view.m_strStatus);
+    EXPECT_TRUE(status.ends_with(kDurationPrefix + "0. сек.")) << status;
+}
+
+struct GuardCase {
+    const char* name;
+    std::function<void()> raise;
+    std::string shown;
+};
+
+class Guard : public RunDriver, public testing::WithParamInterface<GuardCase> {};
+
+TEST_P(Guard, ShowsTheExceptionsOwnMessageAndEndsTheRun)
+{
+    t.host.throwOnce = GetParam().raise;
+    const Lines events = Run();
+    EXPECT_EQ(events, (Lines{"result list", "write", "busy", "message " + GetParam().shown, "idle"}));
+    EXPECT_EQ(t.view.m_strStatus, "");
+    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Failed);
+    EXPECT_FALSE(t.view.m_allResultFilesWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Guard,
+    testing::Values(GuardCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "Недостаточно памяти."},
+                    GuardCase{"FileError", [] { throw CFileError(Cp1251FromUtf8("Ошибка записи «Torv.txt».")); },
+                              "Ошибка записи «Torv.txt»."},
+                    GuardCase{"NoText", [] { throw std::runtime_error(""); }, "No error message is available."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunDriver, TheNextRunAfterAFailureRunsAgain)
+{
+    t.host.throwOnce = [] { throw std::bad_alloc(); };
+    Run();
+    t.view.m_strTarget = "X1.;";
+    t.host.clock = {3};
+    Run();
+    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Reported);
+    EXPECT_TRUE(Utf8FromCp1251(t.view.m_strStatus).ends_with(kDurationPrefix + "0. сек."));
+}
+
+}  // namespace
