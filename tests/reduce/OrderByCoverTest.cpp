@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/RecordingHost.h"
+
+namespace {
+
+// Terms named T1, T2, ... in search order, each with its rows "R1", "R2", ...
+void FillSearchResults(WorkState& work, const std::vector<unsigned>& covers)
+{
+    for (std::size_t i = 0; i < covers.size(); ++i) {
+        work.g_terms.push_back("T" + std::to_string(i + 1));
+        work.g_termRows.push_back("R" + std::to_string(i + 1));
+        work.g_termCover.push_back(covers[i]);
+    }
+    work.g_termCount = static_cast<int>(covers.size());
+}
+
+struct OrderCase {
+    const char* name;
+    std::vector<unsigned> covers;
+    std::vector<std::string> sortedTerms;
+};
+
+class OrderByCoverCases : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(OrderByCoverCases, GivesTheExchangeSortsOrderOfEqualCovers)
+{
+    const OrderCase& c = GetParam();
+    TestView t;
+    FillSearchResults(*t.work, c.covers);
+
+    t.view.OrderByCover();
+
+    const WorkState& w = *t.work;
+    EXPECT_EQ(w.g_sortedTerms, c.sortedTerms);
+    ASSERT_EQ(w.g_sortedRows.size(), c.sortedTerms.size());
+    ASSERT_EQ(w.g_sortedCover.size(), c.sortedTerms.size());
+    for (std::size_t k = 0; k < c.sortedTerms.size(); ++k) {
+        const std::size_t from = std::stoul(c.sortedTerms[k].substr(1)) - 1;
+        EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1)) << "position " << k;
+        EXPECT_EQ(w.g_sortedCover[k], c.covers[from]) << "position " << k;
+    }
+    EXPECT_TRUE(w.g_terms.empty());
+    EXPECT_TRUE(w.g_termRows.empty());
+    EXPECT_TRUE(w.g_termCover.empty());
+    EXPECT_EQ(w.g_termCount, static_cast<int>(c.covers.size()));
+    EXPECT_TRUE(t.host.events.empty()) << "the stage shows nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, OrderByCoverCases,
+    testing::Values(OrderCase{"NoTerm", {}, {}}, OrderCase{"OneTerm", {4}, {"T1"}},
+                    OrderCase{"EqualPairComesOutReversed", {2, 2, 3}, {"T3", "T2", "T1"}},
+                    OrderCase{"EqualPairKeepsItsOrder", {1, 2, 2}, {"T2", "T3", "T1"}},
+                    OrderCase{"TiesOfTwoCovers", {5, 3, 5, 3, 5}, {"T1", "T3", "T5", "T4", "T2"}},
+                    OrderCase{"AllEqualNothingMoves", {4, 4, 4}, {"T1", "T2", "T3"}}),
+    [](const testing::TestParamInfo<OrderCase>& info) { return info.param.name; });
+
+// The sort carries the order index with every exchange: on any input each
+// sorted entry keeps its own rows and cover, and the covers never increase.
+TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
+{
+    std::mt19937 random(7);
+    std::vector<unsigned> covers(300);
+    for (unsigned& cover : covers)
+        cover = random() % 6 + 1;
+    TestView t;
+    FillSearchResults(*t.work, covers);
+
+    t.view.OrderByCover();
+
+    const WorkState& w = *t.work;
+    ASSERT_EQ(w.g_sortedTerms.size(), covers.size());
+    std::vector<bool> seen(covers.size(), false);
+    for (std::size_t k = 0; k < covers.size(); ++k) {
+        const std::size_t from = std::stoul(w.g_sortedTerms[k].substr(1)) - 1;
+        EXPECT_FALSE(seen[from]) << w.g_sortedTerms[k] << " twice";
+        seen[from] = true;
+        EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1));
+        EXPECT_EQ(w.g_sortedCover[k], covers[from]);
+        if (k > 0)
+            EXPECT_GE(w.g_sortedCover[k - 1], w.g_sortedCover[k]);
+    }
+}
+
+}  // namespace

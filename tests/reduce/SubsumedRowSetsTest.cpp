@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/reduce/RowListText.h"
+#include "tests/support/RecordingHost.h"
+
+namespace {
+
+// Also notes the status text each time the form is written.
+class StatusRecordingHost : public RecordingHost {
+public:
+    void UpdateData(ViewState& view, bool saveAndValidate) override
+    {
+        RecordingHost::UpdateData(view, saveAndValidate);
+        if (!saveAndValidate)
+            statusShown.push_back(Utf8FromCp1251(view.m_strStatus));
+    }
+    std::vector<std::string> statusShown;
+};
+
+struct SubsumedFixture {
+    explicit SubsumedFixture(const std::vector<std::string>& sortedRows)
+    {
+        work->g_sortedRows = sortedRows;
+        for (std::size_t i = 0; i < sortedRows.size(); ++i) {
+            work->g_sortedTerms.push_back("T" + std::to_string(i + 1));
+            work->g_sortedCover.push_back(static_cast<unsigned>(sortedRows.size() - i));
+        }
+        work->g_termCount = static_cast<int>(sortedRows.size());
+    }
+    std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
+    StatusRecordingHost host;
+    CTORV_SiView view{*work, host};
+};
+
+const std::string kProcessing = "Идет обработка строк, подождите ... ";
+
+TEST(RemoveSubsumedRowSets, MarksOnlyTermsContainedInAnEarlierOne)
+{
+    SubsumedFixture f({RowList({1, 2, 3, 4}), RowList({2, 3}), RowList({3, 5}), RowList({4, 5})});
+
+    f.view.RemoveSubsumedRowSets();
+
+    EXPECT_EQ(f.work->g_sortedRows,
+              (std::vector<std::string>{RowList({1, 2, 3, 4}), "000", RowList({3, 5}), RowList({4, 5})}));
+    EXPECT_EQ(f.work->g_sortedTerms, (std::vector<std::string>{"T1", "T2", "T3", "T4"}));
+    EXPECT_EQ(f.work->g_sortedCover, (std::vector<unsigned>{4, 3, 2, 1}));
+}
+
+TEST(RemoveSubsumedRowSets, ReportsProgressAfterEveryTestAndClearsTheStatus)
+{
+    SubsumedFixture f({RowList({1, 2, 3}), RowList({1, 2}), RowList({4})});
+
+    f.view.RemoveSubsumedRowSets();
+
+    // Tests (0,1) marks 1, (0,2); the marked entry 1 is no container.
+    EXPECT_EQ(f.host.events, (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "pos 0",
+                                                       "write", "write"}));
+    EXPECT_EQ(f.host.statusShown, (std::vector<std::string>{kProcessing, kProcessing, kProcessing, ""}));
+    EXPECT_EQ(f.view.m_strStatus, "");
+    EXPECT_EQ(f.view.m_progress.pos, 0);
+    EXPECT_EQ(f.work->g_sortedRows[1], "000");
+}
+
+TEST(RemoveSubsumedRowSets, LeavesTheProgressAtTheLastOuterIndexTested)
+{
+    SubsumedFixture f({RowList({1, 2}), RowList({3, 4}), RowList({5})});
+
+    f.view.RemoveSubsumedRowSets();
+
+    EXPECT_EQ(f.host.events, (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "pos 0",
+                                                       "write", "pos 1", "write", "write"}));
+    EXPECT_EQ(f.view.m_progress.pos, 1);
+}
+
+TEST(RemoveSubsumedRowSets, WithoutTermsOrWithOneOnlyShowsAndClearsTheStatus)
+{
+    for (const std::vector<std::string>& rows : {std::vector<std::string>{}, std::vector<std::string>{"1.;"}}) {
+        SubsumedFixture f(rows);
+
+        f.view.RemoveSubsumedRowSets();
+
+        const std::string range = "range 1 " + std::to_string(rows.size());
+        EXPECT_EQ(f.host.events, (std::vector<std::string>{"step 5", range, "write", "write"}));
+        EXPECT_EQ(f.host.statusShown, (std::vector<std::string>{kProcessing, ""}));
+        EXPECT_EQ(f.work->g_sortedRows, rows);
+    }
+}
+
+TEST(RemoveSubsumedRowSets, OfTwoEqualRowSetsMarksTheLaterOne)
+{
+    SubsumedFixture f({RowList({2, 7}), RowList({2, 7}), RowList({2, 8})});
+
+    f.view.RemoveSubsumedRowSets();
+
+    EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({2, 7}), "000", RowList({2, 8})}));
+}
+
+TEST(RemoveSubsumedRowSets, AMarkedEntryIsNeitherTestedNorAContainer)
+{
+    SubsumedFixture f({RowList({1, 2, 3}), "000", RowList({1, 2})});
+
+    f.view.RemoveSubsumedRowSets();
+
+    EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"}));
+    EXPECT_EQ(f.host.events, (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
+    EXPECT_EQ(f.work->g_sortedTerms[1], "T2");
+    EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));
+    EXPECT_EQ(f.work->g_subsetInner, RowList({1, 2}));
+}
+
+struct ContainmentCase {
+    const char* name;
+    std::string outer;
+    std::string inner;
+    int contained;
+};
+
+class ContainmentCases : public testing::TestWithParam<ContainmentCase> {};
+
+TEST_P(ContainmentCases, TellsWhetherEveryInnerRowIsInTheOuterList)
+{
+    const ContainmentCase& c = GetParam();
+    TestView t;
+    t.work->g_subsetOuter = c.outer;
+    t.work->g_subsetInner = c.inner;
+
+    EXPECT_EQ(t.view.IsRowSetContained(), c.contained);
+    EXPECT_TRUE(t.host.events.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ContainmentCases,
+    testing::Values(
+        ContainmentCase{"Subset", RowList({1, 2, 3, 4}), RowList({2, 3}), 1},
+        ContainmentCase{"OneRowMissing", RowList({1, 2, 3, 4}), RowList({3, 5}), 0},
+        ContainmentCase{"Equal", RowList({4, 9, 17}), RowList({4, 9, 17}), 1},
+        ContainmentCase{"InnerLonger", RowList({2, 3}), RowList({1, 2, 3}), 0},
+        ContainmentCase{"InnerLongerSharingAll", RowList({3}), RowList({3, 4}), 0},
+        ContainmentCase{"RowNumbersNotDigitPrefixes", RowList({1, 12}), RowList({2}), 0},
+        ContainmentCase{"GapsInTheOuterList", RowList({1, 5, 9, 13, 20}), RowList({5, 13, 20}), 1},
+        ContainmentCase{"EmptyInnerInAnyList", RowList({1, 2}), "", 1},
+        ContainmentCase{"EmptyInEmpty", "", "", 1},
+        ContainmentCase{"EmptyOuterHoldsNoRow", "", RowList({1}), 0},
+        ContainmentCase{"WholeLongListsCompared", RowList(RowRange(1, 9999)), RowList(RowRange(9990, 9999)), 1},
+        ContainmentCase{"LastRowOfLongListMissing", RowList(RowRange(1, 9998)), RowList({5, 9999}), 0},
+        ContainmentCase{"LongListInItself", RowList(RowRange(2, 10000)), RowList(RowRange(2, 10000)), 1}),
+    [](const testing::TestParamInfo<ContainmentCase>& info) { return info.param.name; });
+
+}  // namespace
