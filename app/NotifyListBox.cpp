@@ -1,0 +1,35 @@
+#include "app/NotifyListBox.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+NotifyListBox::NotifyListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideNone);
+    setUniformItemSizes(true);
+}
+
+void NotifyListBox::mousePressEvent(QMouseEvent* event)
+{
+    QListWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
+        emit selectionChanged(currentRow());
+}
+
+void NotifyListBox::mouseMoveEvent(QMouseEvent* event)
+{
+    const int before = currentRow();
+    QListWidget::mouseMoveEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit selectionChanged(currentRow());
+}
+
+void NotifyListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    if (currentRow() != before && currentRow() >= 0)
+        emit selectionChanged(currentRow());
+}
