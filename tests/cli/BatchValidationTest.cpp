@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ struct ValidationCase {
     std::vector<std::string> args;
     std::string message;
 };
+
+void PrintTo(const ValidationCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchValidation : public testing::TestWithParam<ValidationCase> {};
 
@@ -49,6 +52,8 @@ struct UsageCase {
     const char* name;
     std::vector<std::string> args;
 };
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchUsage : public testing::TestWithParam<UsageCase> {};
 

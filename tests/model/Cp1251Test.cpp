@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "model/Cp1251.h"
@@ -39,6 +40,8 @@ struct Utf8Case {
     std::string utf8;
     std::string cp1251;
 };
+
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class FromUtf8 : public testing::TestWithParam<Utf8Case> {};
 

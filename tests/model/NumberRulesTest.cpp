@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "model/NumberRules.h"
@@ -14,6 +15,20 @@ struct NumberCase {
     const char* text;
     double value;
 };
+
+// Test names stay on one line: control characters are shown as hex.
+void PrintEscaped(const char* text, std::ostream* os)
+{
+    for (const char* p = text; *p; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x20 || byte >= 0x7F)
+            *os << "\\x" << std::hex << static_cast<int>(byte) << std::dec;
+        else
+            *os << *p;
+    }
+}
+
+void PrintTo(const NumberCase& c, std::ostream* os) { PrintEscaped(c.text, os); }
 
 class LeadingNumberCases : public testing::TestWithParam<NumberCase> {};
 
@@ -68,6 +83,8 @@ struct IntegerCase {
     const char* text;
     int value;
 };
+
+void PrintTo(const IntegerCase& c, std::ostream* os) { PrintEscaped(c.text, os); }
 
 class LeadingIntegerCases : public testing::TestWithParam<IntegerCase> {};
 

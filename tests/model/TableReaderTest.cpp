@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct PieceCase {
     std::string bytes;
     Lines lines;
 };
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
 
 class Pieces : public TableReader, public testing::WithParamInterface<PieceCase> {};
 

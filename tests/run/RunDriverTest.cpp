@@ -2,6 +2,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,8 @@ struct GuardCase {
     std::function<void()> raise;
     std::string shown;
 };
+
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.name; }
 
 class Guard : public RunDriver, public testing::WithParamInterface<GuardCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ struct RefusedCase {
     std::string message;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
 class Refused : public Validate, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(Refused, ShowsExactlyOneMessage)
@@ -110,6 +113,8 @@ struct HitCase {
     std::string target, value;
     std::vector<short> hits;
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class Hits : public Validate, public testing::WithParamInterface<HitCase> {};
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct BadTable {
     int rowCount = 0;
     bool needsUnreadableFiles = false;
 };
+
+inline void PrintTo(const BadTable& c, std::ostream* os) { *os << c.name; }
 
 inline std::filesystem::path WriteTable(const TempDir& dir, const std::string& bytes)
 {
