@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "app/NotifyListBox.h"
 
@@ -54,6 +55,10 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), m_units(font())
     clear = Place(new QPushButton(QStringLiteral("Очистить"), this), u, "clear", {85, 118, 41, 17});
     valueLabel = Place(new QLabel(QStringLiteral("Значение цели"), this), u, "valueLabel", {25, 52, 51, 9});
     variablesLabel = Place(new QLabel(QStringLiteral("Переменные"), this), u, "variablesLabel", {41, 7, 45, 10});
+
+    // Texts are not cut where the window's font is wider than the original's.
+    for (QWidget* labelled : std::initializer_list<QWidget*>{pickTarget, pickMask, inverse, numbers, valueLabel, variablesLabel})
+        labelled->resize(std::max(labelled->width(), labelled->sizeHint().width()), labelled->height());
 
     // The group boxes are frames behind the controls they surround; above
     // them they would take the controls' clicks.

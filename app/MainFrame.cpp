@@ -91,6 +91,7 @@ MainFrame::MainFrame() : m_work(std::make_unique<WorkState>())
     setAcceptDrops(true);
 
     m_scroll = new FormScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_form = new FormWidget(m_scroll);
     m_form->resize(m_form->sizeHint());
     m_scroll->setWidget(m_form);
@@ -207,6 +208,7 @@ void MainFrame::CreateStatusBar()
         statusBar()->addPermanentWidget(label);
         return label;
     };
+    statusBar()->setSizeGripEnabled(false);
     m_capsPane = pane(QStringLiteral("capsPane"), QStringLiteral("CAP"));
     m_numPane = pane(QStringLiteral("numPane"), QStringLiteral("NUM"));
     auto* lockKeyTimer = new QTimer(this);

@@ -1,0 +1,61 @@
+#include "tests/gui/GuiDriver.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+
+#include "app/FormWidget.h"
+#include "app/MainFrame.h"
+#include "app/NotifyListBox.h"
+#include "app/Prompts.h"
+#include "model/Cp1251.h"
+
+namespace GuiDriver {
+
+bool ShowWindow(MainFrame& frame)
+{
+    frame.show();
+    frame.activateWindow();
+    return QTest::qWaitForWindowExposed(&frame);
+}
+
+QAction* Action(MainFrame& frame, const char* name) { return frame.findChild<QAction*>(QLatin1String(name)); }
+
+void OpenTableFromToolbar(MainFrame& frame, PromptScript& script, const QString& path)
+{
+    script.AnswerNextOpen(path);
+    auto* toolbar = frame.findChild<QToolBar*>(QStringLiteral("toolbar"));
+    Click(toolbar->widgetForAction(Action(frame, "tableOpen")));
+}
+
+void ClickVariable(MainFrame& frame, int line)
+{
+    NotifyListBox* list = frame.Form().variables;
+    const QRect rect = list->visualItemRect(list->item(line));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void Click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+bool RunAndWait(MainFrame& frame)
+{
+    QSignalSpy finished(&frame, &MainFrame::runFinished);
+    Click(frame.Form().run);
+    return finished.count() > 0 || finished.wait(60000);
+}
+
+std::string Utf8(const std::string& cp1251) { return Utf8FromCp1251(cp1251); }
+
+std::filesystem::path ExampleTable(const char* name) { return std::filesystem::path(TORV_SOURCE_DIR) / "examples" / name; }
+
+}  // namespace GuiDriver

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <string>
+
+class MainFrame;
+class PromptScript;
+class QAction;
+class QLineEdit;
+class QWidget;
+
+// Drives the real window as a user does: clicks, keys and the open dialog
+// answered through the prompt script.
+namespace GuiDriver {
+
+// Shows the window and waits until it can take input.
+bool ShowWindow(MainFrame& frame);
+
+QAction* Action(MainFrame& frame, const char* name);
+
+// The first toolbar button (the table-open command), with the dialog answered by path.
+void OpenTableFromToolbar(MainFrame& frame, PromptScript& script, const QString& path);
+
+// A click on the variables-list line (from 0).
+void ClickVariable(MainFrame& frame, int line);
+
+void Click(QWidget* widget);
+
+// Selects the edit's whole text and types text over it.
+void TypeOver(QLineEdit* edit, const QString& text);
+
+// Presses Run and waits until the run has ended; false if it did not end in time.
+bool RunAndWait(MainFrame& frame);
+
+// The core's text of a field, as UTF-8.
+std::string Utf8(const std::string& cp1251);
+
+// A bundled example table.
+std::filesystem::path ExampleTable(const char* name);
+
+}  // namespace GuiDriver
