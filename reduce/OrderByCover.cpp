@@ -2,10 +2,16 @@
 
 #include "app/CTORV_SiView.h"
 
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::OrderByCover()
+{
+    m_engine == Engine::Fast ? FastOrderByCover() : PlainOrderByCover();
+}
+
 // Exchange sort by descending cover. Its order of equal covers is part of
 // the result (the report lists the terms in it), so no other sort may
 // replace it unless it gives the very same order.
-void CTORV_SiView::OrderByCover()
+void CTORV_SiView::PlainOrderByCover()
 {
     WorkState& w = m_work;
     const int n = static_cast<int>(w.g_termCover.size());

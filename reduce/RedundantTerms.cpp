@@ -4,11 +4,17 @@
 #include "app/CTORV_SiView.h"
 #include "reduce/RowLists.h"
 
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::EliminateRedundantTerms()
+{
+    m_engine == Engine::Fast ? FastEliminateRedundantTerms() : PlainEliminateRedundantTerms();
+}
+
 // Visiting from the smallest cover to the largest, a term is dropped when
 // every row it covers is covered by another term not dropped before it.
 // The first term visited is kept without a test. Terms marked as removed
 // take part as the one number 0, which matches no row.
-void CTORV_SiView::EliminateRedundantTerms()
+void CTORV_SiView::PlainEliminateRedundantTerms()
 {
     WorkState& w = m_work;
     w.g_keepFlags.clear();

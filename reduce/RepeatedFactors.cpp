@@ -62,10 +62,16 @@ std::string WithoutRepeatedFactors(const std::string& term)
 
 }  // namespace
 
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::RemoveRepeatedFactors()
+{
+    m_engine == Engine::Fast ? FastRemoveRepeatedFactors() : PlainRemoveRepeatedFactors();
+}
+
 // The search may pick a variable again in a later pass of one term; only
 // its first factor on that variable is kept. Every term is rewritten, the
 // ones marked as removed too, so the lists keep their length and order.
-void CTORV_SiView::RemoveRepeatedFactors()
+void CTORV_SiView::PlainRemoveRepeatedFactors()
 {
     for (std::string& term : m_work.g_sortedTerms)
         term = WithoutRepeatedFactors(term);

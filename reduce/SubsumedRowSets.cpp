@@ -4,9 +4,15 @@
 #include "model/Texts.h"
 #include "reduce/RowLists.h"
 
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::RemoveSubsumedRowSets()
+{
+    m_engine == Engine::Fast ? FastRemoveSubsumedRowSets() : PlainRemoveSubsumedRowSets();
+}
+
 // A term whose rows an earlier term (in the order by cover) already covers
 // is marked "000" in place; nothing is erased, so the lists stay parallel.
-void CTORV_SiView::RemoveSubsumedRowSets()
+void CTORV_SiView::PlainRemoveSubsumedRowSets()
 {
     WorkState& w = m_work;
     std::vector<std::string>& rows = w.g_sortedRows;

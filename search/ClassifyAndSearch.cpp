@@ -3,7 +3,13 @@
 #include "app/CTORV_SiView.h"
 #include "model/Texts.h"
 
+// The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::ClassifyAndSearch()
+{
+    m_engine == Engine::Fast ? FastClassifyAndSearch() : PlainClassifyAndSearch();
+}
+
+void CTORV_SiView::PlainClassifyAndSearch()
 {
     WorkState& w = m_work;
     w.g_collisionCount = 0;

@@ -30,6 +30,9 @@ struct SubsumedFixture {
             work->g_sortedCover.push_back(static_cast<unsigned>(sortedRows.size() - i));
         }
         work->g_termCount = static_cast<int>(sortedRows.size());
+        // The plain stage, whose progress follows every single test; the
+        // fast one shows each outer position once.
+        view.m_engine = CTORV_SiView::Engine::Plain;
     }
     std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
     StatusRecordingHost host;
