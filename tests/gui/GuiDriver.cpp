@@ -1,6 +1,9 @@
 #include "tests/gui/GuiDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -19,7 +22,7 @@ bool ShowWindow(MainFrame& frame)
 {
     frame.show();
     frame.activateWindow();
-    return QTest::qWaitForWindowExposed(&frame);
+    return QTest::qWaitForWindowActive(&frame);
 }
 
 QAction* Action(MainFrame& frame, const char* name) { return frame.findChild<QAction*>(QLatin1String(name)); }
@@ -52,6 +55,20 @@ bool RunAndWait(MainFrame& frame)
     QSignalSpy finished(&frame, &MainFrame::runFinished);
     Click(frame.Form().run);
     return finished.count() > 0 || finished.wait(60000);
+}
+
+void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act)
+{
+    auto* poll = new QTimer(&owner);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act = std::move(act)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr || !dialog->isVisible())
+            return;
+        poll->deleteLater();
+        poll->stop();
+        act(*dialog);
+    });
+    poll->start(10);
 }
 
 std::string Utf8(const std::string& cp1251) { return Utf8FromCp1251(cp1251); }

@@ -2,19 +2,22 @@
 
 #include <QString>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 class MainFrame;
 class PromptScript;
 class QAction;
+class QDialog;
 class QLineEdit;
+class QObject;
 class QWidget;
 
 // Drives the real window as a user does: clicks, keys and the open dialog
 // answered through the prompt script.
 namespace GuiDriver {
 
-// Shows the window and waits until it can take input.
+// Shows the window and waits until it is active and takes keys.
 bool ShowWindow(MainFrame& frame);
 
 QAction* Action(MainFrame& frame, const char* name);
@@ -32,6 +35,10 @@ void TypeOver(QLineEdit* edit, const QString& text);
 
 // Presses Run and waits until the run has ended; false if it did not end in time.
 bool RunAndWait(MainFrame& frame);
+
+// Hands the next modal dialog to act as soon as it is shown; act must close
+// it. The wait ends with owner at the latest.
+void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act);
 
 // The core's text of a field, as UTF-8.
 std::string Utf8(const std::string& cp1251);

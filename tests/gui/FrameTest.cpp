@@ -1,0 +1,264 @@
+// The main window: its fixed frame, menu, toolbar, status bar, the modal
+// message boxes, the help and About dialogs and dropped files.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QUrl>
+#include <memory>
+
+#include "app/FormWidget.h"
+#include "app/MainFrame.h"
+#include "app/NotifyListBox.h"
+#include "app/Prompts.h"
+#include "model/Texts.h"
+#include "tests/gui/GuiDriver.h"
+#include "tests/support/TempDir.h"
+
+using namespace GuiDriver;
+
+namespace {
+
+QStringList ItemTexts(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("--") : action->text());
+    return texts;
+}
+
+void Drop(MainFrame& frame, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(&frame, &drop);
+}
+
+}  // namespace
+
+class FrameTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_frame = std::make_unique<MainFrame>();
+        QVERIFY(ShowWindow(*m_frame));
+    }
+    void cleanup() { m_frame.reset(); }
+
+    void windowHasFixedSizeAndFitsTheForm()
+    {
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("TORV_DEDE_Reverse"));
+        QCOMPARE(m_frame->minimumSize(), m_frame->maximumSize());
+        QCOMPARE(m_frame->size(), m_frame->minimumSize());
+        const Qt::WindowFlags flags = m_frame->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        auto* scroll = m_frame->findChild<QScrollArea*>();
+        QCOMPARE(scroll->viewport()->size(), m_frame->Form().size());
+    }
+
+    void menusHoldTheirItems_data()
+    {
+        QTest::addColumn<int>("menu");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "--", "E&xit"};
+        QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar"};
+        QTest::newRow("Help") << 2 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
+    }
+    void menusHoldTheirItems()
+    {
+        QFETCH(int, menu);
+        QFETCH(QString, title);
+        QFETCH(QStringList, items);
+        const QList<QAction*> menus = m_frame->menuBar()->actions();
+        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus[menu]->text(), title);
+        QCOMPARE(ItemTexts(*menus[menu]->menu()), items);
+    }
+
+    void toolbarHasOpenSeparatorAbout()
+    {
+        auto* toolbar = m_frame->findChild<QToolBar*>(QStringLiteral("toolbar"));
+        const QList<QAction*> buttons = toolbar->actions();
+        QCOMPARE(buttons.size(), 3);
+        QCOMPARE(buttons[0], Action(*m_frame, "tableOpen"));
+        QVERIFY(buttons[1]->isSeparator());
+        QCOMPARE(buttons[2], Action(*m_frame, "about"));
+        QVERIFY(!buttons[0]->icon().isNull() && !buttons[2]->icon().isNull());
+        QCOMPARE(buttons[0]->toolTip(), QStringLiteral("Open file"));
+        QCOMPARE(buttons[0]->statusTip(), QStringLiteral("Open txt File"));
+    }
+
+    void viewItemsShowAndHideTheBars_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("toolbar") << "showToolbar" << "toolbar";
+        QTest::newRow("status bar") << "showStatusBar" << "";
+    }
+    void viewItemsShowAndHideTheBars()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, bar);
+        QAction* action = Action(*m_frame, item.toLatin1().constData());
+        QWidget* widget = bar.isEmpty() ? static_cast<QWidget*>(m_frame->statusBar()) : m_frame->findChild<QToolBar*>(bar);
+        QVERIFY(action->isChecked() && widget->isVisible());
+        action->trigger();
+        QVERIFY(!action->isChecked());
+        QVERIFY(!widget->isVisible());
+        action->trigger();
+        QVERIFY(action->isChecked() && widget->isVisible());
+        QCOMPARE(m_frame->size(), m_frame->minimumSize());
+    }
+
+    void statusBarHasMessagePaneThenCapAndNum()
+    {
+        QStatusBar* bar = m_frame->statusBar();
+        QVERIFY(bar->currentMessage().isEmpty());
+        auto* caps = bar->findChild<QLabel*>(QStringLiteral("capsPane"));
+        auto* num = bar->findChild<QLabel*>(QStringLiteral("numPane"));
+        QVERIFY(caps && num);
+        QVERIFY(caps->x() < num->x());
+        QVERIFY(caps->width() >= caps->fontMetrics().horizontalAdvance(QStringLiteral("CAP")));
+    }
+
+    // The real box, shown from the run's thread by the validation of a run
+    // without a target.
+    void messageBoxIsModalWithCaptionAndOk()
+    {
+        QString caption;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+        Qt::WindowModality modality = Qt::NonModal;
+        WhenModalShown(*m_frame, [&](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            caption = box.windowTitle();
+            text = box.text();
+            buttons = box.standardButtons();
+            modality = box.windowModality();
+            box.button(QMessageBox::Ok)->click();
+        });
+        QVERIFY(RunAndWait(*m_frame));
+        QCOMPARE(caption, QStringLiteral("TORV_RURU"));
+        QCOMPARE(text, QStringLiteral("Нет переменной-цели..."));
+        QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(modality, Qt::ApplicationModal);
+    }
+
+    void helpShowsTheWholeTextAndDropsEdits_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Help > Help Topics") << false;
+        QTest::newRow("F1") << true;
+    }
+    void helpShowsTheWholeTextAndDropsEdits()
+    {
+        QFETCH(bool, byKey);
+        const QString helpText = QString::fromStdString(Utf8(Texts::HelpText()));
+        QCOMPARE(helpText.size(), 1589);
+        for (int opening = 0; opening < 2; ++opening) {
+            QString shown;
+            QString caption;
+            bool okFocused = false;
+            int scrolled = -1;
+            WhenModalShown(*m_frame, [&](QDialog& dialog) {
+                auto* text = dialog.findChild<QPlainTextEdit*>(QStringLiteral("helpText"));
+                auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("ok"));
+                shown = text->toPlainText();
+                caption = dialog.windowTitle();
+                okFocused = dialog.focusWidget() == ok;
+                scrolled = text->verticalScrollBar()->value();
+                text->setFocus();
+                QTest::keyClicks(text, QStringLiteral("edited"));
+                QTest::mouseClick(ok, Qt::LeftButton);
+            });
+            // The window's keys reach it only while it is the active window.
+            m_frame->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+            if (byKey)
+                QTest::keyClick(m_frame->Form().value, Qt::Key_F1);
+            else
+                Action(*m_frame, "helpTopics")->trigger();
+            QCOMPARE(caption, QStringLiteral("Помощь"));
+            QCOMPARE(shown, helpText);
+            QVERIFY(okFocused);
+            QCOMPARE(scrolled, 0);
+        }
+    }
+
+    void aboutFromMenuAndToolbar_data()
+    {
+        QTest::addColumn<bool>("fromToolbar");
+        QTest::newRow("Help > About") << false;
+        QTest::newRow("second toolbar button") << true;
+    }
+    void aboutFromMenuAndToolbar()
+    {
+        QFETCH(bool, fromToolbar);
+        QString caption;
+        QString line;
+        bool hasIcon = false;
+        WhenModalShown(*m_frame, [&](QDialog& dialog) {
+            caption = dialog.windowTitle();
+            line = dialog.findChild<QLabel*>(QStringLiteral("version"))->text();
+            hasIcon = !dialog.findChild<QLabel*>(QStringLiteral("icon"))->pixmap().isNull();
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ok")), Qt::LeftButton);
+        });
+        QAction* about = Action(*m_frame, "about");
+        if (fromToolbar)
+            Click(m_frame->findChild<QToolBar*>(QStringLiteral("toolbar"))->widgetForAction(about));
+        else
+            about->trigger();
+        QCOMPARE(caption, QStringLiteral("About TORV_RURU"));
+        QCOMPARE(line, QStringLiteral("TORV_RURU_Reverse Version 2.0"));
+        QVERIFY(hasIcon);
+    }
+
+    void droppedFileIsOpenedAsTheDocument()
+    {
+        PromptScript script;
+        TempDir dir;
+        Click(m_frame->Form().inverse);
+        Drop(*m_frame, QString::fromStdString(dir.Write("dropped.txt", "1 2\n").string()));
+        QVERIFY(!m_frame->Form().inverse->isChecked());
+        QCOMPARE(m_frame->Form().variables->count(), 0);
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("TORV_DEDE_Reverse"));
+
+        Drop(*m_frame, QString::fromStdString((dir.Path() / "missing.txt").string()));
+        QCOMPARE(script.messages.size(), std::size_t{1});
+        QCOMPARE(script.messages[0].caption, QStringLiteral("TORV_RURU"));
+    }
+
+    void exitClosesTheWindow()
+    {
+        Action(*m_frame, "exit")->trigger();
+        QVERIFY(!m_frame->isVisible());
+    }
+
+private:
+    std::unique_ptr<MainFrame> m_frame;
+};
+
+QTEST_MAIN(FrameTest)
+#include "FrameTest.moc"
