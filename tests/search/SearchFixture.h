@@ -45,6 +45,8 @@ struct SearchSession {
     void Search(const std::string& target, const std::string& mask = "", int inverse = 0,
                 const std::string& value = "1.0")
     {
+        // These tests hold the plain search, the reference of any other.
+        view.m_engine = CTORV_SiView::Engine::Plain;
         view.m_strTarget = target;
         view.m_strMask = mask;
         view.m_bInverse = inverse;
