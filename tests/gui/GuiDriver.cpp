@@ -37,6 +37,7 @@ void OpenTableFromToolbar(MainFrame& frame, PromptScript& script, const QString&
 void ClickVariable(MainFrame& frame, int line)
 {
     NotifyListBox* list = frame.Form().variables;
+    list->scrollToItem(list->item(line));
     const QRect rect = list->visualItemRect(list->item(line));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
@@ -47,6 +48,7 @@ void TypeOver(QLineEdit* edit, const QString& text)
 {
     edit->setFocus();
     edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
 }
 

@@ -1,0 +1,203 @@
+// Runs from the window: the same list lines and files as the batch command,
+// the validation messages, and a window that takes no input while a run goes.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+#include <sstream>
+
+#include "app/FormWidget.h"
+#include "app/MainFrame.h"
+#include "app/NotifyListBox.h"
+#include "app/Prompts.h"
+#include "tests/gui/GuiDriver.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
+
+using namespace GuiDriver;
+
+namespace {
+
+const char* const kResultFiles[] = {"Torv.txt", "ZnW.txt", "RImp.txt"};
+
+QStringList ListLines(const QListWidget& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->text();
+    return lines;
+}
+
+QStringList OutputLines(const std::string& utf8)
+{
+    QStringList lines = QString::fromStdString(utf8).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    return lines;
+}
+
+// The run's duration depends on the clock.
+QString WithoutDuration(QString status)
+{
+    static const QRegularExpression duration(QStringLiteral(":\\d+\\. сек\\.$"));
+    return status.replace(duration, QStringLiteral(":N. сек."));
+}
+
+}  // namespace
+
+class RunTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TempDir>();
+        m_script = std::make_unique<PromptScript>();
+        m_frame = std::make_unique<MainFrame>();
+        QVERIFY(ShowWindow(*m_frame));
+    }
+    void cleanup()
+    {
+        m_frame.reset();
+        m_script.reset();
+        m_dir.reset();
+    }
+
+    void runGivesTheBatchCommandsResults_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QList<int>>("mask");
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<bool>("numbers");
+        QTest::newRow("iris X5 = 0") << "iris.txt" << 4 << "0" << QList<int>{} << false << false;
+        QTest::newRow("iris inverse, row numbers") << "iris.txt" << 4 << "0" << QList<int>{} << true << true;
+        QTest::newRow("biopsy X10 = 1, X1 and X3 masked") << "biopsy.txt" << 9 << "1" << QList<int>{0, 2} << false << true;
+    }
+    void runGivesTheBatchCommandsResults()
+    {
+        QFETCH(QString, table);
+        QFETCH(int, target);
+        QFETCH(QString, value);
+        QFETCH(QList<int>, mask);
+        QFETCH(bool, inverse);
+        QFETCH(bool, numbers);
+        const std::filesystem::path tablePath = m_dir->Path() / table.toStdString();
+        std::filesystem::copy_file(ExampleTable(table.toLatin1().constData()), tablePath);
+
+        FormWidget& form = m_frame->Form();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        ClickVariable(*m_frame, target);
+        Click(form.pickMask);
+        for (int line : mask)
+            ClickVariable(*m_frame, line);
+        TypeOver(form.value, value);
+        if (inverse)
+            Click(form.inverse);
+        if (numbers)
+            Click(form.numbers);
+        QVERIFY(RunAndWait(*m_frame));
+
+        const std::filesystem::path batchOut = m_dir->Path() / "batch";
+        std::filesystem::create_directory(batchOut);
+        std::vector<std::string> args = {tablePath.string(), "--target", std::to_string(target + 1),
+                                         "--value", value.toStdString(), "--out", batchOut.string()};
+        if (!mask.isEmpty()) {
+            std::ostringstream columns;
+            for (int line : mask)
+                columns << (line == mask.front() ? "" : ",") << line + 1;
+            args.insert(args.end(), {"--mask", columns.str()});
+        }
+        if (inverse)
+            args.push_back("--inverse");
+        if (numbers)
+            args.push_back("--numbers");
+        const ProcessResult batch = RunProcess(TorvExecutable(), args, m_dir->Path().string());
+        QCOMPARE(batch.exitStatus, 0);
+
+        QCOMPARE(ListLines(*form.results), OutputLines(batch.out));
+        QStringList messages = OutputLines(batch.err);
+        const QString batchStatus = messages.takeLast();
+        QCOMPARE(WithoutDuration(form.status->toPlainText()), WithoutDuration(batchStatus));
+        QStringList shown;
+        for (const ShownMessage& message : m_script->messages)
+            shown << message.text;
+        QCOMPARE(shown, messages);
+        for (const char* file : kResultFiles) {
+            QVERIFY2(std::filesystem::exists(m_dir->Path() / file), file);
+            QVERIFY2(ReadBytes(m_dir->Path() / file) == ReadBytes(batchOut / file), file);
+        }
+    }
+
+    void refusedRunShowsItsMessage_data()
+    {
+        QTest::addColumn<QList<int>>("targets");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no target") << QList<int>{} << "1.0" << "Нет переменной-цели...";
+        QTest::newRow("two targets") << QList<int>{4, 4} << "1.0" << "Нужна только ОДНА переменная-цель...";
+        QTest::newRow("no value") << QList<int>{4} << "" << "Нет ЗНАЧЕНИЯ цели...";
+    }
+    void refusedRunShowsItsMessage()
+    {
+        QFETCH(QList<int>, targets);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        for (int line : targets)
+            ClickVariable(*m_frame, line);
+        TypeOver(m_frame->Form().value, value);
+        QVERIFY(RunAndWait(*m_frame));
+
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].caption, QStringLiteral("TORV_RURU"));
+        QCOMPARE(m_script->messages[0].text, message);
+        QVERIFY(m_frame->Form().status->toPlainText().isEmpty());
+        QCOMPARE(m_frame->Form().results->count(), 0);
+        for (const char* file : kResultFiles)
+            QVERIFY(!std::filesystem::exists(m_dir->Path() / file));
+    }
+
+    // The run's message keeps the run going while the user tries the window.
+    void windowTakesNoInputDuringARun()
+    {
+        FormWidget& form = m_frame->Form();
+        Click(form.inverse);
+        bool wasRunning = false;
+        m_script->whileShown = [&](const ShownMessage&) {
+            wasRunning = m_frame->IsRunning();
+            Click(form.inverse);
+            Click(form.pickMask);
+            Click(form.clear);
+            TypeOver(form.value, QStringLiteral("5"));
+            QTest::keyClick(form.value, Qt::Key_N, Qt::ControlModifier);
+            m_frame->close();
+        };
+        QVERIFY(RunAndWait(*m_frame));
+        QVERIFY(wasRunning);
+        QVERIFY(form.inverse->isChecked());
+        QCOMPARE(m_frame->View().m_bInverse, 1);
+        QVERIFY(form.pickTarget->isChecked());
+        QCOMPARE(form.value->text(), QStringLiteral("1.0"));
+        QCOMPARE(m_frame->View().m_strValue, std::string("1.0"));
+        // The close asked for during the run takes effect at its end.
+        QVERIFY(!m_frame->isVisible());
+    }
+
+private:
+    std::unique_ptr<TempDir> m_dir;
+    std::unique_ptr<PromptScript> m_script;
+    std::unique_ptr<MainFrame> m_frame;
+};
+
+QTEST_MAIN(RunTest)
+#include "RunTest.moc"
