@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each case folder holds a table, its arguments one per line, and what the
+// run gave in a folder /GOLDEN/<case>: exit status, stdout, stderr and the
+// result files it wrote.
+const fs::path kCases = fs::path(TORV_SOURCE_DIR) / "tests" / "golden" / "cases";
+const std::vector<std::string> kResultFiles = {"Torv.txt", "ZnW.txt", "RImp.txt"};
+
+std::vector<std::string> CaseNames()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kCases))
+        if (entry.is_directory())
+            names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Lines(const fs::path& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string TableName(const fs::path& caseDir)
+{
+    for (const auto& entry : fs::directory_iterator(caseDir))
+        if (entry.is_regular_file() && entry.path().filename() != "args")
+            return entry.path().filename().string();
+    return {};
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos + to.size()))
+        text.replace(pos, from.size(), to);
+    return text;
+}
+
+class GoldenRuns : public testing::TestWithParam<std::string> {};
+
+// Two runs in a row in the same folder: the second replaces the files of
+// the first, and both give exactly the expected results.
+TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
+{
+    const std::string name = GetParam();
+    const fs::path source = kCases / name;
+    const fs::path expected = source / "expected";
+    const std::string table = TableName(source);
+    ASSERT_FALSE(table.empty());
+
+    TempDir root;
+    const fs::path folder = root.Path() / name;
+    fs::create_directory(folder);
+    fs::copy_file(source / table, folder / table);
+    fs::permissions(folder / table, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> args = {table};
+    for (const std::string& arg : Lines(source / "args"))
+        args.push_back(arg);
+    const std::string goldenFolder = "/GOLDEN/" + name;
+    const auto asGolden = [&](const std::string& text) { return ReplaceAll(text, folder.string(), goldenFolder); };
+
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const ProcessResult result = RunProcess(TorvExecutable(), args, folder.string());
+
+        EXPECT_EQ(std::to_string(result.exitStatus), Lines(expected / "exit_status").at(0));
+        EXPECT_EQ(asGolden(result.out), ReadBytes(expected / "stdout"));
+        const std::regex duration("выполнения :[0-9]+\\.");
+        EXPECT_EQ(std::regex_replace(asGolden(result.err), duration, "выполнения :N."), ReadBytes(expected / "stderr"));
+        for (const std::string& file : kResultFiles) {
+            if (fs::exists(expected / file))
+                EXPECT_EQ(asGolden(ReadBytes(folder / file)), ReadBytes(expected / file)) << file;
+            else
+                EXPECT_FALSE(fs::exists(folder / file)) << file << " should not be written";
+        }
+    }
+    EXPECT_EQ(ReadBytes(folder / table), ReadBytes(source / table)) << "the table itself is never changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns, testing::ValuesIn(CaseNames()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string testName = info.param;
+                             std::replace(testName.begin(), testName.end(), '-', '_');
+                             return testName;
+                         });
+
+}  // namespace
