@@ -231,7 +231,7 @@ void MainFrame::ConnectForm()
     connect(form.mask, &QLineEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeTargetOrMask));
     connect(form.value, &QLineEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeValue));
     connect(form.status, &QPlainTextEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeStatus));
-    connect(form.variables, &NotifyListBox::selectionChanged, this,
+    connect(form.variables, &NotifyListBox::lineSelected, this,
             [this](int line) { m_view->OnSelchangeVariables(line); });
     connect(form.run, &QPushButton::clicked, this, &MainFrame::StartRun);
     connect(form.inverse, &QCheckBox::clicked, this, [this] { m_view->OnInverse(); });

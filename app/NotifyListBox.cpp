@@ -15,7 +15,7 @@ void NotifyListBox::mousePressEvent(QMouseEvent* event)
 {
     QListWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) != nullptr)
-        emit selectionChanged(currentRow());
+        emit lineSelected(currentRow());
 }
 
 void NotifyListBox::mouseMoveEvent(QMouseEvent* event)
@@ -23,7 +23,7 @@ void NotifyListBox::mouseMoveEvent(QMouseEvent* event)
     const int before = currentRow();
     QListWidget::mouseMoveEvent(event);
     if (currentRow() != before && currentRow() >= 0)
-        emit selectionChanged(currentRow());
+        emit lineSelected(currentRow());
 }
 
 void NotifyListBox::keyPressEvent(QKeyEvent* event)
@@ -31,5 +31,5 @@ void NotifyListBox::keyPressEvent(QKeyEvent* event)
     const int before = currentRow();
     QListWidget::keyPressEvent(event);
     if (currentRow() != before && currentRow() >= 0)
-        emit selectionChanged(currentRow());
+        emit lineSelected(currentRow());
 }

@@ -11,7 +11,7 @@ public:
     explicit NotifyListBox(QWidget* parent);
 
 signals:
-    void selectionChanged(int line);
+    void lineSelected(int line);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
