@@ -32,7 +32,9 @@ void CTORV_SiView::OnSelchangeVariables(int selectedLine)
     UpdateData(true);
     if (selectedLine < 0)
         return;
-    const std::string token = "X" + FormatNumber(selectedLine + 1, 32) + ";";
+    std::string token = "X";
+    token += FormatNumber(selectedLine + 1, 32);
+    token += ';';
     if (m_nPick == 1)
         m_strMask += token;
     else if (m_nPick == 0)
