@@ -51,6 +51,14 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
         } else if (arg == "--out") {
             if (!takeValue(options.outDir))
                 return std::nullopt;
+        } else if (arg == "--engine") {
+            if (!takeValue(value))
+                return std::nullopt;
+            if (*value != "plain" && *value != "fast") {
+                error = "--engine takes plain or fast";
+                return std::nullopt;
+            }
+            options.plainEngine = *value == "plain";
         } else if (arg == "--value") {
             if (!takeValue(value))
                 return std::nullopt;

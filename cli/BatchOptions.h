@@ -15,6 +15,8 @@ struct BatchOptions {
     bool inverse = false;
     bool numbers = false;
     std::optional<std::string> outDir;
+    // Hidden --engine plain|fast: the plain stages, for comparing and measuring.
+    bool plainEngine = false;
 };
 
 extern const char* const kUsage;
