@@ -16,18 +16,21 @@ namespace {
 
 // Each case folder holds a table, its arguments one per line, and what the
 // run gave in a folder /GOLDEN/<case>: exit status, stdout, stderr and the
-// result files it wrote.
-const fs::path kCases = fs::path(TORV_SOURCE_DIR) / "tests" / "golden" / "cases";
+// result files it wrote. The stored cases come with the program; the
+// fixtures are small runs worked out by hand.
+const fs::path kGolden = fs::path(TORV_SOURCE_DIR) / "tests" / "golden";
 const std::vector<std::string> kResultFiles = {"Torv.txt", "ZnW.txt", "RImp.txt"};
 
-std::vector<std::string> CaseNames()
+// "cases/neighbours", "fixtures/inverse-masked-numbers", ...
+std::vector<std::string> CaseFolders()
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kCases))
-        if (entry.is_directory())
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    std::vector<std::string> folders;
+    for (const char* group : {"cases", "fixtures"})
+        for (const auto& entry : fs::directory_iterator(kGolden / group))
+            if (entry.is_directory())
+                folders.push_back(std::string(group) + "/" + entry.path().filename().string());
+    std::sort(folders.begin(), folders.end());
+    return folders;
 }
 
 std::vector<std::string> Lines(const fs::path& path)
@@ -60,8 +63,8 @@ class GoldenRuns : public testing::TestWithParam<std::string> {};
 // the first, and both give exactly the expected results.
 TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
 {
-    const std::string name = GetParam();
-    const fs::path source = kCases / name;
+    const fs::path source = kGolden / GetParam();
+    const std::string name = source.filename().string();
     const fs::path expected = source / "expected";
     const std::string table = TableName(source);
     ASSERT_FALSE(table.empty());
@@ -95,10 +98,11 @@ TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
     EXPECT_EQ(ReadBytes(folder / table), ReadBytes(source / table)) << "the table itself is never changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns, testing::ValuesIn(CaseNames()),
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns, testing::ValuesIn(CaseFolders()),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string testName = info.param;
-                             std::replace(testName.begin(), testName.end(), '-', '_');
+                             std::replace_if(
+                                 testName.begin(), testName.end(), [](char c) { return c == '-' || c == '/'; }, '_');
                              return testName;
                          });
 
