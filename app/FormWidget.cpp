@@ -62,8 +62,11 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), m_units(font())
 
     // The group boxes are frames behind the controls they surround; above
     // them they would take the controls' clicks.
-    optionsGroup->setAlignment(Qt::AlignHCenter);
-    resultGroup->setAlignment(Qt::AlignHCenter);
+    // Their frame runs through the middle of the title, as the form was drawn.
+    for (QGroupBox* group : {optionsGroup, resultGroup})
+        group->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+                                            "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top center;"
+                                            " padding: 0 2px; }"));
     optionsGroup->lower();
     resultGroup->lower();
 
