@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/RunProcess.h"
@@ -57,13 +58,18 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-class GoldenRuns : public testing::TestWithParam<std::string> {};
+// The engine a run uses: the default one, or the plain stages named on the
+// command line.
+enum class Engine { Default, Plain };
+
+class GoldenRuns : public testing::TestWithParam<std::tuple<std::string, Engine>> {};
 
 // Two runs in a row in the same folder: the second replaces the files of
 // the first, and both give exactly the expected results.
 TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
 {
-    const fs::path source = kGolden / GetParam();
+    const auto& [caseFolder, engine] = GetParam();
+    const fs::path source = kGolden / caseFolder;
     const std::string name = source.filename().string();
     const fs::path expected = source / "expected";
     const std::string table = TableName(source);
@@ -77,6 +83,10 @@ TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
     std::vector<std::string> args = {table};
     for (const std::string& arg : Lines(source / "args"))
         args.push_back(arg);
+    if (engine == Engine::Plain) {
+        args.push_back("--engine");
+        args.push_back("plain");
+    }
     const std::string goldenFolder = "/GOLDEN/" + name;
     const auto asGolden = [&](const std::string& text) { return ReplaceAll(text, folder.string(), goldenFolder); };
 
@@ -98,9 +108,12 @@ TEST_P(GoldenRuns, GiveTheExpectedOutputsAndFilesByteForByte)
     EXPECT_EQ(ReadBytes(folder / table), ReadBytes(source / table)) << "the table itself is never changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns, testing::ValuesIn(CaseFolders()),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string testName = info.param;
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns,
+                         testing::Combine(testing::ValuesIn(CaseFolders()), testing::Values(Engine::Default, Engine::Plain)),
+                         [](const testing::TestParamInfo<GoldenRuns::ParamType>& info) {
+                             std::string testName = std::get<0>(info.param);
+                             if (std::get<1>(info.param) == Engine::Plain)
+                                 testName += "_plain";
                              std::replace_if(
                                  testName.begin(), testName.end(), [](char c) { return c == '-' || c == '/'; }, '_');
                              return testName;
