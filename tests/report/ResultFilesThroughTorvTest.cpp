@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kCannotOpen = "Невозможно открыть выходной файл.\n";
+const std::string kTable = "3 0 0\n7 1 0\n5 1 1\n4 2 0\n6 0 1\n9 1 0\n";
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ResultFilesThroughTorv, AnOutputDirectoryThatCannotBeWrittenFailsWithTheMessage)
+{
+    TempDir dir;
+    dir.Write("table.txt", kTable);
+    const std::string missing = (dir.Path() / "missing").string();
+
+    const ProcessResult result =
+        RunProcess(TorvExecutable(), {"table.txt", "--target", "3", "--out", missing}, dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    EXPECT_NE(result.err.find("Время выполнения"), std::string::npos) << "the run itself ends normally";
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(ReadBytes(dir.Path() / "table.txt"), kTable);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));
+}
+
+TEST(ResultFilesThroughTorv, AReadOnlyTableFolderFailsWithTheMessageAndKeepsTheTable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write any folder";
+    TempDir dir;
+    dir.Write("table.txt", kTable);
+    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+
+    const ProcessResult result = RunProcess(TorvExecutable(), {"table.txt", "--target", "3"}, dir.Path().string());
+
+    fs::permissions(dir.Path(), fs::perms::owner_all);
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));
+}
+
+// A table saved as Torv.txt is not overwritten by the report of a run on it.
+TEST(ResultFilesThroughTorv, ATableNamedAsAResultFileIsLeftAsItWas)
+{
+    TempDir dir;
+    dir.Write("Torv.txt", kTable);
+
+    const ProcessResult result = RunProcess(TorvExecutable(), {"Torv.txt", "--target", "3"}, dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    EXPECT_EQ(ReadBytes(dir.Path() / "Torv.txt"), kTable);
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Torv.txt"}));
+}
+
+// The file size limit stops the write of Torv.txt midway, as a full disk
+// would; the list goes to /dev/null, which the limit does not touch.
+TEST(ResultFilesThroughTorv, AWriteFailingMidwayEndsTheRunWithItsMessageAndLeavesNoCutFile)
+{
+    TempDir dir;
+    const fs::path cases = fs::path(TORV_SOURCE_DIR) / "tests" / "golden" / "cases" / "biopsy-masked";
+    fs::copy_file(cases / "biopsy.txt", dir.Path() / "biopsy.txt");
+    dir.Write("Torv.txt", "an earlier result\r\n");
+
+    const ProcessResult result = RunProcess(
+        "/bin/bash",
+        {"-c", "trap '' XFSZ; ulimit -f 2; exec \"$0\" \"$@\" >/dev/null", TorvExecutable(), "biopsy.txt",
+         "--target", "10", "--mask", "1,5", "--numbers"},
+        dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string torvPath = (dir.Path() / "Torv.txt").string();
+    EXPECT_EQ(result.err, "Не удалось записать выходной файл " + torvPath + " : File too large\n" +
+                              " Результат в файле: " + torvPath + ". \n");
+    EXPECT_EQ(ReadBytes(dir.Path() / "Torv.txt"), "an earlier result\r\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Torv.txt", "biopsy.txt"}));
+}
+
+}  // namespace
