@@ -82,8 +82,9 @@ TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
         seen[from] = true;
         EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1));
         EXPECT_EQ(w.g_sortedCover[k], covers[from]);
-        if (k > 0)
+        if (k > 0) {
             EXPECT_GE(w.g_sortedCover[k - 1], w.g_sortedCover[k]);
+        }
     }
 }
 
