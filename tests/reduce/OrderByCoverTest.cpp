@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/reduce/Engines.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -30,25 +31,29 @@ class OrderByCoverCases : public testing::TestWithParam<OrderCase> {};
 TEST_P(OrderByCoverCases, GivesTheExchangeSortsOrderOfEqualCovers)
 {
     const OrderCase& c = GetParam();
-    TestView t;
-    FillSearchResults(*t.work, c.covers);
+    for (const auto& [engine, engineName] : kEngines) {
+        SCOPED_TRACE(engineName);
+        TestView t;
+        t.view.m_engine = engine;
+        FillSearchResults(*t.work, c.covers);
 
-    t.view.OrderByCover();
+        t.view.OrderByCover();
 
-    const WorkState& w = *t.work;
-    EXPECT_EQ(w.g_sortedTerms, c.sortedTerms);
-    ASSERT_EQ(w.g_sortedRows.size(), c.sortedTerms.size());
-    ASSERT_EQ(w.g_sortedCover.size(), c.sortedTerms.size());
-    for (std::size_t k = 0; k < c.sortedTerms.size(); ++k) {
-        const std::size_t from = std::stoul(c.sortedTerms[k].substr(1)) - 1;
-        EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1)) << "position " << k;
-        EXPECT_EQ(w.g_sortedCover[k], c.covers[from]) << "position " << k;
+        const WorkState& w = *t.work;
+        EXPECT_EQ(w.g_sortedTerms, c.sortedTerms);
+        ASSERT_EQ(w.g_sortedRows.size(), c.sortedTerms.size());
+        ASSERT_EQ(w.g_sortedCover.size(), c.sortedTerms.size());
+        for (std::size_t k = 0; k < c.sortedTerms.size(); ++k) {
+            const std::size_t from = std::stoul(c.sortedTerms[k].substr(1)) - 1;
+            EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1)) << "position " << k;
+            EXPECT_EQ(w.g_sortedCover[k], c.covers[from]) << "position " << k;
+        }
+        EXPECT_TRUE(w.g_terms.empty());
+        EXPECT_TRUE(w.g_termRows.empty());
+        EXPECT_TRUE(w.g_termCover.empty());
+        EXPECT_EQ(w.g_termCount, static_cast<int>(c.covers.size()));
+        EXPECT_TRUE(t.host.events.empty()) << "the stage shows nothing";
     }
-    EXPECT_TRUE(w.g_terms.empty());
-    EXPECT_TRUE(w.g_termRows.empty());
-    EXPECT_TRUE(w.g_termCover.empty());
-    EXPECT_EQ(w.g_termCount, static_cast<int>(c.covers.size()));
-    EXPECT_TRUE(t.host.events.empty()) << "the stage shows nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,29 +67,38 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The sort carries the order index with every exchange: on any input each
 // sorted entry keeps its own rows and cover, and the covers never increase.
+// Many ties: both engines place equal covers alike.
 TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
 {
     std::mt19937 random(7);
     std::vector<unsigned> covers(300);
     for (unsigned& cover : covers)
         cover = random() % 6 + 1;
-    TestView t;
-    FillSearchResults(*t.work, covers);
+    std::vector<std::string> plainOrder;
+    for (const auto& [engine, engineName] : kEngines) {
+        SCOPED_TRACE(engineName);
+        TestView t;
+        t.view.m_engine = engine;
+        FillSearchResults(*t.work, covers);
 
-    t.view.OrderByCover();
+        t.view.OrderByCover();
 
-    const WorkState& w = *t.work;
-    ASSERT_EQ(w.g_sortedTerms.size(), covers.size());
-    std::vector<bool> seen(covers.size(), false);
-    for (std::size_t k = 0; k < covers.size(); ++k) {
-        const std::size_t from = std::stoul(w.g_sortedTerms[k].substr(1)) - 1;
-        EXPECT_FALSE(seen[from]) << w.g_sortedTerms[k] << " twice";
-        seen[from] = true;
-        EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1));
-        EXPECT_EQ(w.g_sortedCover[k], covers[from]);
-        if (k > 0) {
-            EXPECT_GE(w.g_sortedCover[k - 1], w.g_sortedCover[k]);
+        const WorkState& w = *t.work;
+        ASSERT_EQ(w.g_sortedTerms.size(), covers.size());
+        std::vector<bool> seen(covers.size(), false);
+        for (std::size_t k = 0; k < covers.size(); ++k) {
+            const std::size_t from = std::stoul(w.g_sortedTerms[k].substr(1)) - 1;
+            EXPECT_FALSE(seen[from]) << w.g_sortedTerms[k] << " twice";
+            seen[from] = true;
+            EXPECT_EQ(w.g_sortedRows[k], "R" + std::to_string(from + 1));
+            EXPECT_EQ(w.g_sortedCover[k], covers[from]);
+            if (k > 0) {
+                EXPECT_GE(w.g_sortedCover[k - 1], w.g_sortedCover[k]);
+            }
         }
+        if (plainOrder.empty())
+            plainOrder = w.g_sortedTerms;
+        EXPECT_EQ(w.g_sortedTerms, plainOrder) << "the order of equal covers is the plain one";
     }
 }
 

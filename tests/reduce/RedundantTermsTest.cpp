@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/reduce/RowListText.h"
+#include "tests/reduce/Engines.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -22,18 +23,22 @@ class RedundancyCases : public testing::TestWithParam<RedundancyCase> {};
 TEST_P(RedundancyCases, FlagsTheTermsThatStayInVisitingOrder)
 {
     const RedundancyCase& c = GetParam();
-    TestView t;
-    WorkState& w = *t.work;
-    w.g_sortedRows = c.rowsInCoverOrder;
-    w.g_keepFlags = {9, 9, 9, 9, 9, 9, 9};  // left over from an earlier run
-
-    t.view.EliminateRedundantTerms();
-
     std::vector<std::string> reversed = c.rowsInCoverOrder;
     std::reverse(reversed.begin(), reversed.end());
-    EXPECT_EQ(w.g_sortedRows, reversed);
-    EXPECT_EQ(w.g_keepFlags, c.flags);
-    EXPECT_TRUE(t.host.events.empty()) << "the stage shows nothing";
+    for (const auto& [engine, engineName] : kEngines) {
+        SCOPED_TRACE(engineName);
+        TestView t;
+        t.view.m_engine = engine;
+        WorkState& w = *t.work;
+        w.g_sortedRows = c.rowsInCoverOrder;
+        w.g_keepFlags = {9, 9, 9, 9, 9, 9, 9};  // left over from an earlier run
+
+        t.view.EliminateRedundantTerms();
+
+        EXPECT_EQ(w.g_sortedRows, reversed);
+        EXPECT_EQ(w.g_keepFlags, c.flags);
+        EXPECT_TRUE(t.host.events.empty()) << "the stage shows nothing";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,16 +69,19 @@ TEST(EliminateRedundantTerms, ComparesLongRowListsWhole)
     const std::vector<int> above = RowRange(3001, 4000);
     withoutRow3000.insert(withoutRow3000.end(), above.begin(), above.end());
 
-    for (const bool row3000Elsewhere : {true, false}) {
-        TestView t;
-        WorkState& w = *t.work;
-        const std::string larger = RowList(row3000Elsewhere ? RowRange(2, 4000) : withoutRow3000);
-        w.g_sortedRows = {larger, RowList(RowRange(1, 3000)), RowList({1})};
+    for (const auto& [engine, engineName] : kEngines) {
+        for (const bool row3000Elsewhere : {true, false}) {
+            TestView t;
+            t.view.m_engine = engine;
+            WorkState& w = *t.work;
+            const std::string larger = RowList(row3000Elsewhere ? RowRange(2, 4000) : withoutRow3000);
+            w.g_sortedRows = {larger, RowList(RowRange(1, 3000)), RowList({1})};
 
-        t.view.EliminateRedundantTerms();
+            t.view.EliminateRedundantTerms();
 
-        const unsigned longTermKept = row3000Elsewhere ? 0 : 1;
-        EXPECT_EQ(w.g_keepFlags, (std::vector<unsigned>{1, longTermKept, 1})) << row3000Elsewhere;
+            const unsigned longTermKept = row3000Elsewhere ? 0 : 1;
+            EXPECT_EQ(w.g_keepFlags, (std::vector<unsigned>{1, longTermKept, 1})) << engineName << " " << row3000Elsewhere;
+        }
     }
 }
 

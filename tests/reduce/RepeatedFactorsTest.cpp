@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/reduce/Engines.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -22,9 +23,10 @@ std::string Kept(const std::string& factor, bool first)
     return (first ? "" : "  ") + factor.substr(0, factor.size() - 2);
 }
 
-std::string RewrittenAlone(const std::string& term)
+std::string RewrittenAlone(const std::string& term, CTORV_SiView::Engine engine)
 {
     TestView t;
+    t.view.m_engine = engine;
     t.work->g_sortedTerms = {term};
     t.view.RemoveRepeatedFactors();
     return t.work->g_sortedTerms.at(0);
@@ -45,7 +47,8 @@ class RepeatCases : public testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatCases, KeepsTheFirstFactorOnEachVariable)
 {
-    EXPECT_EQ(RewrittenAlone(GetParam().term), GetParam().rewritten);
+    for (const auto& [engine, engineName] : kEngines)
+        EXPECT_EQ(RewrittenAlone(GetParam().term, engine), GetParam().rewritten) << engineName;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,24 +77,29 @@ TEST(RemoveRepeatedFactors, KeepsATermOfMoreThanAHundredFactorsWhole)
     }
     term += Factor("0.", "<", 150, "<", "1.");
 
-    EXPECT_EQ(RewrittenAlone(term), expected);
+    for (const auto& [engine, engineName] : kEngines)
+        EXPECT_EQ(RewrittenAlone(term, engine), expected) << engineName;
 }
 
 TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
 {
-    TestView t;
-    WorkState& w = *t.work;
-    w.g_sortedTerms = {kX3 + kX3Narrower, kX7, kX31 + kX7 + kX31};
-    w.g_sortedRows = {"1.;2.;", "000", "3.;"};
-    w.g_sortedCover = {2, 2, 1};
+    for (const auto& [engine, engineName] : kEngines) {
+        SCOPED_TRACE(engineName);
+        TestView t;
+        t.view.m_engine = engine;
+        WorkState& w = *t.work;
+        w.g_sortedTerms = {kX3 + kX3Narrower, kX7, kX31 + kX7 + kX31};
+        w.g_sortedRows = {"1.;2.;", "000", "3.;"};
+        w.g_sortedCover = {2, 2, 1};
 
-    t.view.RemoveRepeatedFactors();
+        t.view.RemoveRepeatedFactors();
 
-    EXPECT_EQ(w.g_sortedTerms, (std::vector<std::string>{Kept(kX3, true), Kept(kX7, true),
-                                                         Kept(kX31, true) + Kept(kX7, false)}));
-    EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"1.;2.;", "000", "3.;"}));
-    EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 2, 1}));
-    EXPECT_TRUE(t.host.events.empty());
+        EXPECT_EQ(w.g_sortedTerms, (std::vector<std::string>{Kept(kX3, true), Kept(kX7, true),
+                                                             Kept(kX31, true) + Kept(kX7, false)}));
+        EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"1.;2.;", "000", "3.;"}));
+        EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 2, 1}));
+        EXPECT_TRUE(t.host.events.empty());
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/reduce/RowListText.h"
+#include "tests/reduce/Engines.h"
 #include "tests/support/RecordingHost.h"
 
 namespace {
@@ -22,7 +23,8 @@ public:
 };
 
 struct SubsumedFixture {
-    explicit SubsumedFixture(const std::vector<std::string>& sortedRows)
+    explicit SubsumedFixture(const std::vector<std::string>& sortedRows,
+                             CTORV_SiView::Engine engine = CTORV_SiView::Engine::Plain)
     {
         work->g_sortedRows = sortedRows;
         for (std::size_t i = 0; i < sortedRows.size(); ++i) {
@@ -30,9 +32,9 @@ struct SubsumedFixture {
             work->g_sortedCover.push_back(static_cast<unsigned>(sortedRows.size() - i));
         }
         work->g_termCount = static_cast<int>(sortedRows.size());
-        // The plain stage, whose progress follows every single test; the
-        // fast one shows each outer position once.
-        view.m_engine = CTORV_SiView::Engine::Plain;
+        // The plain stage, unless asked otherwise: its progress follows
+        // every single test; the fast one shows each outer position once.
+        view.m_engine = engine;
     }
     std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
     StatusRecordingHost host;
@@ -43,14 +45,18 @@ const std::string kProcessing = "Идет обработка строк, под�
 
 TEST(RemoveSubsumedRowSets, MarksOnlyTermsContainedInAnEarlierOne)
 {
-    SubsumedFixture f({RowList({1, 2, 3, 4}), RowList({2, 3}), RowList({3, 5}), RowList({4, 5})});
+    for (const auto& [engine, engineName] : kEngines) {
+        SCOPED_TRACE(engineName);
+        SubsumedFixture f({RowList({1, 2, 3, 4}), RowList({2, 3}), RowList({3, 5}), RowList({4, 5})}, engine);
 
-    f.view.RemoveSubsumedRowSets();
+        f.view.RemoveSubsumedRowSets();
 
-    EXPECT_EQ(f.work->g_sortedRows,
-              (std::vector<std::string>{RowList({1, 2, 3, 4}), "000", RowList({3, 5}), RowList({4, 5})}));
-    EXPECT_EQ(f.work->g_sortedTerms, (std::vector<std::string>{"T1", "T2", "T3", "T4"}));
-    EXPECT_EQ(f.work->g_sortedCover, (std::vector<unsigned>{4, 3, 2, 1}));
+        EXPECT_EQ(f.work->g_sortedRows,
+                  (std::vector<std::string>{RowList({1, 2, 3, 4}), "000", RowList({3, 5}), RowList({4, 5})}));
+        EXPECT_EQ(f.work->g_sortedTerms, (std::vector<std::string>{"T1", "T2", "T3", "T4"}));
+        EXPECT_EQ(f.work->g_sortedCover, (std::vector<unsigned>{4, 3, 2, 1}));
+        EXPECT_EQ(f.view.m_strStatus, "");
+    }
 }
 
 TEST(RemoveSubsumedRowSets, ReportsProgressAfterEveryTestAndClearsTheStatus)
@@ -95,24 +101,32 @@ TEST(RemoveSubsumedRowSets, WithoutTermsOrWithOneOnlyShowsAndClearsTheStatus)
 
 TEST(RemoveSubsumedRowSets, OfTwoEqualRowSetsMarksTheLaterOne)
 {
-    SubsumedFixture f({RowList({2, 7}), RowList({2, 7}), RowList({2, 8})});
+    for (const auto& [engine, engineName] : kEngines) {
+        SubsumedFixture f({RowList({2, 7}), RowList({2, 7}), RowList({2, 8})}, engine);
 
-    f.view.RemoveSubsumedRowSets();
+        f.view.RemoveSubsumedRowSets();
 
-    EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({2, 7}), "000", RowList({2, 8})}));
+        EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({2, 7}), "000", RowList({2, 8})}))
+            << engineName;
+    }
 }
 
 TEST(RemoveSubsumedRowSets, AMarkedEntryIsNeitherTestedNorAContainer)
 {
-    SubsumedFixture f({RowList({1, 2, 3}), "000", RowList({1, 2})});
+    for (const auto& [engine, engineName] : kEngines) {
+        SubsumedFixture f({RowList({1, 2, 3}), "000", RowList({1, 2})}, engine);
 
-    f.view.RemoveSubsumedRowSets();
+        f.view.RemoveSubsumedRowSets();
 
-    EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"}));
-    EXPECT_EQ(f.host.events, (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
-    EXPECT_EQ(f.work->g_sortedTerms[1], "T2");
-    EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));
-    EXPECT_EQ(f.work->g_subsetInner, RowList({1, 2}));
+        EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"})) << engineName;
+        EXPECT_EQ(f.work->g_sortedTerms[1], "T2") << engineName;
+        if (engine == CTORV_SiView::Engine::Plain) {
+            EXPECT_EQ(f.host.events,
+                      (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
+            EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));
+            EXPECT_EQ(f.work->g_subsetInner, RowList({1, 2}));
+        }
+    }
 }
 
 struct ContainmentCase {

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "app/CTORV_SiView.h"
+
+// Both engines must give the same results; the plain stages are the
+// reference of the fast ones.
+inline const std::vector<std::pair<CTORV_SiView::Engine, const char*>> kEngines = {
+    {CTORV_SiView::Engine::Plain, "plain engine"}, {CTORV_SiView::Engine::Fast, "fast engine"}};
