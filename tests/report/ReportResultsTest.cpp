@@ -151,4 +151,24 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFold
     EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
 }
 
+// A result file is replaced as writing over it would: it keeps its access
+// rights, and a link to a file elsewhere writes that file.
+TEST(ReportResults, AReplacedResultFileKeepsItsRightsAndItsLink)
+{
+    ReportFixture f;
+    const std::filesystem::path torv = f.dir.Write("Torv.txt", "old");
+    std::filesystem::permissions(torv, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    TempDir elsewhere;
+    const std::filesystem::path linked = elsewhere.Write("ranks.txt", "old");
+    std::filesystem::create_symlink(linked, f.dir.Path() / "ZnW.txt");
+
+    f.t.view.ReportResults();
+
+    EXPECT_EQ(std::filesystem::status(torv).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(std::filesystem::is_symlink(f.dir.Path() / "ZnW.txt"));
+    EXPECT_EQ(ReadBytes(linked), FileText({"1;2", "2;3"}));
+    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
+}
+
 }  // namespace
