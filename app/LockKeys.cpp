@@ -6,6 +6,7 @@
 #ifdef TORV_HAVE_X11
 // Last: the X11 headers define macros that clash with Qt's names.
 #include <X11/XKBlib.h>
+#include <X11/keysym.h>
 #endif
 
 LockKeyState CurrentLockKeys()
@@ -16,17 +17,13 @@ LockKeyState CurrentLockKeys()
     Display* display = x11 ? x11->display() : nullptr;
     if (display == nullptr)
         return state;
-    const auto ask = [display](const char* name, bool& on) {
-        int index = 0;
-        Bool lit = False;
-        const bool answered =
-            XkbGetNamedIndicator(display, XInternAtom(display, name, False), &index, &lit, nullptr, nullptr);
-        on = answered && lit;
-        return answered;
-    };
-    const bool caps = ask("Caps Lock", state.capsLock);
-    const bool num = ask("Num Lock", state.numLock);
-    state.known = caps || num;
+    XkbStateRec keyboard;
+    if (XkbGetState(display, XkbUseCoreKbd, &keyboard) != Success)
+        return state;
+    // Num Lock is whichever modifier the keyboard map gives its key.
+    const unsigned numLockMask = XkbKeysymToModifiers(display, XK_Num_Lock);
+    state.capsLock = (keyboard.locked_mods & LockMask) != 0;
+    state.numLock = numLockMask != 0 && (keyboard.locked_mods & numLockMask) != 0;
 #endif
     return state;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Whether Caps Lock and Num Lock are on, where the window system tells.
+// Whether Caps Lock and Num Lock are on; both off where the window system
+// does not tell.
 struct LockKeyState {
-    bool known = false;
     bool capsLock = false;
     bool numLock = false;
 };

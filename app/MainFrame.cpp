@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 
 #include "app/AboutDialog.h"
 #include "app/FormWidget.h"
