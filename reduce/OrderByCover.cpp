@@ -5,6 +5,11 @@
 // The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::OrderByCover()
 {
+    // The report empties the sorted lists, but a run that an error broke off
+    // before its report leaves them filled; its terms must not come back.
+    m_work.g_sortedTerms.clear();
+    m_work.g_sortedRows.clear();
+    m_work.g_sortedCover.clear();
     m_engine == Engine::Fast ? FastOrderByCover() : PlainOrderByCover();
 }
 

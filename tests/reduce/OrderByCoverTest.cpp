@@ -102,4 +102,25 @@ TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
     }
 }
 
+// A run broken off by an error after the ordering leaves its sorted terms
+// behind; the next run orders only its own.
+TEST(OrderByCover, StartsFromEmptySortedListsAfterABrokenRun)
+{
+    for (const auto& [engine, engineName] : kEngines) {
+        TestView t;
+        t.view.m_engine = engine;
+        WorkState& w = *t.work;
+        w.g_sortedTerms = {"old"};
+        w.g_sortedRows = {"1.;"};
+        w.g_sortedCover = {1};
+        FillSearchResults(w, {1, 2});
+
+        t.view.OrderByCover();
+
+        EXPECT_EQ(w.g_sortedTerms, (std::vector<std::string>{"T2", "T1"})) << engineName;
+        EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"R2", "R1"})) << engineName;
+        EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 1})) << engineName;
+    }
+}
+
 }  // namespace
