@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// What a whole run shows and writes, as the user would compare it.
+struct RunRecord {
+    std::vector<std::string> events;
+    std::vector<std::string> list;
+    std::string status;
+    std::string torv, znw, rimp;
+};
+
+// The plain subsumed-row removal shows the same position after each test
+// of one outer entry; the fast one shows it once. Repeats of a position and
+// its refresh change nothing on the screen, so both are compared without them.
+std::vector<std::string> WithoutRepeatedPositions(const std::vector<std::string>& events)
+{
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const bool repeat = events[i].starts_with("pos ") && i + 1 < events.size() && kept.size() >= 2 &&
+                            kept[kept.size() - 2] == events[i] && kept.back() == "write" && events[i + 1] == "write";
+        if (repeat)
+            ++i;
+        else
+            kept.push_back(events[i]);
+    }
+    return kept;
+}
+
+struct RunSettings {
+    std::string target;
+    std::string mask;
+    std::string value = "1";
+    int inverse = 0;
+    int numbers = 0;
+};
+
+RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunSettings& s, CTORV_SiView::Engine engine)
+{
+    const std::filesystem::path out = dir.Path() / (engine == CTORV_SiView::Engine::Fast ? "fast" : "plain");
+    std::filesystem::create_directories(out);
+    TestView t;
+    t.view.m_engine = engine;
+    t.host.nextChoice = {{table.string(), table.filename().string()}};
+    t.view.OnInitialUpdate();
+    t.view.OnOpenTable();
+    t.host.events.clear();
+    t.view.m_strTarget = s.target;
+    t.view.m_strMask = s.mask;
+    t.view.m_strValue = s.value;
+    t.view.m_bInverse = s.inverse;
+    t.view.m_bNumbers = s.numbers;
+    t.view.m_outputDir = out.string() + "/";
+    t.view.OnRun();
+
+    RunRecord record{WithoutRepeatedPositions(t.host.events), t.view.m_listResult, t.view.m_strStatus, {}, {}, {}};
+    const auto read = [&](const char* name) {
+        const auto path = out / name;
+        return std::filesystem::exists(path) ? ReadBytes(path) : std::string("(none)");
+    };
+    record.torv = read("Torv.txt");
+    record.znw = read("ZnW.txt");
+    record.rimp = read("RImp.txt");
+    std::filesystem::remove_all(out);
+    return record;
+}
+
+// Kinds of random tables: each stresses another part of the search.
+enum class Cells { FewLevels, SignedZeros, Reals, ManyLevels, Trend };
+
+struct TableShape {
+    int rows;
+    int cols;
+    Cells cells;
+};
+
+std::string Cell(std::mt19937_64& rng, Cells cells, int row, int rows)
+{
+    switch (cells) {
+    case Cells::FewLevels:
+        return std::to_string(rng() % 3);
+    case Cells::SignedZeros: {
+        static const char* const texts[] = {"0", "-0", "1", "-1", "0.0", "-0.0"};
+        return texts[rng() % 6];
+    }
+    case Cells::Reals:
+        return std::to_string(static_cast<int>(rng() % 40) - 10) + "." + std::to_string(rng() % 10);
+    case Cells::ManyLevels:
+        return std::to_string(rng() % 1000);
+    case Cells::Trend:
+        return std::to_string(row * 50 / rows + static_cast<int>(rng() % 3));
+    }
+    return "0";
+}
+
+std::string RandomTable(std::mt19937_64& rng, const TableShape& shape)
+{
+    std::string text;
+    std::vector<std::string> previous;
+    for (int r = 0; r < shape.rows; ++r) {
+        std::vector<std::string> cells;
+        // Repeated rows give collisions and equal row sets.
+        if (!previous.empty() && rng() % 8 == 0) {
+            cells = previous;
+            cells.back() = rng() % 2 ? "1" : "0";
+        } else {
+            for (int c = 0; c + 1 < shape.cols; ++c)
+                cells.push_back(Cell(rng, shape.cells, r, shape.rows));
+            cells.push_back(rng() % 2 ? "1" : "0");
+        }
+        for (const std::string& cell : cells)
+            text += cell + " ";
+        text += "\n";
+        previous = cells;
+    }
+    return text;
+}
+
+RunSettings RandomSettings(std::mt19937_64& rng, int cols)
+{
+    RunSettings s;
+    // Mostly the last column with value 1; sometimes another column and value.
+    const int target = rng() % 4 == 0 ? static_cast<int>(rng() % cols) + 1 : cols;
+    s.target = "X" + std::to_string(target) + ".;";
+    if (target != cols)
+        s.value = std::to_string(rng() % 3);
+    for (int c = 1; c <= cols; ++c)
+        if (c != target && rng() % 5 == 0)
+            s.mask += "X" + std::to_string(c) + ".;";
+    s.inverse = static_cast<int>(rng() % 2);
+    s.numbers = static_cast<int>(rng() % 2);
+    return s;
+}
+
+void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    const TempDir dir;
+    const auto table = dir.Write("table.txt", RandomTable(rng, shape));
+    const RunSettings settings = RandomSettings(rng, shape.cols);
+    const RunRecord plain = Run(dir, table, settings, CTORV_SiView::Engine::Plain);
+    const RunRecord fast = Run(dir, table, settings, CTORV_SiView::Engine::Fast);
+
+    const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
+                              std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +
+                              " mask " + settings.mask + (settings.inverse ? " inverse" : "") +
+                              (settings.numbers ? " numbers" : "");
+    ASSERT_EQ(fast.events, plain.events) << where;
+    ASSERT_EQ(fast.list, plain.list) << where;
+    ASSERT_EQ(fast.status, plain.status) << where;
+    ASSERT_EQ(fast.torv, plain.torv) << where;
+    ASSERT_EQ(fast.znw, plain.znw) << where;
+    ASSERT_EQ(fast.rimp, plain.rimp) << where;
+}
+
+struct DiffCase {
+    const char* name;
+    Cells cells;
+    int minRows;
+    int maxRows;
+    int maxCols;
+    int tables;
+};
+
+class EngineDiff : public testing::TestWithParam<DiffCase> {};
+
+TEST_P(EngineDiff, BothEnginesShowAndWriteTheSame)
+{
+    const DiffCase& c = GetParam();
+    std::mt19937_64 shapes(static_cast<std::uint64_t>(c.cells) * 7919 + c.maxRows);
+    for (int i = 0; i < c.tables; ++i) {
+        const TableShape shape{c.minRows + static_cast<int>(shapes() % (c.maxRows - c.minRows + 1)),
+                               2 + static_cast<int>(shapes() % (c.maxCols - 1)), c.cells};
+        ExpectSameRuns(shape, shapes());
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RandomTables, EngineDiff,
+    testing::Values(DiffCase{"FewLevels", Cells::FewLevels, 2, 30, 7, 1500},
+                    DiffCase{"SignedZeros", Cells::SignedZeros, 2, 25, 6, 600},
+                    DiffCase{"Reals", Cells::Reals, 2, 40, 6, 600},
+                    DiffCase{"ManyLevels", Cells::ManyLevels, 2, 60, 5, 300},
+                    DiffCase{"WideFewLevels", Cells::FewLevels, 40, 80, 30, 100},
+                    // Windows of more than a thousand rows, found from the sorted columns.
+                    DiffCase{"LongTrend", Cells::Trend, 2500, 3000, 3, 3},
+                    DiffCase{"LongManyLevels", Cells::ManyLevels, 2500, 3000, 3, 3}),
+    [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
