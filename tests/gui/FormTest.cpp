@@ -84,6 +84,29 @@ private slots:
         QCOMPARE(form.size(), dialogUnits.Size(263, 151));
     }
 
+    void formKeepsItsProportionsWithAnyFont_data()
+    {
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("small") << 9;
+        QTest::newRow("large") << 30;
+    }
+    void formKeepsItsProportionsWithAnyFont()
+    {
+        QFETCH(int, pixelSize);
+        QWidget window;
+        QFont font = window.font();
+        font.setPixelSize(pixelSize);
+        window.setFont(font);
+        const FormWidget form(&window);
+        const DialogUnits units(font);
+        QCOMPARE(units.BaseHeight(), QFontMetrics(font).height());
+        // A dialog unit is a quarter of the average letter width and an eighth of the height.
+        QCOMPARE(units.X(400), 100 * units.BaseWidth());
+        QCOMPARE(units.Y(800), 100 * units.BaseHeight());
+        QCOMPARE(form.sizeHint(), QSize(units.X(263), units.Y(151)));
+        QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("run"))->geometry(), units.Rect(165, 127, 50, 16));
+    }
+
     void tabOrderFollowsTheTemplate()
     {
         FormWidget& form = m_frame->Form();

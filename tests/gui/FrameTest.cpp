@@ -77,6 +77,18 @@ private slots:
         QCOMPARE(scroll->viewport()->size(), m_frame->Form().size());
     }
 
+    void newDocumentShrinksTheWindowToTheFormButNeverEnlargesIt()
+    {
+        const QSize start = m_frame->size();
+        const int statusBarHeight = m_frame->statusBar()->height();
+        Action(*m_frame, "showStatusBar")->trigger();
+        QTest::keyClick(m_frame->Form().value, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_frame->size(), QSize(start.width(), start.height() - statusBarHeight));
+        Action(*m_frame, "showStatusBar")->trigger();
+        QTest::keyClick(m_frame->Form().value, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(m_frame->size(), QSize(start.width(), start.height() - statusBarHeight));
+    }
+
     void menusHoldTheirItems_data()
     {
         QTest::addColumn<int>("menu");
