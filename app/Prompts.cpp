@@ -43,7 +43,7 @@ std::optional<QString> OpenFileName(QWidget* parent, const std::vector<FileFilte
         script->openFilters.push_back(filters);
         if (script->m_openAnswers.empty())
             return std::nullopt;
-        std::optional<QString> answer = std::move(script->m_openAnswers.front());
+        const std::optional<QString> answer = script->m_openAnswers.front();
         script->m_openAnswers.pop_front();
         return answer;
     }
