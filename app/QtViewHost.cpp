@@ -82,25 +82,23 @@ void QtViewHost::OnWindowThreadAndWait(const std::function<void()>& call)
 
 void QtViewHost::UpdateData(ViewState& view, bool saveAndValidate)
 {
-    if (!saveAndValidate && !OnWindowThread()) {
+    if (saveAndValidate) {
+        FormFields fields;
+        OnWindowThreadAndWait([&] {
+            ShowPending();
+            fields = ReadForm();
+        });
+        view.m_nPick = fields.pick;
+        view.m_strStatus = std::move(fields.status);
+        view.m_strValue = std::move(fields.value);
+        view.m_strTarget = std::move(fields.target);
+        view.m_strMask = std::move(fields.mask);
+    } else if (OnWindowThread()) {
+        WriteForm(FieldsOf(view));
+    } else {
         const std::lock_guard lock(m_pendingMutex);
         m_pending.fields = FieldsOf(view);
-        return;
     }
-    if (!saveAndValidate) {
-        WriteForm(FieldsOf(view));
-        return;
-    }
-    FormFields fields;
-    OnWindowThreadAndWait([&] {
-        ShowPending();
-        fields = ReadForm();
-    });
-    view.m_nPick = fields.pick;
-    view.m_strStatus = std::move(fields.status);
-    view.m_strValue = std::move(fields.value);
-    view.m_strTarget = std::move(fields.target);
-    view.m_strMask = std::move(fields.mask);
 }
 
 void QtViewHost::MessageBox(const std::string& text)
