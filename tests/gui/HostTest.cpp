@@ -77,6 +77,8 @@ private slots:
             }
         }));
         const qint64 intervals = clock.elapsed() / QtViewHost::kRefreshIntervalMs;
+        // Shown while the run goes, not only at its end, yet not at every refresh.
+        QVERIFY2(statusShown.count() >= 2, qPrintable(QString::number(statusShown.count())));
         QVERIFY2(statusShown.count() <= intervals + 2, qPrintable(QString::number(statusShown.count())));
         QCOMPARE(m_form->status->toPlainText(), QString::number(refreshes));
         QCOMPARE(m_form->progress->value(), refreshes);
