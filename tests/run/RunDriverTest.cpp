@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <ostream>
@@ -95,6 +97,44 @@ TEST_F(RunDriver, ARunWithinOneSecondTakesZeroSeconds)
     Run();
     const std::string status = Utf8FromCp1251(t.view.m_strStatus);
     EXPECT_TRUE(status.ends_with(kDurationPrefix + "0. сек.")) << status;
+}
+
+TEST_F(RunDriver, AStageThatEndsEarlyDoesNotStopTheLaterOnes)
+{
+    t.view.m_strTarget = "X1.;";
+    t.view.m_strValue = "7";
+    Run();
+    EXPECT_EQ(t.host.messages, Lines{"Нет целевых строк."});
+    // The report still ran after the search gave up, and the driver still
+    // appended the duration.
+    const std::string status = Utf8FromCp1251(t.view.m_strStatus);
+    EXPECT_EQ(status.rfind(" Результат в файле: ", 0), 0u) << status;
+    EXPECT_TRUE(status.ends_with(kDurationPrefix + "0. сек.")) << status;
+    EXPECT_TRUE(t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "RImp.txt"));
+}
+
+TEST_F(RunDriver, TheStagesRunInTheirOrder)
+{
+    t.view.m_strTarget = "X1.;";
+    const Lines events = Run();
+    // The search sets the progress range, the removal of subsumed terms sets
+    // it again, the report fills the result list, and the driver ends.
+    std::vector<std::size_t> ranges;
+    std::vector<std::size_t> listChanges;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (events[i].rfind("range ", 0) == 0)
+            ranges.push_back(i);
+        if (events[i] == "result list")
+            listChanges.push_back(i);
+    }
+    ASSERT_EQ(ranges.size(), 2u);
+    ASSERT_GE(listChanges.size(), 2u);
+    EXPECT_EQ(listChanges.front(), 0u);  // the driver empties the list first
+    EXPECT_LT(ranges.back(), listChanges[1]);
+    EXPECT_EQ(Lines(events.end() - 3, events.end()), (Lines{"pos 0", "write", "idle"}));
+    EXPECT_EQ(events[ranges.front()], "range 1 2");  // the two target rows
+    EXPECT_FALSE(t.view.m_listResult.empty());
 }
 
 struct GuardCase {
