@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,8 +44,56 @@ TEST_P(BatchBadTable, ListsTheVariablesOrSaysWhyNot)
     }
 }
 
+std::set<std::string> FileNames(const std::filesystem::path& dir)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST_P(BatchBadTable, ARunOnItCompletesOrWritesNothing)
+{
+    const BadTable& table = GetParam();
+    if (table.needsUnreadableFiles && !CanMakeUnreadableFiles())
+        GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    const auto path = table.make(dir);
+    const auto before = FileNames(dir.Path());
+    const auto size = std::filesystem::is_regular_file(path) ? std::filesystem::file_size(path) : 0;
+    const ProcessResult run = RunProcess(TorvExecutable(), {path.string(), "--target", "1"}, dir.Path().string());
+
+    auto expected = before;
+    if (table.listLines.empty()) {
+        EXPECT_EQ(run.exitStatus, 1);
+    } else {
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_TRUE(run.err.ends_with(" сек.\n")) << run.err;
+        expected.insert({"Torv.txt", "ZnW.txt", "RImp.txt"});
+    }
+    // No partial file is left behind, and the table keeps its size.
+    EXPECT_EQ(FileNames(dir.Path()), expected);
+    if (std::filesystem::is_regular_file(path)) {
+        EXPECT_EQ(std::filesystem::file_size(path), size);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Inputs, BatchBadTable, testing::ValuesIn(BadTables()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BatchRun, ACompleteRunLeavesTheTableAsItWas)
+{
+    TempDir dir;
+    const std::string bytes = "1 2 3\r\n0 2 4\r\n1 5 6\r\n0 7 1";
+    const auto path = WriteTable(dir, bytes);
+    const auto written = std::filesystem::last_write_time(path);
+    for (const char* inverse : {"--numbers", "--inverse"}) {
+        const ProcessResult run = RunProcess(TorvExecutable(), {path.string(), "--target", "1", inverse}, dir.Path().string());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+    }
+    EXPECT_EQ(ReadBytes(path), bytes);
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+}
 
 TEST(BatchList, NamesTheLineThatHoldsTooManyFields)
 {
