@@ -1,0 +1,71 @@
+// A thousand Runs in a row in one process: the time of one Run on the iris
+// table, and how much the heap and the resident set grow over the thousand.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/CTORV_SiView.h"
+
+namespace {
+
+class QuietHost : public CViewHost {
+public:
+    explicit QuietHost(std::string table) : m_table(std::move(table)) {}
+    void UpdateData(ViewState&, bool) override {}
+    void MessageBox(const std::string&) override {}
+    bool ChooseTableFile(std::string& pathName, std::string& fileName) override
+    {
+        pathName = m_table;
+        fileName = std::filesystem::path(m_table).filename().string();
+        return true;
+    }
+
+private:
+    std::string m_table;
+};
+
+long MaxResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void ThousandRuns(benchmark::State& state)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("torv-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::filesystem::path(TORV_SOURCE_DIR) / "examples/iris.txt", dir / "iris.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    auto work = std::make_unique<WorkState>();
+    QuietHost host((dir / "iris.txt").string());
+    CTORV_SiView view(*work, host);
+    view.m_engine = state.range(0) == 0 ? CTORV_SiView::Engine::Plain : CTORV_SiView::Engine::Fast;
+    view.OnInitialUpdate();
+    view.OnOpenTable();
+    view.m_strTarget = "X5.;";
+    view.m_strValue = "1";
+    view.m_bNumbers = 1;
+    for (int i = 0; i < 10; ++i)
+        view.OnRun();
+
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    const long residentBefore = MaxResidentKilobytes();
+    for (auto _ : state) {
+        view.OnRun();
+        if (!view.m_allResultFilesWritten)
+            state.SkipWithError("the run did not write its result files");
+    }
+    state.counters["heap_growth_bytes"] = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
+    state.counters["max_rss_growth_kb"] = static_cast<double>(MaxResidentKilobytes() - residentBefore);
+    std::filesystem::remove_all(dir);
+}
+
+BENCHMARK(ThousandRuns)->ArgName("fast")->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
