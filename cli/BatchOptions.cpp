@@ -102,7 +102,10 @@ std::optional<std::string> FieldTokens(const std::string& cols, int columnCount,
             error = "column \"" + cols.substr(start, comma - start) + "\" is not one of 1.." + std::to_string(columnCount);
             return std::nullopt;
         }
-        tokens += "X" + FormatNumber(column, 32) + ";";
+        // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text at -O2.
+        tokens += 'X';
+        tokens += FormatNumber(column, 32);
+        tokens += ';';
         if (comma == cols.size())
             return tokens;
         start = comma + 1;
