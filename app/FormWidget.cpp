@@ -70,6 +70,8 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), m_units(font())
     optionsGroup->lower();
     resultGroup->lower();
 
+    valueLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    variablesLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     progress->setTextVisible(false);
     progress->setRange(0, 100);
     progress->setValue(0);
