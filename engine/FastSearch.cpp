@@ -92,7 +92,8 @@ void CTORV_SiView::FastClassifyAndSearch()
             }
         }
     };
-    const int threads = std::min<int>(static_cast<int>(WorkerCount()), (count + kRowsPerGrab - 1) / kRowsPerGrab);
+    // Threads pay only when there are more than a few terms.
+    const int threads = std::min<int>(static_cast<int>(WorkerCount()), count / (2 * kRowsPerGrab));
     std::vector<std::jthread> pool;
     const StopOnExit stopWorkers{stop};
     if (threads > 1)

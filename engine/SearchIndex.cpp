@@ -32,11 +32,19 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
         (work.g_rowClass[row] == 2 ? m_targetRows : m_nonTargetRows).push_back(row);
 
     const std::size_t active = m_activeCols.size();
-    m_nonTargetValues.resize(active * m_nonTargetRows.size());
+    m_rank.resize(active * work.g_rowCount);
     m_nonTargetByValue.resize(active * m_nonTargetRows.size());
-    m_targetValues.resize(active * m_targetRows.size());
+    m_nonTargetStarts.resize(active);
     m_targetByValue.resize(active * m_targetRows.size());
-    ParallelFor(static_cast<int>(active), [this](int p) { SortColumn(p); });
+    m_targetStarts.resize(active);
+    m_targetRanks.resize(active * m_targetRows.size());
+    // Threads pay only for tables of some size.
+    const auto sortColumn = [this](int p) { SortColumn(p); };
+    if (active * work.g_rowCount >= 100000)
+        ParallelFor(static_cast<int>(active), sortColumn);
+    else
+        for (std::size_t p = 0; p < active; ++p)
+            sortColumn(static_cast<int>(p));
 
     m_nonTargetHashes.reserve(m_nonTargetRows.size());
     for (int row : m_nonTargetRows)
@@ -47,24 +55,43 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
 void SearchIndex::SortColumn(int p)
 {
     const int col = m_activeCols[p];
-    std::vector<std::pair<std::uint64_t, Row>> keyed;
-    keyed.reserve(m_work.g_rowCount);
-    for (int row = 0; row < m_work.g_rowCount; ++row)
-        keyed.emplace_back(OrderKey(m_work.g_table[row][col]), static_cast<Row>(row));
+    const int rows = m_work.g_rowCount;
+    std::vector<std::pair<std::uint64_t, Index>> keyed;
+    keyed.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        keyed.emplace_back(OrderKey(m_work.g_table[row][col]), static_cast<Index>(row));
     std::sort(keyed.begin(), keyed.end());
 
-    std::size_t target = static_cast<std::size_t>(p) * m_targetRows.size();
-    std::size_t nonTarget = static_cast<std::size_t>(p) * m_nonTargetRows.size();
-    for (const auto& [key, row] : keyed) {
-        const double value = m_work.g_table[row][col];
+    std::vector<Index> targetPosition(rows);
+    for (std::size_t t = 0; t < m_targetRows.size(); ++t)
+        targetPosition[m_targetRows[t]] = static_cast<Index>(t);
+
+    const std::size_t active = m_activeCols.size();
+    const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
+    Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
+    Index* targetByValue = m_targetByValue.data() + targetBase;
+    std::vector<Index>& nonTargetStarts = m_nonTargetStarts[p];
+    std::vector<Index>& targetStarts = m_targetStarts[p];
+    Index nonTarget = 0;
+    Index target = 0;
+    int rank = -1;
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        const auto [key, row] = keyed[i];
+        if (i == 0 || key != keyed[i - 1].first) {
+            ++rank;
+            nonTargetStarts.push_back(nonTarget);
+            targetStarts.push_back(target);
+        }
+        m_rank[row * active + p] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == 2) {
-            m_targetValues[target] = value;
-            m_targetByValue[target++] = row;
+            m_targetRanks[targetBase + targetPosition[row]] = static_cast<Index>(rank);
+            targetByValue[target++] = targetPosition[row];
         } else {
-            m_nonTargetValues[nonTarget] = value;
-            m_nonTargetByValue[nonTarget++] = row;
+            nonTargetByValue[nonTarget++] = row;
         }
     }
+    nonTargetStarts.push_back(nonTarget);
+    targetStarts.push_back(target);
 }
 
 std::uint64_t SearchIndex::ProjectionHash(int row) const

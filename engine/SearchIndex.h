@@ -6,14 +6,17 @@
 
 #include "model/WorkState.h"
 
-// What the search of every term of a run reads besides the table: the
-// active columns, the rows of each class, and per active column the values
-// of the non-target and of the target rows in ascending order (equal values
-// by ascending row), each with its row. Built once per run from g_rowClass
-// and g_colState; the table must not change while it is in use.
+// What the search of every term of a run reads besides the table, built
+// once per run from g_rowClass and g_colState (the table must not change
+// while it is in use). Values are replaced by their rank among the distinct
+// values of their column (-0 and 0 are one value, as they compare equal), so
+// that comparisons with a bound become comparisons of small integers. Per
+// active column (position p: ActiveCols()[p] is the column) the non-target
+// rows and the target rows are kept in ascending order of value, equal
+// values by ascending row, with where each rank begins in either order.
 class SearchIndex {
 public:
-    using Row = std::uint16_t;  // kMaxRows fits
+    using Index = std::uint16_t;  // rows, ranks and counts all stay below kMaxRows + 1
 
     explicit SearchIndex(const WorkState& work);
 
@@ -21,18 +24,25 @@ public:
     const std::vector<int>& ActiveCols() const { return m_activeCols; }
     const std::vector<int>& TargetRows() const { return m_targetRows; }
     int NonTargetCount() const { return static_cast<int>(m_nonTargetRows.size()); }
+    int TargetCount() const { return static_cast<int>(m_targetRows.size()); }
 
-    // Position p counts the active columns: ActiveCols()[p] is the column.
-    std::span<const double> NonTargetValues(int p) const { return Slice(m_nonTargetValues, p, NonTargetCount()); }
-    std::span<const Row> NonTargetRowsByValue(int p) const { return Slice(m_nonTargetByValue, p, NonTargetCount()); }
-    std::span<const double> TargetValues(int p) const { return Slice(m_targetValues, p, TargetCount()); }
-    std::span<const Row> TargetRowsByValue(int p) const { return Slice(m_targetByValue, p, TargetCount()); }
+    int Rank(int row, int p) const { return m_rank[static_cast<std::size_t>(row) * m_activeCols.size() + p]; }
+
+    // Non-target rows by value, and the start in it of every rank (one more
+    // entry than ranks).
+    std::span<const Index> NonTargetRowsByValue(int p) const { return Slice(m_nonTargetByValue, p, NonTargetCount()); }
+    const std::vector<Index>& NonTargetRankStarts(int p) const { return m_nonTargetStarts[p]; }
+
+    // Target rows by value, as positions in TargetRows(), and rank starts.
+    std::span<const Index> TargetsByValue(int p) const { return Slice(m_targetByValue, p, TargetCount()); }
+    const std::vector<Index>& TargetRankStarts(int p) const { return m_targetStarts[p]; }
+    // The rank of every target row, by position in TargetRows().
+    std::span<const Index> TargetRanks(int p) const { return Slice(m_targetRanks, p, TargetCount()); }
 
     // Whether some non-target row equals the target row on every active column.
     bool Collides(int targetRow) const;
 
 private:
-    int TargetCount() const { return static_cast<int>(m_targetRows.size()); }
     template <typename T>
     static std::span<const T> Slice(const std::vector<T>& all, int p, int count)
     {
@@ -45,10 +55,12 @@ private:
     std::vector<int> m_activeCols;
     std::vector<int> m_targetRows;
     std::vector<int> m_nonTargetRows;
-    std::vector<double> m_nonTargetValues;
-    std::vector<Row> m_nonTargetByValue;
-    std::vector<double> m_targetValues;
-    std::vector<Row> m_targetByValue;
+    std::vector<Index> m_rank;
+    std::vector<Index> m_nonTargetByValue;
+    std::vector<std::vector<Index>> m_nonTargetStarts;
+    std::vector<Index> m_targetByValue;
+    std::vector<std::vector<Index>> m_targetStarts;
+    std::vector<Index> m_targetRanks;
     // (hash of the active columns, row) of every non-target row, by hash.
     std::vector<std::pair<std::uint64_t, int>> m_nonTargetHashes;
 };

@@ -1,6 +1,7 @@
 #include "engine/TermSearch.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/RowNumbers.h"
 #include "model/FormatNumber.h"
@@ -8,16 +9,18 @@
 namespace {
 
 // Windows of at most this many rows are scanned directly; larger ones are
-// searched from the sorted column outwards, for at most kWalkLimit values.
+// searched from the sorted column outwards, for at most kWalkLimit rows.
 constexpr int kDirectWindow = 1024;
 constexpr std::size_t kWalkLimit = 1024;
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
 
 // Of rows in ascending order (none of them a), the one a scan from a meets first.
-int NearestInScanOrder(std::span<const SearchIndex::Row> rows, int a)
+int NearestInScanOrder(std::span<const SearchIndex::Index> rows, int a)
 {
     const auto up = std::upper_bound(rows.begin(), rows.end(), a);
     int best = up != rows.end() ? *up : -1;
@@ -35,12 +38,18 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
 {
     const std::size_t active = index.ActiveCols().size();
     m_own.resize(active);
+    m_ownRank.resize(active);
     m_equalBegin.resize(active);
     m_equalEnd.resize(active);
-    m_lower.resize(active);
-    m_upper.resize(active);
-    m_hasLower.resize(active);
-    m_hasUpper.resize(active);
+    const std::size_t cols = static_cast<std::size_t>(m_work.g_colCount);
+    m_positionOfCol.assign(cols, -1);
+    for (std::size_t p = 0; p < active; ++p)
+        m_positionOfCol[index.ActiveCols()[p]] = static_cast<int>(p);
+    m_ownByCol.resize(cols);
+    m_lowerByCol.resize(cols);
+    m_upperByCol.resize(cols);
+    m_lowerRowByCol.resize(cols);
+    m_upperRowByCol.resize(cols);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term)
@@ -48,9 +57,10 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
     m_row = targetRow;
     m_factors.clear();
     const auto& cols = m_index.ActiveCols();
-    for (std::size_t p = 0; p < cols.size(); ++p)
+    for (std::size_t p = 0; p < cols.size(); ++p) {
         m_own[p] = m_work.g_table[targetRow][cols[p]];
-
+        m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
+    }
     if (!FirstPass()) {
         int blockedP = m_factors.back().p;
         while (!LaterPass(blockedP))
@@ -64,41 +74,40 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
 // the term is then complete (it always is).
 bool TermSearch::FirstPass()
 {
-    bool everyColumnMeetsOwn = true;
+    bool everyColumnMeetsOwn = !m_own.empty();
     for (std::size_t p = 0; p < m_own.size(); ++p) {
-        const auto values = m_index.NonTargetValues(static_cast<int>(p));
-        const auto [begin, end] = std::equal_range(values.begin(), values.end(), m_own[p]);
-        m_equalBegin[p] = begin - values.begin();
-        m_equalEnd[p] = end - values.begin();
-        if (begin == end)
+        const auto& starts = m_index.NonTargetRankStarts(static_cast<int>(p));
+        m_equalBegin[p] = starts[m_ownRank[p]];
+        m_equalEnd[p] = starts[m_ownRank[p] + 1];
+        if (m_equalBegin[p] == m_equalEnd[p])
             everyColumnMeetsOwn = false;
     }
-    if (everyColumnMeetsOwn && !m_own.empty()) {
+    if (everyColumnMeetsOwn) {
         FirstPassEndedEarly();
         return false;
     }
 
-    std::vector<int>& openPs = m_open;
-    openPs.clear();
+    Factor best;
+    int bestCount = 0;
     for (std::size_t p = 0; p < m_own.size(); ++p) {
         if (m_equalBegin[p] != m_equalEnd[p])
             continue;
         const int pi = static_cast<int>(p);
-        const auto values = m_index.NonTargetValues(pi);
-        const std::size_t at = m_equalBegin[p];
-        m_hasLower[p] = at > 0;
-        if (at > 0) {
-            const std::size_t groupBegin = std::lower_bound(values.begin(), values.begin() + at, values[at - 1]) - values.begin();
-            m_lower[p] = ValueMetFirst(pi, groupBegin, at);
+        const auto rows = m_index.NonTargetRowsByValue(pi);
+        End lower;
+        End upper;
+        if (m_equalBegin[p] > 0) {
+            lower.row = rows[m_equalBegin[p] - 1];
+            lower.value = ValueMetFirst(pi, m_index.Rank(lower.row, pi));
         }
-        m_hasUpper[p] = at < values.size();
-        if (at < values.size()) {
-            const std::size_t groupEnd = std::upper_bound(values.begin() + at, values.end(), values[at]) - values.begin();
-            m_upper[p] = ValueMetFirst(pi, at, groupEnd);
+        if (m_equalEnd[p] < rows.size()) {
+            upper.row = rows[m_equalEnd[p]];
+            upper.value = ValueMetFirst(pi, m_index.Rank(upper.row, pi));
         }
-        openPs.push_back(pi);
+        TakeIfMore(MakeFactor(pi, lower, upper), best, bestCount);
     }
-    TakeFullPassChoice(openPs);
+    if (bestCount > 0)
+        m_factors.push_back(best);
     return true;
 }
 
@@ -123,49 +132,40 @@ void TermSearch::FirstPassEndedEarly()
     const int lowRow = std::max(0, a - (lastStep - 1) / 2);
     const int highRow = std::min(m_work.g_rowCount - 1, a + lastStep / 2);
 
-    Factor factor;
-    factor.p = lastP;
-    if (highRow - lowRow + 1 <= kDirectWindow)
-        WindowBounds(lastP, lowRow, highRow, factor);
-    else
-        WalkBounds(lastP, lowRow, highRow, factor);
-    CompleteWithOwnValue(factor);
+    End lower;
+    End upper;
+    const bool walked = highRow - lowRow + 1 > kDirectWindow && WalkEnds(lastP, lowRow, highRow, lower, upper);
+    if (!walked)
+        WindowEnds(lastP, lowRow, highRow, lower, upper);
+    const Factor factor = MakeFactor(lastP, lower, upper);
     m_factors.push_back(factor);
 
     // The rows inside the factor stay for the next pass.
-    const auto values = m_index.NonTargetValues(lastP);
     const auto rows = m_index.NonTargetRowsByValue(lastP);
-    const auto begin = factor.lowerOwn ? std::lower_bound(values.begin(), values.end(), factor.lower)
-                                       : std::upper_bound(values.begin(), values.end(), factor.lower);
-    const auto end = factor.upperOwn ? std::upper_bound(begin, values.end(), factor.upper)
-                                     : std::lower_bound(begin, values.end(), factor.upper);
-    m_remaining.assign(rows.begin() + (begin - values.begin()), rows.begin() + (end - values.begin()));
-    std::sort(m_remaining.begin(), m_remaining.end());
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(lastP));
+    m_remaining.assign(rows.begin() + begin, rows.begin() + end);
+    // Rows of one value are in ascending order already.
+    if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
+        std::sort(m_remaining.begin(), m_remaining.end());
 }
 
-// The bounds of column p over the non-target rows from lowRow to highRow,
+// The ends of column p over the non-target rows from lowRow to highRow,
 // visited in scan order so that of equal values the first met is kept.
-void TermSearch::WindowBounds(int p, int lowRow, int highRow, Factor& factor) const
+void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upper) const
 {
     const int a = m_row;
     const int col = m_index.ActiveCols()[p];
     const double own = m_own[p];
-    bool hasLower = false;
-    bool hasUpper = false;
     const auto meet = [&](int r) {
         if (m_work.g_rowClass[r] == 2)
             return;
         const double v = m_work.g_table[r][col];
         if (v < own) {
-            if (!hasLower || v > factor.lower) {
-                factor.lower = v;
-                hasLower = true;
-            }
+            if (lower.row < 0 || v > lower.value)
+                lower = {v, r};
         } else if (v > own) {
-            if (!hasUpper || v < factor.upper) {
-                factor.upper = v;
-                hasUpper = true;
-            }
+            if (upper.row < 0 || v < upper.value)
+                upper = {v, r};
         }
     };
     for (int d = 1; a + d <= highRow || a - d >= lowRow; ++d) {
@@ -174,15 +174,13 @@ void TermSearch::WindowBounds(int p, int lowRow, int highRow, Factor& factor) co
         if (a - d >= lowRow)
             meet(a - d);
     }
-    factor.lowerOwn = !hasLower;
-    factor.upperOwn = !hasUpper;
 }
 
-// The same bounds found from the sorted column: the nearest values below
-// and above the own value whose rows lie in the window.
-void TermSearch::WalkBounds(int p, int lowRow, int highRow, Factor& factor) const
+// The same ends found from the sorted column: the nearest values below and
+// above the own value that have a row in the window. False when a walk
+// reached its limit undecided.
+bool TermSearch::WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper) const
 {
-    const auto values = m_index.NonTargetValues(p);
     const auto rows = m_index.NonTargetRowsByValue(p);
     const auto inWindow = [&](std::size_t i) { return rows[i] >= lowRow && rows[i] <= highRow; };
 
@@ -191,40 +189,60 @@ void TermSearch::WalkBounds(int p, int lowRow, int highRow, Factor& factor) cons
     while (below > belowLimit && !inWindow(below - 1))
         --below;
     std::size_t above = m_equalEnd[p];
-    const std::size_t aboveLimit = std::min(values.size(), above + kWalkLimit);
+    const std::size_t aboveLimit = std::min(rows.size(), above + kWalkLimit);
     while (above < aboveLimit && !inWindow(above))
         ++above;
-    // A walk that stopped at its limit before the end of the column has not
-    // decided: the window is scanned instead.
-    const bool lowerDecided = below > belowLimit || belowLimit == 0;
-    const bool upperDecided = above < aboveLimit || aboveLimit == values.size();
-    if (!lowerDecided || !upperDecided) {
-        WindowBounds(p, lowRow, highRow, factor);
-        return;
+    if ((below == belowLimit && belowLimit > 0) || (above == aboveLimit && aboveLimit < rows.size()))
+        return false;
+    if (below > belowLimit) {
+        lower.row = rows[below - 1];
+        lower.value = ValueMetFirst(p, m_index.Rank(lower.row, p));
     }
-    factor.lowerOwn = below == belowLimit;
-    if (!factor.lowerOwn) {
-        const std::size_t groupBegin =
-            std::lower_bound(values.begin(), values.begin() + below, values[below - 1]) - values.begin();
-        factor.lower = ValueMetFirst(p, groupBegin, below);
+    if (above < aboveLimit) {
+        upper.row = rows[above];
+        upper.value = ValueMetFirst(p, m_index.Rank(upper.row, p));
     }
-    factor.upperOwn = above == aboveLimit;
-    if (!factor.upperOwn) {
-        const std::size_t groupEnd = std::upper_bound(values.begin() + above, values.end(), values[above]) - values.begin();
-        factor.upper = ValueMetFirst(p, above, groupEnd);
-    }
+    return true;
 }
 
-// Of the equal values of one group of the sorted non-target column, the one
-// a scan meets first: they differ only in the sign of zero, which the term
-// text shows.
-double TermSearch::ValueMetFirst(int p, std::size_t groupBegin, std::size_t groupEnd) const
+// Of the equal values of one rank among the non-target rows, the one a scan
+// meets first: they differ only in the sign of zero, which the term text
+// shows. (When only some of those rows can be met, the first met of all is
+// among them, since they are the nearest ones.)
+double TermSearch::ValueMetFirst(int p, int rank) const
 {
-    const auto values = m_index.NonTargetValues(p);
-    if (values[groupBegin] != 0.0)
-        return values[groupBegin];
-    const auto rows = m_index.NonTargetRowsByValue(p).subspan(groupBegin, groupEnd - groupBegin);
-    return m_work.g_table[NearestInScanOrder(rows, m_row)][m_index.ActiveCols()[p]];
+    const int col = m_index.ActiveCols()[p];
+    const auto& starts = m_index.NonTargetRankStarts(p);
+    const auto rows = m_index.NonTargetRowsByValue(p).subspan(starts[rank], starts[rank + 1] - starts[rank]);
+    const double value = m_work.g_table[rows.front()][col];
+    if (value != 0.0)
+        return value;
+    return m_work.g_table[NearestInScanOrder(rows, m_row)][col];
+}
+
+TermSearch::Factor TermSearch::MakeFactor(int p, const End& lower, const End& upper) const
+{
+    Factor factor;
+    factor.p = p;
+    factor.lowerOwn = lower.row < 0;
+    factor.lower = factor.lowerOwn ? m_own[p] : lower.value;
+    factor.lowerRank = factor.lowerOwn ? m_ownRank[p] : m_index.Rank(lower.row, p);
+    factor.upperOwn = upper.row < 0;
+    factor.upper = factor.upperOwn ? m_own[p] : upper.value;
+    factor.upperRank = factor.upperOwn ? m_ownRank[p] : m_index.Rank(upper.row, p);
+    return factor;
+}
+
+// The choice of a pass that ran to its end: the column whose interval holds
+// the most target rows, the lowest of equal ones (columns come in ascending order).
+void TermSearch::TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const
+{
+    const auto [begin, end] = RankRange(factor, m_index.TargetRankStarts(factor.p));
+    const int count = static_cast<int>(end - begin);
+    if (count > bestCount) {
+        best = factor;
+        bestCount = count;
+    }
 }
 
 bool TermSearch::Admits(const Factor& factor, double v)
@@ -233,31 +251,50 @@ bool TermSearch::Admits(const Factor& factor, double v)
            (factor.upperOwn ? v <= factor.upper : v < factor.upper);
 }
 
-void TermSearch::CompleteWithOwnValue(Factor& factor) const
+bool TermSearch::AdmitsRank(const Factor& factor, int rank)
 {
-    if (factor.lowerOwn)
-        factor.lower = m_own[factor.p];
-    if (factor.upperOwn)
-        factor.upper = m_own[factor.p];
+    return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
+           (factor.upperOwn ? rank <= factor.upperRank : rank < factor.upperRank);
+}
+
+// Where the rows inside a factor lie in an order by value with these rank starts.
+std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
+                                                          const std::vector<SearchIndex::Index>& starts)
+{
+    return {starts[factor.lowerOwn ? factor.lowerRank : factor.lowerRank + 1],
+            starts[factor.upperOwn ? factor.upperRank + 1 : factor.upperRank]};
 }
 
 // A pass over the rows not yet excluded, with every active column open but
-// the one chosen last: the scan of the search restricted to those rows.
-// Returns whether the term is complete.
+// the one chosen last: the scan of the search restricted to those rows. The
+// open columns are kept as a list that loses the blocked ones as it goes;
+// its body has no branch that depends on the values. Returns whether the
+// term is complete.
 bool TermSearch::LaterPass(int blockedP)
 {
-    const auto& cols = m_index.ActiveCols();
-    m_open.clear();
-    for (int p = 0; p < static_cast<int>(cols.size()); ++p) {
-        if (p == blockedP)
+    const int blockedCol = m_index.ActiveCols()[blockedP];
+    m_openCols.clear();
+    for (int col : m_index.ActiveCols()) {
+        if (col == blockedCol)
             continue;
-        m_open.push_back(p);
-        m_hasLower[p] = 0;
-        m_hasUpper[p] = 0;
+        m_openCols.push_back(col);
+        m_ownByCol[col] = m_work.g_table[m_row][col];
+        m_lowerByCol[col] = -kInfinity;
+        m_upperByCol[col] = kInfinity;
+        m_lowerRowByCol[col] = -1;
+        m_upperRowByCol[col] = -1;
     }
-    const std::size_t usable = m_open.size();
+    const std::size_t usable = m_openCols.size();
     if (usable == 0)
         return true;
+
+    const double* own = m_ownByCol.data();
+    double* lowerValue = m_lowerByCol.data();
+    double* upperValue = m_upperByCol.data();
+    int* lowerRow = m_lowerRowByCol.data();
+    int* upperRow = m_upperRowByCol.data();
+    int* open = m_openCols.data();
+    std::size_t openCount = usable;
 
     const int a = m_row;
     const std::vector<int>& rows = m_remaining;
@@ -267,94 +304,55 @@ bool TermSearch::LaterPass(int blockedP)
     int endedAt = -1;
     while (endedAt < 0 && (up < rows.size() || down >= 0)) {
         const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
-        const auto& cells = m_work.g_table[takeUp ? rows[up++] : rows[down--]];
+        const int r = takeUp ? rows[up++] : rows[down--];
+        const double* v = m_work.g_table[r].data();
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < m_open.size(); ++i) {
-            const int p = m_open[i];
-            const double v = cells[cols[p]];
-            const double own = m_own[p];
-            if (v == own) {
-                if (++equal == usable) {
-                    endedAt = p;
-                    break;
-                }
-                continue;
+        for (std::size_t i = 0; i < openCount; ++i) {
+            const int c = open[i];
+            const double x = v[c];
+            const double o = own[c];
+            const bool met = x == o;
+            equal += met;
+            if (equal == usable) {
+                endedAt = c;
+                break;
             }
-            if (v < own) {
-                if (!m_hasLower[p] || v > m_lower[p]) {
-                    m_lower[p] = v;
-                    m_hasLower[p] = 1;
-                }
-            } else if (!m_hasUpper[p] || v < m_upper[p]) {
-                m_upper[p] = v;
-                m_hasUpper[p] = 1;
-            }
-            m_open[kept++] = p;
+            const bool below = (x < o) & (x > lowerValue[c]);
+            const bool above = (x > o) & (x < upperValue[c]);
+            lowerValue[c] = below ? x : lowerValue[c];
+            lowerRow[c] = below ? r : lowerRow[c];
+            upperValue[c] = above ? x : upperValue[c];
+            upperRow[c] = above ? r : upperRow[c];
+            open[kept] = c;
+            kept += !met;
         }
-        if (endedAt < 0)
-            m_open.resize(kept);
+        openCount = kept;
     }
+
+    const auto endsOf = [&](int c, End& lower, End& upper) {
+        lower = {lowerValue[c], lowerRow[c]};
+        upper = {upperValue[c], upperRow[c]};
+    };
+    End lower;
+    End upper;
     if (endedAt < 0) {
-        TakeFullPassChoice(m_open);
+        // The list keeps the ascending order of the columns.
+        Factor best;
+        int bestCount = 0;
+        for (std::size_t i = 0; i < openCount; ++i) {
+            endsOf(open[i], lower, upper);
+            TakeIfMore(MakeFactor(m_positionOfCol[open[i]], lower, upper), best, bestCount);
+        }
+        if (bestCount > 0)
+            m_factors.push_back(best);
         return true;
     }
 
-    Factor factor;
-    factor.p = endedAt;
-    factor.lowerOwn = !m_hasLower[endedAt];
-    factor.upperOwn = !m_hasUpper[endedAt];
-    factor.lower = m_lower[endedAt];
-    factor.upper = m_upper[endedAt];
-    CompleteWithOwnValue(factor);
+    endsOf(endedAt, lower, upper);
+    const Factor factor = MakeFactor(m_positionOfCol[endedAt], lower, upper);
     m_factors.push_back(factor);
-    const int col = cols[endedAt];
-    std::erase_if(m_remaining, [&](int r) { return !Admits(factor, m_work.g_table[r][col]); });
+    std::erase_if(m_remaining, [&](int r) { return !Admits(factor, m_work.g_table[r][endedAt]); });
     return false;
-}
-
-// A pass that ran to its end: of the columns still open, the one whose
-// interval holds the most target rows (the lowest of equal ones) becomes the
-// last factor; it excludes every remaining non-target row.
-void TermSearch::TakeFullPassChoice(const std::vector<int>& openPs)
-{
-    Factor best;
-    int bestCount = 0;
-    for (int p : openPs) {
-        Factor factor;
-        factor.p = p;
-        factor.lowerOwn = !m_hasLower[p];
-        factor.upperOwn = !m_hasUpper[p];
-        factor.lower = m_lower[p];
-        factor.upper = m_upper[p];
-        CompleteWithOwnValue(factor);
-        const int count = CountTargetsInside(factor);
-        if (count > bestCount) {
-            best = factor;
-            bestCount = count;
-        }
-    }
-    if (bestCount > 0)
-        m_factors.push_back(best);
-}
-
-namespace {
-
-template <typename Values, typename Factor>
-std::pair<std::size_t, std::size_t> InsideRange(const Values& values, const Factor& factor)
-{
-    const auto begin = factor.lowerOwn ? std::lower_bound(values.begin(), values.end(), factor.lower)
-                                       : std::upper_bound(values.begin(), values.end(), factor.lower);
-    const auto end = factor.upperOwn ? std::upper_bound(begin, values.end(), factor.upper)
-                                     : std::lower_bound(begin, values.end(), factor.upper);
-    return {static_cast<std::size_t>(begin - values.begin()), static_cast<std::size_t>(end - values.begin())};
-}
-
-}  // namespace
-
-int TermSearch::CountTargetsInside(const Factor& factor) const
-{
-    const auto [begin, end] = InsideRange(m_index.TargetValues(factor.p), factor);
-    return static_cast<int>(end - begin);
 }
 
 void TermSearch::Finish(FoundTerm& term)
@@ -378,19 +376,20 @@ void TermSearch::Finish(FoundTerm& term)
         std::size_t narrowest = 0;
         std::pair<std::size_t, std::size_t> range{0, SIZE_MAX};
         for (std::size_t i = 0; i < m_factors.size(); ++i) {
-            const auto r = InsideRange(m_index.TargetValues(m_factors[i].p), m_factors[i]);
+            const auto r = RankRange(m_factors[i], m_index.TargetRankStarts(m_factors[i].p));
             if (r.second - r.first < range.second - range.first) {
                 range = r;
                 narrowest = i;
             }
         }
-        const auto rows = m_index.TargetRowsByValue(m_factors[narrowest].p);
+        const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
         for (std::size_t i = range.first; i < range.second; ++i) {
-            const auto& cells = m_work.g_table[rows[i]];
-            const bool inside = std::all_of(m_factors.begin(), m_factors.end(),
-                                            [&](const Factor& f) { return Admits(f, cells[cols[f.p]]); });
+            const int t = targets[i];
+            const bool inside = std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) {
+                return AdmitsRank(f, m_index.TargetRanks(f.p)[t]);
+            });
             if (inside)
-                m_covered.push_back(rows[i]);
+                m_covered.push_back(m_index.TargetRows()[t]);
         }
         std::sort(m_covered.begin(), m_covered.end());
     }

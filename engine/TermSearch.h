@@ -13,10 +13,10 @@ struct FoundTerm {
 };
 
 // Builds the term of one target row as the selection passes of the search
-// would, without their scans of the whole table: a pass over all non-target
-// rows takes its bounds, equal values and counts from the sorted columns of
-// the index; a pass over the rows a term has not yet excluded scans those
-// rows only, nearest first. One object per thread; it keeps its scratch.
+// would, without their scans of the whole table: the first pass, over all
+// non-target rows, takes its bounds, equal values and counts from the sorted
+// columns of the index; a later pass scans only the rows the term has not
+// yet excluded, nearest first. One object per thread; it keeps its scratch.
 class TermSearch {
 public:
     explicit TermSearch(const SearchIndex& index);
@@ -24,39 +24,55 @@ public:
     void Build(int targetRow, FoundTerm& term);
 
 private:
+    // A factor, with the ranks of its ends; an own end is the target row's
+    // own value, closed, the other kind a neighbour's value, open.
     struct Factor {
-        int p = 0;  // active position of the column
+        int p = 0;
         double lower = 0.0;
         double upper = 0.0;
-        bool lowerOwn = false;  // the end is the target row's own value, closed
+        int lowerRank = 0;
+        int upperRank = 0;
+        bool lowerOwn = false;
         bool upperOwn = false;
+    };
+    // The end a pass found on one side: the value and a row that has it,
+    // or no row when no value lies on that side.
+    struct End {
+        double value = 0.0;
+        int row = -1;
     };
 
     bool FirstPass();
     void FirstPassEndedEarly();
     bool LaterPass(int blockedP);
-    void TakeFullPassChoice(const std::vector<int>& openPs);
-    void WindowBounds(int p, int lowRow, int highRow, Factor& factor) const;
-    void WalkBounds(int p, int lowRow, int highRow, Factor& factor) const;
-    double ValueMetFirst(int p, std::size_t groupBegin, std::size_t groupEnd) const;
-    // The inside test of a factor: an own-value end admits the value itself.
+    void WindowEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
+    bool WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
+    double ValueMetFirst(int p, int rank) const;
+    Factor MakeFactor(int p, const End& lower, const End& upper) const;
+    void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     static bool Admits(const Factor& factor, double v);
-    void CompleteWithOwnValue(Factor& factor) const;
-    int CountTargetsInside(const Factor& factor) const;
+    static bool AdmitsRank(const Factor& factor, int rank);
+    static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term);
 
     const SearchIndex& m_index;
     const WorkState& m_work;
     int m_row = 0;
-    std::vector<double> m_own;  // the target row's value per active position
+    // Per active position: the own value, its rank, and the non-target rows
+    // (by value) that hold it.
+    std::vector<double> m_own;
+    std::vector<int> m_ownRank;
     std::vector<std::size_t> m_equalBegin;
     std::vector<std::size_t> m_equalEnd;
     std::vector<Factor> m_factors;
     std::vector<int> m_remaining;  // non-target rows not yet excluded, ascending
-    std::vector<int> m_open;
-    std::vector<double> m_lower;
-    std::vector<double> m_upper;
-    std::vector<char> m_hasLower;
-    std::vector<char> m_hasUpper;
+    // Per column of the table, for the scans of later passes.
+    std::vector<int> m_positionOfCol;  // -1 for a column that takes no part
+    std::vector<double> m_ownByCol;
+    std::vector<double> m_lowerByCol;
+    std::vector<double> m_upperByCol;
+    std::vector<int> m_lowerRowByCol;
+    std::vector<int> m_upperRowByCol;
+    std::vector<int> m_openCols;
     std::vector<int> m_covered;
 };
