@@ -39,8 +39,10 @@ for target in "${targets[@]}"; do
   (cd "$work" && "$OLDPWD/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
      -max_len=4096 -print_final_stats=1 "$corpus") 2>"$work/$name.log" || {
     tail -n 60 "$work/$name.log" >&2
-    echo "fuzz-smoke: $name failed; the input is saved as $work/crash-* (kept in ./fuzz-crashes)" >&2
-    mkdir -p fuzz-crashes && cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* fuzz-crashes/ 2>/dev/null || true
+    mkdir -p "$build/crashes"
+    cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$build/crashes/" 2>/dev/null || true
+    echo "fuzz-smoke: $name failed; the failing input is kept in $build/crashes/" >&2
+    echo "  (replay it with: $target $build/crashes/<file>)" >&2
     exit 1
   }
   grep -E '^(stat::number_of_executed_units|stat::new_units_added)' "$work/$name.log" | sed "s/^/fuzz-smoke: $name /"
