@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <ostream>
 #include <string>
 
 #include "tests/support/RecordingHost.h"
@@ -12,7 +13,14 @@ namespace {
 // sanitizers, whose leak check covers the same ground).
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
-class RepeatedRuns : public testing::TestWithParam<CTORV_SiView::Engine> {};
+struct EngineCase {
+    const char* name;
+    CTORV_SiView::Engine engine;
+};
+
+void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
+
+class RepeatedRuns : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
 {
@@ -22,7 +30,7 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
         table += std::to_string(i % 2) + " " + std::to_string(i % 7) + " " + std::to_string(i * 13 % 11) + " " +
                  std::to_string(i / 3) + "\n";
     TestView t;
-    t.view.m_engine = GetParam();
+    t.view.m_engine = GetParam().engine;
     t.host.nextChoice = {{dir.Write("t.txt", table).string(), "t.txt"}};
     t.view.OnInitialUpdate();
     t.view.OnOpenTable();
@@ -53,9 +61,9 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
     EXPECT_TRUE(t.work->g_sortedTerms.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, RepeatedRuns, testing::Values(CTORV_SiView::Engine::Plain, CTORV_SiView::Engine::Fast),
-                         [](const auto& info) {
-                             return std::string(info.param == CTORV_SiView::Engine::Plain ? "Plain" : "Fast");
-                         });
+INSTANTIATE_TEST_SUITE_P(Engines, RepeatedRuns,
+                         testing::Values(EngineCase{"Plain", CTORV_SiView::Engine::Plain},
+                                         EngineCase{"Fast", CTORV_SiView::Engine::Fast}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
