@@ -1,6 +1,7 @@
 #include "engine/SearchIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 #include "engine/Workers.h"
@@ -33,6 +34,7 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
 
     const std::size_t active = m_activeCols.size();
     m_rank.resize(active * work.g_rowCount);
+    m_rankByColumn.resize(active * work.g_rowCount);
     m_nonTargetByValue.resize(active * m_nonTargetRows.size());
     m_nonTargetStarts.resize(active);
     m_targetByValue.resize(active * m_targetRows.size());
@@ -45,6 +47,11 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     else
         for (std::size_t p = 0; p < active; ++p)
             sortColumn(static_cast<int>(p));
+    // Ranks are written by column while sorting and read by row while searching.
+    for (int row = 0; row < work.g_rowCount; ++row)
+        for (std::size_t p = 0; p < active; ++p)
+            m_rank[row * active + p] = m_rankByColumn[p * work.g_rowCount + row];
+    m_rankByColumn = {};
 
     m_nonTargetHashes.reserve(m_nonTargetRows.size());
     for (int row : m_nonTargetRows)
@@ -52,21 +59,50 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     std::sort(m_nonTargetHashes.begin(), m_nonTargetHashes.end());
 }
 
+// The rows of a column in ascending order of value, equal values by
+// ascending row, with their order keys: a stable radix sort of the order keys, a byte at a time,
+// passing over the bytes in which all keys agree.
+void SearchIndex::RowsByValue(int col, std::vector<Index>& order, std::vector<std::uint64_t>& keys) const
+{
+    const int rows = m_work.g_rowCount;
+    keys.resize(rows);
+    order.resize(rows);
+    std::vector<std::uint64_t> sortedKeys(rows);
+    std::vector<Index> sortedOrder(rows);
+    for (int row = 0; row < rows; ++row) {
+        keys[row] = OrderKey(m_work.g_table[row][col]);
+        order[row] = static_cast<Index>(row);
+    }
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<std::size_t, 257> start{};
+        for (std::uint64_t key : keys)
+            ++start[((key >> shift) & 255) + 1];
+        if (std::find(start.begin() + 1, start.end(), static_cast<std::size_t>(rows)) != start.end())
+            continue;
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (int i = 0; i < rows; ++i) {
+            const std::size_t to = start[(keys[i] >> shift) & 255]++;
+            sortedKeys[to] = keys[i];
+            sortedOrder[to] = order[i];
+        }
+        keys.swap(sortedKeys);
+        order.swap(sortedOrder);
+    }
+}
+
 void SearchIndex::SortColumn(int p)
 {
     const int col = m_activeCols[p];
     const int rows = m_work.g_rowCount;
-    std::vector<std::pair<std::uint64_t, Index>> keyed;
-    keyed.reserve(rows);
-    for (int row = 0; row < rows; ++row)
-        keyed.emplace_back(OrderKey(m_work.g_table[row][col]), static_cast<Index>(row));
-    std::sort(keyed.begin(), keyed.end());
+    std::vector<Index> byValue;
+    std::vector<std::uint64_t> keys;
+    RowsByValue(col, byValue, keys);
 
     std::vector<Index> targetPosition(rows);
     for (std::size_t t = 0; t < m_targetRows.size(); ++t)
         targetPosition[m_targetRows[t]] = static_cast<Index>(t);
 
-    const std::size_t active = m_activeCols.size();
     const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
     Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
     Index* targetByValue = m_targetByValue.data() + targetBase;
@@ -75,14 +111,15 @@ void SearchIndex::SortColumn(int p)
     Index nonTarget = 0;
     Index target = 0;
     int rank = -1;
-    for (std::size_t i = 0; i < keyed.size(); ++i) {
-        const auto [key, row] = keyed[i];
-        if (i == 0 || key != keyed[i - 1].first) {
+    Index* rankOfRow = m_rankByColumn.data() + static_cast<std::size_t>(p) * rows;
+    for (std::size_t i = 0; i < byValue.size(); ++i) {
+        const Index row = byValue[i];
+        if (i == 0 || keys[i] != keys[i - 1]) {
             ++rank;
             nonTargetStarts.push_back(nonTarget);
             targetStarts.push_back(target);
         }
-        m_rank[row * active + p] = static_cast<Index>(rank);
+        rankOfRow[row] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == 2) {
             m_targetRanks[targetBase + targetPosition[row]] = static_cast<Index>(rank);
             targetByValue[target++] = targetPosition[row];

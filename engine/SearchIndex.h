@@ -26,7 +26,9 @@ public:
     int NonTargetCount() const { return static_cast<int>(m_nonTargetRows.size()); }
     int TargetCount() const { return static_cast<int>(m_targetRows.size()); }
 
-    int Rank(int row, int p) const { return m_rank[static_cast<std::size_t>(row) * m_activeCols.size() + p]; }
+    int Rank(int row, int p) const { return RanksOfRow(row)[p]; }
+    // The ranks of one row, by active position.
+    const Index* RanksOfRow(int row) const { return m_rank.data() + static_cast<std::size_t>(row) * m_activeCols.size(); }
 
     // Non-target rows by value, and the start in it of every rank (one more
     // entry than ranks).
@@ -48,6 +50,7 @@ private:
     {
         return std::span<const T>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
+    void RowsByValue(int col, std::vector<Index>& order, std::vector<std::uint64_t>& keys) const;
     void SortColumn(int p);
     std::uint64_t ProjectionHash(int row) const;
 
@@ -56,6 +59,7 @@ private:
     std::vector<int> m_targetRows;
     std::vector<int> m_nonTargetRows;
     std::vector<Index> m_rank;
+    std::vector<Index> m_rankByColumn;
     std::vector<Index> m_nonTargetByValue;
     std::vector<std::vector<Index>> m_nonTargetStarts;
     std::vector<Index> m_targetByValue;

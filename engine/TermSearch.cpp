@@ -1,7 +1,6 @@
 #include "engine/TermSearch.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "engine/RowNumbers.h"
 #include "model/FormatNumber.h"
@@ -13,7 +12,8 @@ namespace {
 constexpr int kDirectWindow = 1024;
 constexpr std::size_t kWalkLimit = 1024;
 
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// Above every rank.
+constexpr int kNoRank = kMaxRows + 1;
 
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
@@ -41,15 +41,11 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_ownRank.resize(active);
     m_equalBegin.resize(active);
     m_equalEnd.resize(active);
-    const std::size_t cols = static_cast<std::size_t>(m_work.g_colCount);
-    m_positionOfCol.assign(cols, -1);
-    for (std::size_t p = 0; p < active; ++p)
-        m_positionOfCol[index.ActiveCols()[p]] = static_cast<int>(p);
-    m_ownByCol.resize(cols);
-    m_lowerByCol.resize(cols);
-    m_upperByCol.resize(cols);
-    m_lowerRowByCol.resize(cols);
-    m_upperRowByCol.resize(cols);
+    m_lowerRank.resize(active);
+    m_upperRank.resize(active);
+    m_lowerRow.resize(active);
+    m_upperRow.resize(active);
+    m_inside.assign(m_work.g_rowCount, 0);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term)
@@ -266,34 +262,34 @@ std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
 }
 
 // A pass over the rows not yet excluded, with every active column open but
-// the one chosen last: the scan of the search restricted to those rows. The
-// open columns are kept as a list that loses the blocked ones as it goes;
+// the one chosen last: the scan of the search restricted to those rows. It
+// compares ranks, which order as the values do and take less memory to
+// read; of equal values the row met first is kept, and its value read
+// back. The open columns are a list that loses the blocked ones as it goes;
 // its body has no branch that depends on the values. Returns whether the
 // term is complete.
 bool TermSearch::LaterPass(int blockedP)
 {
-    const int blockedCol = m_index.ActiveCols()[blockedP];
-    m_openCols.clear();
-    for (int col : m_index.ActiveCols()) {
-        if (col == blockedCol)
+    m_openPs.clear();
+    for (int p = 0; p < static_cast<int>(m_own.size()); ++p) {
+        if (p == blockedP)
             continue;
-        m_openCols.push_back(col);
-        m_ownByCol[col] = m_work.g_table[m_row][col];
-        m_lowerByCol[col] = -kInfinity;
-        m_upperByCol[col] = kInfinity;
-        m_lowerRowByCol[col] = -1;
-        m_upperRowByCol[col] = -1;
+        m_openPs.push_back(p);
+        m_lowerRank[p] = -1;
+        m_upperRank[p] = kNoRank;
+        m_lowerRow[p] = -1;
+        m_upperRow[p] = -1;
     }
-    const std::size_t usable = m_openCols.size();
+    const std::size_t usable = m_openPs.size();
     if (usable == 0)
         return true;
 
-    const double* own = m_ownByCol.data();
-    double* lowerValue = m_lowerByCol.data();
-    double* upperValue = m_upperByCol.data();
-    int* lowerRow = m_lowerRowByCol.data();
-    int* upperRow = m_upperRowByCol.data();
-    int* open = m_openCols.data();
+    const int* own = m_ownRank.data();
+    int* lowerRank = m_lowerRank.data();
+    int* upperRank = m_upperRank.data();
+    int* lowerRow = m_lowerRow.data();
+    int* upperRow = m_upperRow.data();
+    int* open = m_openPs.data();
     std::size_t openCount = usable;
 
     const int a = m_row;
@@ -305,33 +301,38 @@ bool TermSearch::LaterPass(int blockedP)
     while (endedAt < 0 && (up < rows.size() || down >= 0)) {
         const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
         const int r = takeUp ? rows[up++] : rows[down--];
-        const double* v = m_work.g_table[r].data();
+        const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
         std::size_t kept = 0;
         for (std::size_t i = 0; i < openCount; ++i) {
-            const int c = open[i];
-            const double x = v[c];
-            const double o = own[c];
+            const int p = open[i];
+            const int x = ranks[p];
+            const int o = own[p];
             const bool met = x == o;
             equal += met;
             if (equal == usable) {
-                endedAt = c;
+                endedAt = p;
                 break;
             }
-            const bool below = (x < o) & (x > lowerValue[c]);
-            const bool above = (x > o) & (x < upperValue[c]);
-            lowerValue[c] = below ? x : lowerValue[c];
-            lowerRow[c] = below ? r : lowerRow[c];
-            upperValue[c] = above ? x : upperValue[c];
-            upperRow[c] = above ? r : upperRow[c];
-            open[kept] = c;
+            const bool below = (x < o) & (x > lowerRank[p]);
+            const bool above = (x > o) & (x < upperRank[p]);
+            lowerRank[p] = below ? x : lowerRank[p];
+            lowerRow[p] = below ? r : lowerRow[p];
+            upperRank[p] = above ? x : upperRank[p];
+            upperRow[p] = above ? r : upperRow[p];
+            open[kept] = p;
             kept += !met;
         }
         openCount = kept;
     }
 
-    const auto endsOf = [&](int c, End& lower, End& upper) {
-        lower = {lowerValue[c], lowerRow[c]};
-        upper = {upperValue[c], upperRow[c]};
+    const auto endsOf = [&](int p, End& lower, End& upper) {
+        const int col = m_index.ActiveCols()[p];
+        lower.row = lowerRow[p];
+        if (lower.row >= 0)
+            lower.value = m_work.g_table[lower.row][col];
+        upper.row = upperRow[p];
+        if (upper.row >= 0)
+            upper.value = m_work.g_table[upper.row][col];
     };
     End lower;
     End upper;
@@ -341,7 +342,7 @@ bool TermSearch::LaterPass(int blockedP)
         int bestCount = 0;
         for (std::size_t i = 0; i < openCount; ++i) {
             endsOf(open[i], lower, upper);
-            TakeIfMore(MakeFactor(m_positionOfCol[open[i]], lower, upper), best, bestCount);
+            TakeIfMore(MakeFactor(open[i], lower, upper), best, bestCount);
         }
         if (bestCount > 0)
             m_factors.push_back(best);
@@ -349,10 +350,29 @@ bool TermSearch::LaterPass(int blockedP)
     }
 
     endsOf(endedAt, lower, upper);
-    const Factor factor = MakeFactor(m_positionOfCol[endedAt], lower, upper);
+    const Factor factor = MakeFactor(endedAt, lower, upper);
     m_factors.push_back(factor);
-    std::erase_if(m_remaining, [&](int r) { return !Admits(factor, m_work.g_table[r][endedAt]); });
+    KeepRowsInside(factor);
     return false;
+}
+
+// Drops the remaining rows outside the factor. When the rows inside it are
+// not many more than the remaining ones, they are marked from the index
+// instead of reading the table at rows far apart.
+void TermSearch::KeepRowsInside(const Factor& factor)
+{
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
+    if (end - begin > 8 * m_remaining.size()) {
+        const int col = m_index.ActiveCols()[factor.p];
+        std::erase_if(m_remaining, [&](int r) { return !Admits(factor, m_work.g_table[r][col]); });
+        return;
+    }
+    const auto rows = m_index.NonTargetRowsByValue(factor.p);
+    for (std::size_t i = begin; i < end; ++i)
+        m_inside[rows[i]] = 1;
+    std::erase_if(m_remaining, [&](int r) { return !m_inside[r]; });
+    for (std::size_t i = begin; i < end; ++i)
+        m_inside[rows[i]] = 0;
 }
 
 void TermSearch::Finish(FoundTerm& term)

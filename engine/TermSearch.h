@@ -50,6 +50,7 @@ private:
     double ValueMetFirst(int p, int rank) const;
     Factor MakeFactor(int p, const End& lower, const End& upper) const;
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
+    void KeepRowsInside(const Factor& factor);
     static bool Admits(const Factor& factor, double v);
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
@@ -66,13 +67,13 @@ private:
     std::vector<std::size_t> m_equalEnd;
     std::vector<Factor> m_factors;
     std::vector<int> m_remaining;  // non-target rows not yet excluded, ascending
-    // Per column of the table, for the scans of later passes.
-    std::vector<int> m_positionOfCol;  // -1 for a column that takes no part
-    std::vector<double> m_ownByCol;
-    std::vector<double> m_lowerByCol;
-    std::vector<double> m_upperByCol;
-    std::vector<int> m_lowerRowByCol;
-    std::vector<int> m_upperRowByCol;
-    std::vector<int> m_openCols;
+    // Per active position, for the scans of later passes: the ranks and
+    // rows of the ends met so far, and the open positions.
+    std::vector<int> m_lowerRank;
+    std::vector<int> m_upperRank;
+    std::vector<int> m_lowerRow;
+    std::vector<int> m_upperRow;
+    std::vector<int> m_openPs;
+    std::vector<char> m_inside;  // by row, all 0 between uses
     std::vector<int> m_covered;
 };
