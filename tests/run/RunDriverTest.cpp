@@ -73,6 +73,17 @@ TEST_F(RunDriver, ARefusedRunShowsItsMessageAndNothingElse)
     EXPECT_EQ(t.view.m_strStatus, "");
     EXPECT_TRUE(t.view.m_listResult.empty());
     EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Refused);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Torv.txt"));
+}
+
+TEST_F(RunDriver, MaskTokensThatNameNoColumnDoNotStopTheRun)
+{
+    t.view.m_strTarget = "X1.;";
+    t.view.m_strMask = "X0.;X;X-7.;X4.;X201.;X99999999999.;;,";
+    Run();
+    EXPECT_TRUE(t.host.messages.empty()) << t.host.messages.front();
+    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Reported);
+    EXPECT_TRUE(t.view.m_allResultFilesWritten);
 }
 
 TEST_F(RunDriver, ACompletedRunEndsWithItsDuration)
