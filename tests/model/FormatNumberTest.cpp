@@ -44,6 +44,14 @@ INSTANTIATE_TEST_SUITE_P(Carries, FormatNumberCases,
                                          Case{-2.5e-7, 6, "-2.5e-007"}, Case{1.7976931348623157e308, 32,
                                                                               "1.7976931348623157e+308"}));
 
+// The ends of the double range and of the digit count.
+INSTANTIATE_TEST_SUITE_P(Limits, FormatNumberCases,
+                         testing::Values(Case{4.9406564584124654e-324, 32, "4.9406564584124654e-324"},
+                                         Case{-2.2250738585072014e-308, 6, "-2.22507e-308"},
+                                         Case{0.3, 32, "0.29999999999999999"}, Case{9.6, 1, "10"},
+                                         Case{0.96, 1, "1."}, Case{0.04, 1, "4.e-002"}, Case{5, 1, "5"},
+                                         Case{1e17, 17, "1.e+017"}, Case{99999999999999999.0, 32, "100000000000000000."}));
+
 TEST(FormatNumber, SevenDigitsKeepThePointOnEveryWholeNumberBelowAMillion)
 {
     for (int n = 0; n <= 999999; ++n)
