@@ -51,6 +51,10 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
         } else if (arg == "--out") {
             if (!takeValue(options.outDir))
                 return std::nullopt;
+            if (options.outDir->empty()) {
+                error = "--out needs a directory";
+                return std::nullopt;
+            }
         } else if (arg == "--engine") {
             if (!takeValue(value))
                 return std::nullopt;

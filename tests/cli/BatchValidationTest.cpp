@@ -57,8 +57,8 @@ void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 class BatchUsage : public testing::TestWithParam<UsageCase> {};
 
-// Columns the table does not have never reach the run.
-TEST_P(BatchUsage, RefusesColumnsThatNameNoVariable)
+// Columns the table does not have, and an empty output folder, never reach the run.
+TEST_P(BatchUsage, IsAUsageErrorAndRunsNothing)
 {
     TempDir dir;
     dir.Write("t.txt", "1 2 3\n");
@@ -77,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                                          UsageCase{"Separator", {"--target", ","}},
                                          UsageCase{"Negative", {"--target", "-1"}},
                                          UsageCase{"MaskBeyond", {"--target", "1", "--mask", "2,9"}},
+                                         UsageCase{"EmptyOutputDirectory", {"--target", "1", "--out", ""}},
                                          UsageCase{"NoTable", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
