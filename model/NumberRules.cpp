@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -83,6 +84,16 @@ double LeadingNumber(std::string_view text)
             number += 'e';
             number += text.substr(i + 1, end - i - 1);
         }
+    }
+
+    // A whole number of up to 15 digits is an exact double: the general
+    // conversion would give the same value, only slower.
+    if (number.size() <= 15 && std::all_of(number.begin(), number.end(), IsDigit)) {
+        std::int64_t whole = 0;
+        for (char c : number)
+            whole = whole * 10 + (c - '0');
+        const double exact = static_cast<double>(whole);
+        return negative ? -exact : exact;
     }
 
     double value = 0.0;

@@ -18,3 +18,6 @@ int LeadingInteger(std::string_view text);
 
 // The separators of table lines, field tokens and row lists.
 inline constexpr std::string_view kSeparators = " ,\t\n;";
+
+// Whether c is one of kSeparators; cheaper than a search of the set per character.
+inline bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == ';'; }

@@ -139,9 +139,15 @@ ParsedTable ParseTableLines(WorkState& work)
     for (const std::string& line : work.g_fileLines) {
         auto& cells = work.g_table[row];
         int col = 0;
-        std::size_t pos = line.find_first_not_of(kSeparators);
-        while (pos != std::string::npos) {
-            const std::size_t end = std::min(line.find_first_of(kSeparators, pos), line.size());
+        const std::size_t length = line.size();
+        for (std::size_t pos = 0;; ) {
+            while (pos < length && IsSeparator(line[pos]))
+                ++pos;
+            if (pos == length)
+                break;
+            std::size_t end = pos;
+            while (end < length && !IsSeparator(line[end]))
+                ++end;
             if (col == kMaxCols) {
                 work.g_rowCount = row;
                 work.g_colCount = kMaxCols;
@@ -150,7 +156,7 @@ ParsedTable ParseTableLines(WorkState& work)
                 return parsed;
             }
             cells[col++] = LeadingNumber(std::string_view(line).substr(pos, end - pos));
-            pos = line.find_first_not_of(kSeparators, end);
+            pos = end;
         }
         // A short row reads 0 where it supplies no field, whatever an
         // earlier table left there.
