@@ -79,6 +79,15 @@ TEST(LeadingNumber, ConvertsWithCorrectRoundingWhateverTheDigitCount)
     EXPECT_EQ(LeadingNumber("1.00000000000000011102230246251565404236316680908203126"), 1.0000000000000002);
 }
 
+TEST(LeadingNumber, WholeNumbersKeepTheirExactValueAndSign)
+{
+    EXPECT_EQ(LeadingNumber("999999999999999"), 999999999999999.0);
+    EXPECT_EQ(LeadingNumber("-000123"), -123.0);
+    EXPECT_TRUE(std::signbit(LeadingNumber("-0")));
+    // 2^53 + 1 has no double; it rounds to the even neighbour.
+    EXPECT_EQ(LeadingNumber("9007199254740993"), 9007199254740992.0);
+}
+
 struct IntegerCase {
     const char* text;
     int value;
