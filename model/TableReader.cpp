@@ -128,7 +128,13 @@ bool ReadTableLines(WorkState& work, const std::string& path, std::string& reaso
 
 std::string VariablesListLine(int column, double firstRowValue)
 {
-    return "X" + std::to_string(column + 1) + ";  ->" + FormatNumber(firstRowValue, 32) + ";";
+    // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text when optimising.
+    std::string line = "X";
+    line += std::to_string(column + 1);
+    line += ";  ->";
+    line += FormatNumber(firstRowValue, 32);
+    line += ';';
+    return line;
 }
 
 ParsedTable ParseTableLines(WorkState& work)
