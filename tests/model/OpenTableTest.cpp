@@ -107,6 +107,18 @@ TEST_F(OpenTable, AFailedOpenKeepsTheEarlierTable)
     EXPECT_EQ(t.work->g_fileLines, (Lines{"1 2\n", "3 4\n"}));
 }
 
+TEST_F(OpenTable, AReadErrorShowsItsMessageAndParsesNothing)
+{
+    Open(dir.Write("data.txt", "1 2\n3 4\n"));
+    // The memory file of a process opens but fails on the first read.
+    Open("/proc/self/mem");
+    ASSERT_EQ(t.host.messages.size(), 1u);
+    EXPECT_EQ(t.host.messages[0], "Ошибка чтения файла «/proc/self/mem».");
+    EXPECT_TRUE(t.view.m_listVars.empty());
+    EXPECT_EQ(t.work->g_rowCount, 2);
+    EXPECT_EQ(t.work->g_colCount, 2);
+}
+
 TEST_F(OpenTable, TheInputFileIsLeftAsItWas)
 {
     const std::string bytes = "1 2\r\n3 4\r\n" + std::string(1500, '7') + "\r\n";
