@@ -15,6 +15,12 @@ constexpr std::size_t kWalkLimit = 1024;
 // Above every rank.
 constexpr int kNoRank = kMaxRows + 1;
 
+// A value held by at least this share of the non-target rows is common; a
+// first pass whose own values are all common is scanned over the nearest
+// kNearbySteps steps before anything else.
+constexpr std::size_t kCommonShare = 32;
+constexpr int kNearbySteps = 128;
+
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
@@ -113,6 +119,8 @@ bool TermSearch::FirstPass()
 void TermSearch::FirstPassEndedEarly()
 {
     const int a = m_row;
+    if (NearbyRowsEndFirstPass())
+        return;
     int lastStep = -1;
     int lastP = 0;
     for (std::size_t p = 0; p < m_own.size(); ++p) {
@@ -133,16 +141,46 @@ void TermSearch::FirstPassEndedEarly()
     const bool walked = highRow - lowRow + 1 > kDirectWindow && WalkEnds(lastP, lowRow, highRow, lower, upper);
     if (!walked)
         WindowEnds(lastP, lowRow, highRow, lower, upper);
-    const Factor factor = MakeFactor(lastP, lower, upper);
-    m_factors.push_back(factor);
+    KeepFirstPassRowsInside(MakeFactor(lastP, lower, upper));
+}
 
-    // The rows inside the factor stay for the next pass.
-    const auto rows = m_index.NonTargetRowsByValue(lastP);
-    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(lastP));
+// The factor of a first pass that ended early; the non-target rows inside
+// it stay for the next pass.
+void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
+{
+    m_factors.push_back(factor);
+    const auto rows = m_index.NonTargetRowsByValue(factor.p);
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
     m_remaining.assign(rows.begin() + begin, rows.begin() + end);
     // Rows of one value are in ascending order already.
     if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
         std::sort(m_remaining.begin(), m_remaining.end());
+}
+
+// When every own value is common among the non-target rows, the scan
+// likely ends within the nearest rows: they are scanned as the search scans
+// them. Returns whether the pass ended there.
+bool TermSearch::NearbyRowsEndFirstPass()
+{
+    const std::size_t common = m_index.NonTargetCount() / kCommonShare;
+    for (std::size_t p = 0; p < m_own.size(); ++p)
+        if (m_equalEnd[p] - m_equalBegin[p] < common)
+            return false;
+    StartScan(-1);
+    const int a = m_row;
+    int endedAt = -1;
+    for (int d = 1; endedAt < 0 && 2 * d <= kNearbySteps; ++d) {
+        for (const int r : {a + d, a - d})
+            if (endedAt < 0 && r >= 0 && r < m_work.g_rowCount && m_work.g_rowClass[r] != 2)
+                endedAt = ScanRow(r);
+    }
+    if (endedAt < 0)
+        return false;
+    End lower;
+    End upper;
+    EndsMet(endedAt, lower, upper);
+    KeepFirstPassRowsInside(MakeFactor(endedAt, lower, upper));
+    return true;
 }
 
 // The ends of column p over the non-target rows from lowRow to highRow,
@@ -241,12 +279,6 @@ void TermSearch::TakeIfMore(const Factor& factor, Factor& best, int& bestCount) 
     }
 }
 
-bool TermSearch::Admits(const Factor& factor, double v)
-{
-    return (factor.lowerOwn ? v >= factor.lower : v > factor.lower) &&
-           (factor.upperOwn ? v <= factor.upper : v < factor.upper);
-}
-
 bool TermSearch::AdmitsRank(const Factor& factor, int rank)
 {
     return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
@@ -270,6 +302,45 @@ std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
 // term is complete.
 bool TermSearch::LaterPass(int blockedP)
 {
+    if (!StartScan(blockedP))
+        return true;
+    const int a = m_row;
+    const std::vector<int>& rows = m_remaining;
+    std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
+    std::ptrdiff_t down = static_cast<std::ptrdiff_t>(up) - 1;
+    int endedAt = -1;
+    while (endedAt < 0 && (up < rows.size() || down >= 0)) {
+        const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
+        endedAt = ScanRow(takeUp ? rows[up++] : rows[down--]);
+    }
+
+    End lower;
+    End upper;
+    if (endedAt < 0) {
+        // The list keeps the ascending order of the columns.
+        Factor best;
+        int bestCount = 0;
+        for (std::size_t i = 0; i < m_openCount; ++i) {
+            const int p = m_openPs[i];
+            EndsMet(p, lower, upper);
+            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
+        }
+        if (bestCount > 0)
+            m_factors.push_back(best);
+        return true;
+    }
+
+    EndsMet(endedAt, lower, upper);
+    const Factor factor = MakeFactor(endedAt, lower, upper);
+    m_factors.push_back(factor);
+    KeepRowsInside(factor);
+    return false;
+}
+
+// Opens every active position but blockedP (-1 for none) for a scan; false
+// when none is open.
+bool TermSearch::StartScan(int blockedP)
+{
     m_openPs.clear();
     for (int p = 0; p < static_cast<int>(m_own.size()); ++p) {
         if (p == blockedP)
@@ -280,80 +351,55 @@ bool TermSearch::LaterPass(int blockedP)
         m_lowerRow[p] = -1;
         m_upperRow[p] = -1;
     }
-    const std::size_t usable = m_openPs.size();
-    if (usable == 0)
-        return true;
+    m_openCount = m_openPs.size();
+    m_usable = m_openCount;
+    m_equal = 0;
+    return m_usable > 0;
+}
 
+// Meets one row in a scan: returns the position whose own value completed
+// the count of equal values, which ends the pass, or -1.
+int TermSearch::ScanRow(int r)
+{
+    const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
     const int* own = m_ownRank.data();
     int* lowerRank = m_lowerRank.data();
     int* upperRank = m_upperRank.data();
     int* lowerRow = m_lowerRow.data();
     int* upperRow = m_upperRow.data();
     int* open = m_openPs.data();
-    std::size_t openCount = usable;
-
-    const int a = m_row;
-    const std::vector<int>& rows = m_remaining;
-    std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
-    std::ptrdiff_t down = static_cast<std::ptrdiff_t>(up) - 1;
-    std::size_t equal = 0;
-    int endedAt = -1;
-    while (endedAt < 0 && (up < rows.size() || down >= 0)) {
-        const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
-        const int r = takeUp ? rows[up++] : rows[down--];
-        const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < openCount; ++i) {
-            const int p = open[i];
-            const int x = ranks[p];
-            const int o = own[p];
-            const bool met = x == o;
-            equal += met;
-            if (equal == usable) {
-                endedAt = p;
-                break;
-            }
-            const bool below = (x < o) & (x > lowerRank[p]);
-            const bool above = (x > o) & (x < upperRank[p]);
-            lowerRank[p] = below ? x : lowerRank[p];
-            lowerRow[p] = below ? r : lowerRow[p];
-            upperRank[p] = above ? x : upperRank[p];
-            upperRow[p] = above ? r : upperRow[p];
-            open[kept] = p;
-            kept += !met;
-        }
-        openCount = kept;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_openCount; ++i) {
+        const int p = open[i];
+        const int x = ranks[p];
+        const int o = own[p];
+        const bool met = x == o;
+        m_equal += met;
+        if (m_equal == m_usable)
+            return p;
+        const bool below = (x < o) & (x > lowerRank[p]);
+        const bool above = (x > o) & (x < upperRank[p]);
+        lowerRank[p] = below ? x : lowerRank[p];
+        lowerRow[p] = below ? r : lowerRow[p];
+        upperRank[p] = above ? x : upperRank[p];
+        upperRow[p] = above ? r : upperRow[p];
+        open[kept] = p;
+        kept += !met;
     }
+    m_openCount = kept;
+    return -1;
+}
 
-    const auto endsOf = [&](int p, End& lower, End& upper) {
-        const int col = m_index.ActiveCols()[p];
-        lower.row = lowerRow[p];
-        if (lower.row >= 0)
-            lower.value = m_work.g_table[lower.row][col];
-        upper.row = upperRow[p];
-        if (upper.row >= 0)
-            upper.value = m_work.g_table[upper.row][col];
-    };
-    End lower;
-    End upper;
-    if (endedAt < 0) {
-        // The list keeps the ascending order of the columns.
-        Factor best;
-        int bestCount = 0;
-        for (std::size_t i = 0; i < openCount; ++i) {
-            endsOf(open[i], lower, upper);
-            TakeIfMore(MakeFactor(open[i], lower, upper), best, bestCount);
-        }
-        if (bestCount > 0)
-            m_factors.push_back(best);
-        return true;
-    }
-
-    endsOf(endedAt, lower, upper);
-    const Factor factor = MakeFactor(endedAt, lower, upper);
-    m_factors.push_back(factor);
-    KeepRowsInside(factor);
-    return false;
+// The ends a scan has met for position p, with their values.
+void TermSearch::EndsMet(int p, End& lower, End& upper) const
+{
+    const int col = m_index.ActiveCols()[p];
+    lower.row = m_lowerRow[p];
+    if (lower.row >= 0)
+        lower.value = m_work.g_table[lower.row][col];
+    upper.row = m_upperRow[p];
+    if (upper.row >= 0)
+        upper.value = m_work.g_table[upper.row][col];
 }
 
 // Drops the remaining rows outside the factor. When the rows inside it are
@@ -363,8 +409,7 @@ void TermSearch::KeepRowsInside(const Factor& factor)
 {
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
     if (end - begin > 8 * m_remaining.size()) {
-        const int col = m_index.ActiveCols()[factor.p];
-        std::erase_if(m_remaining, [&](int r) { return !Admits(factor, m_work.g_table[r][col]); });
+        std::erase_if(m_remaining, [&](int r) { return !AdmitsRank(factor, m_index.Rank(r, factor.p)); });
         return;
     }
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
@@ -405,9 +450,9 @@ void TermSearch::Finish(FoundTerm& term)
         const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
         for (std::size_t i = range.first; i < range.second; ++i) {
             const int t = targets[i];
-            const bool inside = std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) {
-                return AdmitsRank(f, m_index.TargetRanks(f.p)[t]);
-            });
+            bool inside = true;
+            for (std::size_t f = 0; f < m_factors.size() && inside; ++f)
+                inside = f == narrowest || AdmitsRank(m_factors[f], m_index.TargetRanks(m_factors[f].p)[t]);
             if (inside)
                 m_covered.push_back(m_index.TargetRows()[t]);
         }

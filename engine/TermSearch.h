@@ -44,14 +44,18 @@ private:
 
     bool FirstPass();
     void FirstPassEndedEarly();
+    bool NearbyRowsEndFirstPass();
+    void KeepFirstPassRowsInside(const Factor& factor);
     bool LaterPass(int blockedP);
+    bool StartScan(int blockedP);
+    int ScanRow(int r);
+    void EndsMet(int p, End& lower, End& upper) const;
     void WindowEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
     bool WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
     double ValueMetFirst(int p, int rank) const;
     Factor MakeFactor(int p, const End& lower, const End& upper) const;
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
-    static bool Admits(const Factor& factor, double v);
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term);
@@ -74,6 +78,9 @@ private:
     std::vector<int> m_lowerRow;
     std::vector<int> m_upperRow;
     std::vector<int> m_openPs;
+    std::size_t m_openCount = 0;
+    std::size_t m_usable = 0;
+    std::size_t m_equal = 0;
     std::vector<char> m_inside;  // by row, all 0 between uses
     std::vector<int> m_covered;
 };
