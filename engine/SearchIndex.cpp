@@ -73,14 +73,17 @@ void SearchIndex::RowsByValue(int col, std::vector<Index>& order, std::vector<st
         keys[row] = OrderKey(m_work.g_table[row][col]);
         order[row] = static_cast<Index>(row);
     }
-    for (int shift = 0; shift < 64; shift += 8) {
-        std::array<std::size_t, 257> start{};
-        for (std::uint64_t key : keys)
-            ++start[((key >> shift) & 255) + 1];
+    std::array<std::array<std::size_t, 257>, 8> starts{};
+    for (std::uint64_t key : keys)
+        for (int b = 0; b < 8; ++b)
+            ++starts[b][((key >> (8 * b)) & 255) + 1];
+    for (int b = 0; b < 8; ++b) {
+        std::array<std::size_t, 257>& start = starts[b];
         if (std::find(start.begin() + 1, start.end(), static_cast<std::size_t>(rows)) != start.end())
             continue;
         for (std::size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
+        const int shift = 8 * b;
         for (int i = 0; i < rows; ++i) {
             const std::size_t to = start[(keys[i] >> shift) & 255]++;
             sortedKeys[to] = keys[i];

@@ -447,15 +447,23 @@ void TermSearch::Finish(FoundTerm& term)
                 narrowest = i;
             }
         }
+        // One factor at a time over the candidates still in, without branches.
         const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
-        for (std::size_t i = range.first; i < range.second; ++i) {
-            const int t = targets[i];
-            bool inside = true;
-            for (std::size_t f = 0; f < m_factors.size() && inside; ++f)
-                inside = f == narrowest || AdmitsRank(m_factors[f], m_index.TargetRanks(m_factors[f].p)[t]);
-            if (inside)
-                m_covered.push_back(m_index.TargetRows()[t]);
+        m_covered.assign(targets.begin() + range.first, targets.begin() + range.second);
+        for (std::size_t f = 0; f < m_factors.size(); ++f) {
+            if (f == narrowest)
+                continue;
+            const Factor& factor = m_factors[f];
+            const auto ranks = m_index.TargetRanks(factor.p);
+            std::size_t kept = 0;
+            for (const int t : m_covered) {
+                m_covered[kept] = t;
+                kept += AdmitsRank(factor, ranks[t]);
+            }
+            m_covered.resize(kept);
         }
+        for (int& t : m_covered)
+            t = m_index.TargetRows()[t];
         std::sort(m_covered.begin(), m_covered.end());
     }
     term.cover = static_cast<unsigned>(m_covered.size());
