@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr std::size_t kColumnsPerBlock = 8;
+
 // An integer key that orders doubles as < does; -0 and 0 get one key, as
 // they compare equal.
 std::uint64_t OrderKey(double value)
@@ -41,12 +43,13 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     m_targetStarts.resize(active);
     m_targetRanks.resize(active * m_targetRows.size());
     // Threads pay only for tables of some size.
-    const auto sortColumn = [this](int p) { SortColumn(p); };
+    const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
+    const auto sortColumns = [this](int block) { SortColumns(block); };
     if (active * work.g_rowCount >= 100000)
-        ParallelFor(static_cast<int>(active), sortColumn);
+        ParallelFor(blocks, sortColumns);
     else
-        for (std::size_t p = 0; p < active; ++p)
-            sortColumn(static_cast<int>(p));
+        for (int block = 0; block < blocks; ++block)
+            sortColumns(block);
     // Ranks are written by column while sorting and read by row while searching.
     for (int row = 0; row < work.g_rowCount; ++row)
         for (std::size_t p = 0; p < active; ++p)
@@ -60,19 +63,17 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
 }
 
 // The rows of a column in ascending order of value, equal values by
-// ascending row, with their order keys: a stable radix sort of the order keys, a byte at a time,
+// ascending row, from the order keys of the rows, which come out sorted: a
+// stable radix sort of the order keys, a byte at a time,
 // passing over the bytes in which all keys agree.
-void SearchIndex::RowsByValue(int col, std::vector<Index>& order, std::vector<std::uint64_t>& keys) const
+void SearchIndex::RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const
 {
     const int rows = m_work.g_rowCount;
-    keys.resize(rows);
     order.resize(rows);
     std::vector<std::uint64_t> sortedKeys(rows);
     std::vector<Index> sortedOrder(rows);
-    for (int row = 0; row < rows; ++row) {
-        keys[row] = OrderKey(m_work.g_table[row][col]);
+    for (int row = 0; row < rows; ++row)
         order[row] = static_cast<Index>(row);
-    }
     std::array<std::array<std::size_t, 257>, 8> starts{};
     for (std::uint64_t key : keys)
         for (int b = 0; b < 8; ++b)
@@ -94,13 +95,25 @@ void SearchIndex::RowsByValue(int col, std::vector<Index>& order, std::vector<st
     }
 }
 
-void SearchIndex::SortColumn(int p)
+// A few columns at a time, so that each row of the table is read once for
+// all of them.
+void SearchIndex::SortColumns(int block)
 {
-    const int col = m_activeCols[p];
+    const int first = block * kColumnsPerBlock;
+    const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
+    std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(m_work.g_rowCount));
+    for (int row = 0; row < m_work.g_rowCount; ++row)
+        for (int k = 0; k < count; ++k)
+            keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
+    for (int k = 0; k < count; ++k)
+        SortColumn(first + k, keys[k]);
+}
+
+void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
+{
     const int rows = m_work.g_rowCount;
     std::vector<Index> byValue;
-    std::vector<std::uint64_t> keys;
-    RowsByValue(col, byValue, keys);
+    RowsByValue(keys, byValue);
 
     std::vector<Index> targetPosition(rows);
     for (std::size_t t = 0; t < m_targetRows.size(); ++t)

@@ -50,8 +50,9 @@ private:
     {
         return std::span<const T>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
-    void RowsByValue(int col, std::vector<Index>& order, std::vector<std::uint64_t>& keys) const;
-    void SortColumn(int p);
+    void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
+    void SortColumns(int block);
+    void SortColumn(int p, std::vector<std::uint64_t>& keys);
     std::uint64_t ProjectionHash(int row) const;
 
     const WorkState& m_work;
