@@ -11,15 +11,12 @@ namespace {
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // The variable number of a factor: read after its first "X", up to and
-// including the blank that follows.
+// including the blank that follows; 0 without an "X" or that blank.
 int VariableNumber(std::string_view factor)
 {
     const std::size_t x = factor.find('X');
-    if (x == std::string_view::npos)
-        return 0;
-    const std::size_t blank = factor.find(' ', x);
-    const std::size_t length = blank == std::string_view::npos ? factor.size() - x - 1 : blank - x;
-    return LeadingInteger(factor.substr(x + 1, length));
+    const std::size_t blank = x == std::string_view::npos ? x : factor.find(' ', x);
+    return blank == std::string_view::npos ? 0 : LeadingInteger(factor.substr(x + 1, blank - x));
 }
 
 std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>& factors, std::vector<int>& variables)
