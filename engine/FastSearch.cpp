@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,11 +80,20 @@ void CTORV_SiView::FastClassifyAndSearch()
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
     const auto buildTerms = [&] {
-        TermSearch search(index);
+        // A worker that cannot even start still answers for the rows it takes.
+        std::optional<TermSearch> search;
+        std::exception_ptr failure;
+        try {
+            search.emplace(index);
+        } catch (...) {
+            failure = std::current_exception();
+        }
         for (int start = next.fetch_add(kRowsPerGrab); start < count && !stop; start = next.fetch_add(kRowsPerGrab)) {
             for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
                 try {
-                    search.Build(searched[i], slots[i].term);
+                    if (failure)
+                        std::rethrow_exception(failure);
+                    search->Build(searched[i], slots[i].term);
                 } catch (...) {
                     slots[i].error = std::current_exception();
                 }
