@@ -87,8 +87,8 @@ TEST(BatchRun, ACompleteRunLeavesTheTableAsItWas)
     const std::string bytes = "1 2 3\r\n0 2 4\r\n1 5 6\r\n0 7 1";
     const auto path = WriteTable(dir, bytes);
     const auto written = std::filesystem::last_write_time(path);
-    for (const char* inverse : {"--numbers", "--inverse"}) {
-        const ProcessResult run = RunProcess(TorvExecutable(), {path.string(), "--target", "1", inverse}, dir.Path().string());
+    for (const char* option : {"--numbers", "--inverse"}) {
+        const ProcessResult run = RunProcess(TorvExecutable(), {path.string(), "--target", "1", option}, dir.Path().string());
         EXPECT_EQ(run.exitStatus, 0) << run.err;
     }
     EXPECT_EQ(ReadBytes(path), bytes);
