@@ -46,23 +46,29 @@ struct RunSettings {
 
 RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunSettings& s, CTORV_SiView::Engine engine)
 {
-    const std::filesystem::path out = dir.Path() / (engine == CTORV_SiView::Engine::Fast ? "fast" : "plain");
+    const bool fast = engine == CTORV_SiView::Engine::Fast;
+    const std::filesystem::path out = dir.Path() / (fast ? "fast" : "plain");
     std::filesystem::create_directories(out);
-    TestView t;
-    t.view.m_engine = engine;
-    t.host.nextChoice = {{table.string(), table.filename().string()}};
-    t.view.OnInitialUpdate();
-    t.view.OnOpenTable();
-    t.host.events.clear();
-    t.view.m_strTarget = s.target;
-    t.view.m_strMask = s.mask;
-    t.view.m_strValue = s.value;
-    t.view.m_bInverse = s.inverse;
-    t.view.m_bNumbers = s.numbers;
-    t.view.m_outputDir = out.string() + "/";
-    t.view.OnRun();
+    // One working state per engine for all runs, as in the program: every
+    // run loads its table anew.
+    static const auto plainWork = std::make_unique<WorkState>();
+    static const auto fastWork = std::make_unique<WorkState>();
+    RecordingHost host;
+    CTORV_SiView view(fast ? *fastWork : *plainWork, host);
+    view.m_engine = engine;
+    host.nextChoice = {{table.string(), table.filename().string()}};
+    view.OnInitialUpdate();
+    view.OnOpenTable();
+    host.events.clear();
+    view.m_strTarget = s.target;
+    view.m_strMask = s.mask;
+    view.m_strValue = s.value;
+    view.m_bInverse = s.inverse;
+    view.m_bNumbers = s.numbers;
+    view.m_outputDir = out.string() + "/";
+    view.OnRun();
 
-    RunRecord record{WithoutRepeatedPositions(t.host.events), t.view.m_listResult, t.view.m_strStatus, {}, {}, {}};
+    RunRecord record{WithoutRepeatedPositions(host.events), view.m_listResult, view.m_strStatus, {}, {}, {}};
     const auto read = [&](const char* name) {
         const auto path = out / name;
         return std::filesystem::exists(path) ? ReadBytes(path) : std::string("(none)");
