@@ -31,8 +31,15 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     for (int col = 0; col < work.g_colCount; ++col)
         if (work.g_colState[col] == -1)
             m_activeCols.push_back(col);
-    for (int row = 0; row < work.g_rowCount; ++row)
-        (work.g_rowClass[row] == 2 ? m_targetRows : m_nonTargetRows).push_back(row);
+    m_targetPosition.resize(work.g_rowCount);
+    for (int row = 0; row < work.g_rowCount; ++row) {
+        if (work.g_rowClass[row] == 2) {
+            m_targetPosition[row] = static_cast<Index>(m_targetRows.size());
+            m_targetRows.push_back(row);
+        } else {
+            m_nonTargetRows.push_back(row);
+        }
+    }
 
     const std::size_t active = m_activeCols.size();
     m_rank.resize(active * work.g_rowCount);
@@ -74,14 +81,24 @@ void SearchIndex::RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Inde
     std::vector<Index> sortedOrder(rows);
     for (int row = 0; row < rows; ++row)
         order[row] = static_cast<Index>(row);
-    std::array<std::array<std::size_t, 257>, 8> starts{};
+    // Only the bytes in which some keys differ need a pass.
+    std::uint64_t anyBits = 0;
+    std::uint64_t allBits = ~std::uint64_t{0};
+    for (std::uint64_t key : keys) {
+        anyBits |= key;
+        allBits &= key;
+    }
+    std::vector<int> varying;
+    for (int b = 0; b < 8; ++b)
+        if (((anyBits ^ allBits) >> (8 * b)) & 255)
+            varying.push_back(b);
+    std::vector<std::array<std::size_t, 257>> starts(varying.size());
     for (std::uint64_t key : keys)
-        for (int b = 0; b < 8; ++b)
-            ++starts[b][((key >> (8 * b)) & 255) + 1];
-    for (int b = 0; b < 8; ++b) {
-        std::array<std::size_t, 257>& start = starts[b];
-        if (std::find(start.begin() + 1, start.end(), static_cast<std::size_t>(rows)) != start.end())
-            continue;
+        for (std::size_t v = 0; v < varying.size(); ++v)
+            ++starts[v][((key >> (8 * varying[v])) & 255) + 1];
+    for (std::size_t v = 0; v < varying.size(); ++v) {
+        std::array<std::size_t, 257>& start = starts[v];
+        const int b = varying[v];
         for (std::size_t d = 1; d < start.size(); ++d)
             start[d] += start[d - 1];
         const int shift = 8 * b;
@@ -115,9 +132,6 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     std::vector<Index> byValue;
     RowsByValue(keys, byValue);
 
-    std::vector<Index> targetPosition(rows);
-    for (std::size_t t = 0; t < m_targetRows.size(); ++t)
-        targetPosition[m_targetRows[t]] = static_cast<Index>(t);
 
     const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
     Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
@@ -137,8 +151,8 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
         }
         rankOfRow[row] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == 2) {
-            m_targetRanks[targetBase + targetPosition[row]] = static_cast<Index>(rank);
-            targetByValue[target++] = targetPosition[row];
+            m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
+            targetByValue[target++] = m_targetPosition[row];
         } else {
             nonTargetByValue[nonTarget++] = row;
         }

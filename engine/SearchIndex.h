@@ -58,6 +58,7 @@ private:
     const WorkState& m_work;
     std::vector<int> m_activeCols;
     std::vector<int> m_targetRows;
+    std::vector<Index> m_targetPosition;  // by row, for the target rows
     std::vector<int> m_nonTargetRows;
     std::vector<Index> m_rank;
     std::vector<Index> m_rankByColumn;
