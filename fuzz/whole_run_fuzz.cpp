@@ -111,15 +111,27 @@ Outcome Run(const fs::path& dir, const Choice& choice, CTORV_SiView::Engine engi
             ReadFile(out / "Torv.txt") + '\0' + ReadFile(out / "ZnW.txt") + '\0' + ReadFile(out / "RImp.txt")};
 }
 
-const fs::path& WorkDir()
-{
-    static const fs::path dir = [] {
+// A directory of its own for the session's table and result files, removed at exit.
+struct SessionDir {
+    SessionDir()
+    {
         std::string pattern = (fs::temp_directory_path() / "torv-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             std::abort();
-        return fs::path(pattern);
-    }();
-    return dir;
+        path = pattern;
+    }
+    ~SessionDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+const fs::path& WorkDir()
+{
+    static const SessionDir dir;
+    return dir.path;
 }
 
 }  // namespace
