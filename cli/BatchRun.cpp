@@ -33,6 +33,17 @@ std::filesystem::path AbsolutePath(const std::string& given)
     return error ? std::filesystem::path(given) : path.lexically_normal();
 }
 
+// The core keeps paths in Windows-1251; a path that it cannot hold exactly
+// would name another file, so such a path is refused.
+bool HeldByCp1251(const std::filesystem::path& path, std::ostream& err)
+{
+    const std::string utf8 = path.string();
+    if (Utf8FromCp1251(Cp1251FromUtf8(utf8)) == utf8)
+        return true;
+    err << "Путь «" << utf8 << "» содержит символы, которых нет в кодировке Windows-1251: файл не может быть открыт.\n";
+    return false;
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -49,6 +60,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 
     const std::filesystem::path table = AbsolutePath(options->table);
+    if (!HeldByCp1251(table, err) || (options->outDir && !HeldByCp1251(AbsolutePath(*options->outDir), err)))
+        return 1;
     CBatchHost host(err, Cp1251FromUtf8(table.string()), Cp1251FromUtf8(table.filename().string()));
     auto work = std::make_unique<WorkState>();
     CTORV_SiView view(*work, host);

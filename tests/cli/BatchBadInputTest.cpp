@@ -121,4 +121,27 @@ TEST(BatchList, ReadsARelativePathAndCrLfLines)
     EXPECT_EQ(run.out, "X1;  ->0.10000000000000001;\nX2;  ->2.;\nX3;  ->3.;\n");
 }
 
+// The core holds paths in Windows-1251, where "✓" would become "?": the
+// table must not be read from, nor the results written beside, the file
+// that the "?" spelling names.
+TEST(BatchRun, RefusesAPathThatWindows1251CannotHold)
+{
+    TempDir dir;
+    dir.Write("a?.txt", "1 0\n2 1\n");
+    dir.Write("a✓.txt", "1 0\n2 1\n");
+    std::filesystem::create_directory(dir.Path() / "out?");
+    std::filesystem::create_directory(dir.Path() / "out✓");
+
+    const ProcessResult table = RunProcess(TorvExecutable(), {"a✓.txt", "--list"}, dir.Path().string());
+    EXPECT_EQ(table.exitStatus, 1);
+    EXPECT_NE(table.err.find("Windows-1251"), std::string::npos) << table.err;
+    EXPECT_EQ(table.out, "");
+
+    const ProcessResult out =
+        RunProcess(TorvExecutable(), {"a?.txt", "--target", "2", "--out", "out✓"}, dir.Path().string());
+    EXPECT_EQ(out.exitStatus, 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out?"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out✓"));
+}
+
 }  // namespace
