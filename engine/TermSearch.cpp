@@ -368,14 +368,18 @@ int TermSearch::ScanRow(int r)
     int* lowerRow = m_lowerRow.data();
     int* upperRow = m_upperRow.data();
     int* open = m_openPs.data();
+    // Locals, so that the loop keeps them in registers.
+    const std::size_t openCount = m_openCount;
+    const std::size_t usable = m_usable;
+    std::size_t equal = m_equal;
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < m_openCount; ++i) {
+    for (std::size_t i = 0; i < openCount; ++i) {
         const int p = open[i];
         const int x = ranks[p];
         const int o = own[p];
         const bool met = x == o;
-        m_equal += met;
-        if (m_equal == m_usable)
+        equal += met;
+        if (equal == usable)
             return p;
         const bool below = (x < o) & (x > lowerRank[p]);
         const bool above = (x > o) & (x < upperRank[p]);
@@ -387,6 +391,7 @@ int TermSearch::ScanRow(int r)
         kept += !met;
     }
     m_openCount = kept;
+    m_equal = equal;
     return -1;
 }
 
