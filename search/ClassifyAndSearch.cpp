@@ -6,6 +6,10 @@
 // The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::ClassifyAndSearch()
 {
+    // A run broken off by an error may have left terms of its own behind.
+    m_work.g_terms.clear();
+    m_work.g_termRows.clear();
+    m_work.g_termCover.clear();
     m_engine == Engine::Fast ? FastClassifyAndSearch() : PlainClassifyAndSearch();
 }
 

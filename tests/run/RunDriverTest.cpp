@@ -33,7 +33,14 @@ public:
         }
         RecordingHost::MessageBox(text);
     }
+    void UpdateData(ViewState& view, bool saveAndValidate) override
+    {
+        if (!saveAndValidate && writesBeforeFailure > 0 && --writesBeforeFailure == 0)
+            throw std::bad_alloc();
+        RecordingHost::UpdateData(view, saveAndValidate);
+    }
     std::function<void()> throwOnce;
+    int writesBeforeFailure = 0;  // the form write that fails, counted from 1; 0 never
 };
 
 struct GuardView {
@@ -185,6 +192,41 @@ TEST_F(RunDriver, TheNextRunAfterAFailureRunsAgain)
     Run();
     EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Reported);
     EXPECT_TRUE(Utf8FromCp1251(t.view.m_strStatus).ends_with(kDurationPrefix + "0. сек."));
+}
+
+// A run broken off inside the search, after some terms were found, must
+// leave nothing that a later run would report, even on another table.
+TEST(RunBrokenOff, InTheSearchLeavesNoTermsForTheNextRun)
+{
+    for (const auto engine : {CTORV_SiView::Engine::Plain, CTORV_SiView::Engine::Fast}) {
+        TempDir dir;
+        const std::string first = dir.Write("first.txt", "1 0 1\n0 1 1\n0 0 0\n1 1 0\n2 2 1\n").string();
+        const std::string second = dir.Write("second.txt", "5 1\n6 0\n7 1\n").string();
+        const auto open = [&](GuardView& t, const std::string& table) {
+            t.view.m_engine = engine;
+            t.host.nextChoice = {{table, std::filesystem::path(table).filename().string()}};
+            t.view.OnInitialUpdate();
+            t.view.OnOpenTable();
+        };
+        const auto run = [](GuardView& t, const std::string& target, int writesBeforeFailure) {
+            t.view.m_strTarget = target;
+            t.host.writesBeforeFailure = writesBeforeFailure;
+            t.view.OnRun();
+            return t.view.m_listResult;
+        };
+        GuardView fresh;
+        open(fresh, second);
+        const Lines expected = run(fresh, "X2.;", 0);
+
+        GuardView broken;
+        open(broken, first);
+        // The first write is the run's own start; the third is the refresh of
+        // the search's second target row, after the first term was found.
+        run(broken, "X3.;", 3);
+        ASSERT_EQ(broken.view.m_lastRunEnd, CTORV_SiView::RunEnd::Failed) << static_cast<int>(engine);
+        open(broken, second);
+        EXPECT_EQ(run(broken, "X2.;", 0), expected) << static_cast<int>(engine);
+    }
 }
 
 }  // namespace
