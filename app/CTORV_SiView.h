@@ -66,6 +66,11 @@ public:
     Engine m_engine = Engine::Fast;
 
 private:
+    // Classifies the rows as target and non-target rows; 0 when the division
+    // leaves nothing to separate (its message shown) and the search ends.
+    int ClassifyRows();
+    // " Целевых строк :N. Обрабатывается : ", followed by k while row k is searched.
+    static std::string SearchStatusPrefix(int targetCount);
     void PlainClassifyAndSearch();
     void PlainOrderByCover();
     void PlainRemoveSubsumedRowSets();

@@ -38,27 +38,10 @@ struct StopOnExit {
 void CTORV_SiView::FastClassifyAndSearch()
 {
     WorkState& w = m_work;
-    w.g_collisionCount = 0;
-    w.g_termCount = 0;
-
-    int targetCount = 0;
-    for (int i = 0; i < w.g_rowCount; ++i) {
-        const bool isTarget = m_bInverse == 0 ? w.g_targetHit[i] == 1 : w.g_targetHit[i] == 0;
-        w.g_rowClass[i] = isTarget ? 2 : -1;
-        if (isTarget)
-            ++targetCount;
-    }
-    if (targetCount == 0) {
-        MessageBox(Texts::NoTargetRows());
+    const int targetCount = ClassifyRows();
+    if (targetCount == 0)
         return;
-    }
-    if (targetCount == w.g_rowCount) {
-        MessageBox(Texts::NoNonTargetRows());
-        return;
-    }
-
-    const std::string statusPrefix =
-        Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix();
+    const std::string statusPrefix = SearchStatusPrefix(targetCount);
     ProgressSetRange(1, targetCount);
     ProgressSetStep(5);
 

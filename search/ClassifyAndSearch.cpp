@@ -13,7 +13,7 @@ void CTORV_SiView::ClassifyAndSearch()
     m_engine == Engine::Fast ? FastClassifyAndSearch() : PlainClassifyAndSearch();
 }
 
-void CTORV_SiView::PlainClassifyAndSearch()
+int CTORV_SiView::ClassifyRows()
 {
     WorkState& w = m_work;
     w.g_collisionCount = 0;
@@ -28,15 +28,27 @@ void CTORV_SiView::PlainClassifyAndSearch()
     }
     if (targetCount == 0) {
         MessageBox(Texts::NoTargetRows());
-        return;
+        return 0;
     }
     if (targetCount == w.g_rowCount) {
         MessageBox(Texts::NoNonTargetRows());
-        return;
+        return 0;
     }
+    return targetCount;
+}
 
-    const std::string statusPrefix =
-        Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix();
+std::string CTORV_SiView::SearchStatusPrefix(int targetCount)
+{
+    return Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix();
+}
+
+void CTORV_SiView::PlainClassifyAndSearch()
+{
+    WorkState& w = m_work;
+    const int targetCount = ClassifyRows();
+    if (targetCount == 0)
+        return;
+    const std::string statusPrefix = SearchStatusPrefix(targetCount);
     ProgressSetRange(1, targetCount);
     ProgressSetStep(5);
     int processed = 0;
