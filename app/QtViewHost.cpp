@@ -116,8 +116,19 @@ bool QtViewHost::ChooseTableFile(std::string& pathName, std::string& fileName)
 {
     std::optional<QString> chosen;
     OnWindowThreadAndWait([&] {
-        chosen = Prompts::OpenFileName(&m_dialogParent, {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
-                                                         {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+        // The core keeps paths in Windows-1251: a path it cannot hold would
+        // name another file, so the user is asked for another one.
+        for (;;) {
+            chosen = Prompts::OpenFileName(&m_dialogParent,
+                                           {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+                                            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+            if (!chosen || QtFromCore(CoreFromQt(QFileInfo(*chosen).absoluteFilePath())) == QFileInfo(*chosen).absoluteFilePath())
+                return;
+            Prompts::Message(&m_dialogParent, QtFromCore(Texts::AppTitle()),
+                             QStringLiteral("Путь «%1» содержит символы, которых нет в кодировке Windows-1251: "
+                                            "выберите другой файл.")
+                                 .arg(QFileInfo(*chosen).absoluteFilePath()));
+        }
     });
     if (!chosen)
         return false;

@@ -299,6 +299,22 @@ private slots:
         QVERIFY(m_frame->Form().inverse->isChecked());
     }
 
+    void tableOpenAsksAgainForAPathThatWindows1251CannotHold()
+    {
+        m_dir->Write("a?.txt", "7 8\n");
+        const std::filesystem::path unheld = m_dir->Write("a✓.txt", "1 2\n");
+        const std::filesystem::path held = m_dir->Write("b.txt", "3 4 5\n");
+        m_script->AnswerNextOpen(QString::fromStdString(unheld.string()));
+        m_script->AnswerNextOpen(QString::fromStdString(held.string()));
+        Action(*m_frame, "tableOpen")->trigger();
+        QCOMPARE(m_script->openFilters.size(), std::size_t{2});
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].caption, QStringLiteral("TORV_RURU"));
+        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("Windows-1251")));
+        QCOMPARE(m_frame->Form().variables->count(), 3);
+        QCOMPARE(m_frame->View().m_strFileName, std::string("b.txt"));
+    }
+
     void tableOpenDialogOffersTextAndAllFiles()
     {
         OpenFiveColumns();
