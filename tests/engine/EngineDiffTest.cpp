@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -176,6 +177,9 @@ struct DiffCase {
     int maxCols;
     int tables;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const DiffCase& c, std::ostream* os) { *os << c.name; }
 
 class EngineDiff : public testing::TestWithParam<DiffCase> {};
 

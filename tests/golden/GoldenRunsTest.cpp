@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -61,6 +62,9 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // The engine a run uses: the default one, or the plain stages named on the
 // command line.
 enum class Engine { Default, Plain };
+
+// Failures name the engine rather than dumping its bytes.
+void PrintTo(Engine engine, std::ostream* os) { *os << (engine == Engine::Plain ? "plain" : "default"); }
 
 class GoldenRuns : public testing::TestWithParam<std::tuple<std::string, Engine>> {};
 

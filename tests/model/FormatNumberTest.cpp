@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "model/FormatNumber.h"
@@ -12,6 +13,8 @@ struct Case {
     int digits;
     const char* text;
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.text << " (" << c.digits << " digits)"; }
 
 class FormatNumberCases : public testing::TestWithParam<Case> {};
 

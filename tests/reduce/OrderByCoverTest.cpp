@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct OrderCase {
     std::vector<unsigned> covers;
     std::vector<std::string> sortedTerms;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class OrderByCoverCases : public testing::TestWithParam<OrderCase> {};
 

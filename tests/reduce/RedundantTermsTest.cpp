@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct RedundancyCase {
     std::vector<std::string> rowsInCoverOrder;  // as the subsumed-row stage leaves them
     std::vector<unsigned> flags;                // in visiting order, smallest cover first
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const RedundancyCase& c, std::ostream* os) { *os << c.name; }
 
 class RedundancyCases : public testing::TestWithParam<RedundancyCase> {};
 

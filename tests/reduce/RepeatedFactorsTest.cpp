@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,9 @@ struct RepeatCase {
     std::string term;
     std::string rewritten;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
 
 class RepeatCases : public testing::TestWithParam<RepeatCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,9 @@ struct ContainmentCase {
     std::string inner;
     int contained;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const ContainmentCase& c, std::ostream* os) { *os << c.name; }
 
 class ContainmentCases : public testing::TestWithParam<ContainmentCase> {};
 

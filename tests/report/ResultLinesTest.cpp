@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@ struct WrapCase {
     std::size_t length;
     std::vector<std::size_t> pieces;  // lengths of the lines written, line ends not counted
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.length << " characters"; }
 
 class WrapCases : public testing::TestWithParam<WrapCase> {};
 
@@ -47,6 +50,9 @@ struct ConditionCase {
     std::string term;
     std::vector<std::string> lines;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConditionCases : public testing::TestWithParam<ConditionCase> {};
 

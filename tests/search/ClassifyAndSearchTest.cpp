@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,9 @@ struct EarlyEnd {
     std::vector<std::string> events;
     int collisions;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const EarlyEnd& c, std::ostream* os) { *os << c.name; }
 
 class SearchEarlyEnds : public SearchTest, public testing::WithParamInterface<EarlyEnd> {};
 

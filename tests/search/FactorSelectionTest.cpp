@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ struct ChoiceCase {
     const char* mask;
     std::vector<std::string> terms;
 };
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class FactorChoice : public SearchTest, public testing::WithParamInterface<ChoiceCase> {};
 
