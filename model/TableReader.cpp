@@ -29,6 +29,9 @@ std::string OpenFailureReason(const std::string& path, int error)
     case EACCES:
         reason = "нет доступа к файлу «" + Utf8FromCp1251(path) + "».";
         break;
+    case ENODEV:
+        reason = "«" + Utf8FromCp1251(path) + "» является устройством, а не файлом.";
+        break;
     case EISDIR:
         reason = "«" + Utf8FromCp1251(path) + "» является каталогом, а не файлом.";
         break;
@@ -99,6 +102,12 @@ bool ReadTableLines(WorkState& work, const std::string& path, std::string& reaso
     std::error_code ignored;
     if (!path.empty() && std::filesystem::is_directory(osPath, ignored)) {
         reason = OpenFailureReason(path, EISDIR);
+        return false;
+    }
+    // A device such as /dev/zero never ends, and the reader reads to the end.
+    const auto type = path.empty() ? std::filesystem::file_type::none : std::filesystem::status(osPath, ignored).type();
+    if (type == std::filesystem::file_type::character || type == std::filesystem::file_type::block) {
+        reason = OpenFailureReason(path, ENODEV);
         return false;
     }
     errno = 0;

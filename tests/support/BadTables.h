@@ -65,6 +65,9 @@ inline std::vector<BadTable> BadTables()
         {"MissingFile", [](const TempDir& dir) { return dir.Path() / "missing.txt"; }, {},
          kOpenFailed + "файл «"},
         {"Directory", [](const TempDir& dir) { return dir.Path(); }, {}, kOpenFailed + "«"},
+        // A device never ends: it is refused rather than read for ever.
+        {"EndlessDevice", [](const TempDir&) { return std::filesystem::path("/dev/zero"); }, {},
+         kOpenFailed + "«/dev/zero» является устройством"},
         {"UnreadableFile",
          [](const TempDir& dir) {
              const auto path = WriteTable(dir, "1 2\n");
