@@ -14,7 +14,7 @@ for f in Torv.txt ZnW.txt RImp.txt; do
   echo "== $out/$f (Windows-1251, shown as UTF-8)"
   iconv -f CP1251 -t UTF-8 "$out/$f"
 done
-if [ -x build/app/torv-gui ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+if [ -x build/gui/torv-gui ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "== starting the desktop program: File > Open examples/iris.txt, pick X5, value 0, Run"
-  build/app/torv-gui
+  build/gui/torv-gui
 fi

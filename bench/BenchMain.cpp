@@ -14,8 +14,10 @@
 #include <thread>
 #include <vector>
 
-#include "bench/BenchTables.h"
-#include "bench/ChildRun.h"
+#include "BenchTables.h"
+#include "ChildRun.h"
+
+using namespace torv;
 
 namespace fs = std::filesystem;
 

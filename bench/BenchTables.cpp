@@ -1,7 +1,9 @@
-#include "bench/BenchTables.h"
+#include "BenchTables.h"
 
 #include <cstdint>
 #include <cstdio>
+
+namespace torv {
 
 namespace {
 
@@ -70,3 +72,5 @@ std::string GenerateTable(const BenchTable& table)
     }
     return text;
 }
+
+}  // namespace torv

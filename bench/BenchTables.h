@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace torv {
+
 // A table of the benchmark: a name and a deterministic generator.
 struct BenchTable {
     std::string name;
@@ -22,3 +24,5 @@ std::vector<BenchRun> BenchRuns();
 
 // The text of the table, the same on every call and every machine.
 std::string GenerateTable(const BenchTable& table);
+
+}  // namespace torv

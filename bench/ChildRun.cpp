@@ -1,4 +1,4 @@
-#include "bench/ChildRun.h"
+#include "ChildRun.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,6 +9,9 @@
 #include <stdexcept>
 
 extern char** environ;
+
+namespace torv {
+
 
 ChildUsage RunChild(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath)
 {
@@ -38,3 +41,5 @@ ChildUsage RunChild(const std::vector<std::string>& command, const std::string& 
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+}  // namespace torv

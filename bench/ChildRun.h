@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace torv {
+
 // What one child process took: wall time and peak resident memory.
 struct ChildUsage {
     double seconds = 0.0;
@@ -12,3 +14,5 @@ struct ChildUsage {
 
 // Runs program with args, stdout and stderr to the given files, and waits.
 ChildUsage RunChild(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath);
+
+}  // namespace torv

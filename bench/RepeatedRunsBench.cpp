@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "app/CTORV_SiView.h"
+#include "CTORV_SiView.h"
+
+namespace torv {
 
 namespace {
 
@@ -69,3 +71,5 @@ void ThousandRuns(benchmark::State& state)
 BENCHMARK(ThousandRuns)->ArgName("fast")->Arg(0)->Arg(1)->Iterations(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace torv

@@ -1,8 +1,10 @@
-#include "cli/BatchHost.h"
+#include "BatchHost.h"
 
 #include <ostream>
 
-#include "model/Cp1251.h"
+#include "Cp1251.h"
+
+namespace torv {
 
 CBatchHost::CBatchHost(std::ostream& messages, std::string pathName, std::string fileName)
     : m_messages(messages), m_pathName(std::move(pathName)), m_fileName(std::move(fileName))
@@ -17,3 +19,5 @@ bool CBatchHost::ChooseTableFile(std::string& pathName, std::string& fileName)
     fileName = m_fileName;
     return true;
 }
+
+}  // namespace torv

@@ -3,7 +3,9 @@
 #include <iosfwd>
 #include <string>
 
-#include "model/ViewHost.h"
+#include "ViewHost.h"
+
+namespace torv {
 
 // The batch command's window: message boxes go to a stream as UTF-8 lines
 // at once, the open dialog answers with the table given on the command line,
@@ -21,3 +23,5 @@ private:
     std::string m_pathName;
     std::string m_fileName;
 };
+
+}  // namespace torv

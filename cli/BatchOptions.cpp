@@ -1,6 +1,8 @@
-#include "cli/BatchOptions.h"
+#include "BatchOptions.h"
 
-#include "model/FormatNumber.h"
+#include "FormatNumber.h"
+
+namespace torv {
 
 const char* const kUsage =
     "usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
@@ -115,3 +117,5 @@ std::optional<std::string> FieldTokens(const std::string& cols, int columnCount,
         start = comma + 1;
     }
 }
+
+}  // namespace torv

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace torv {
+
 // The command line of the batch command.
 struct BatchOptions {
     std::string table;
@@ -28,3 +30,5 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
 // columnCount columns; on a column outside 1..columnCount returns nothing
 // and sets error.
 std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, std::string& error);
+
+}  // namespace torv

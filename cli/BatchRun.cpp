@@ -1,13 +1,15 @@
-#include "cli/BatchRun.h"
+#include "BatchRun.h"
 
 #include <filesystem>
 #include <memory>
 #include <ostream>
 
-#include "app/CTORV_SiView.h"
-#include "cli/BatchHost.h"
-#include "cli/BatchOptions.h"
-#include "model/Cp1251.h"
+#include "CTORV_SiView.h"
+#include "BatchHost.h"
+#include "BatchOptions.h"
+#include "Cp1251.h"
+
+namespace torv {
 
 namespace {
 
@@ -101,3 +103,5 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     err << Utf8FromCp1251(view.m_strStatus) << '\n';
     return view.m_lastRunEnd == CTORV_SiView::RunEnd::Reported && view.m_allResultFilesWritten ? 0 : 1;
 }
+
+}  // namespace torv

@@ -2,7 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/BatchRun.h"
+#include "BatchRun.h"
+
+using namespace torv;
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "model/FormatNumber.h"
+#include "FormatNumber.h"
+
+using namespace torv;
 
 namespace {
 

@@ -13,8 +13,10 @@
 #include <string>
 #include <string_view>
 
-#include "model/NumberRules.h"
-#include "model/TableReader.h"
+#include "NumberRules.h"
+#include "TableReader.h"
+
+using namespace torv;
 
 namespace {
 

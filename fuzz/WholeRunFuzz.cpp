@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/CTORV_SiView.h"
+#include "CTORV_SiView.h"
+
+using namespace torv;
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/BadTables.h"
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/BadTables.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -145,3 +147,5 @@ TEST(BatchRun, RefusesAPathThatWindows1251CannotHold)
 }
 
 }  // namespace
+
+}  // namespace torv

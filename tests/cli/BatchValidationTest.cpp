@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -82,3 +84,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace torv

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -209,3 +211,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace torv

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -64,3 +66,5 @@ TEST(EngineFailure, AFailedRefreshDuringTheSearchEndsTheRunAsInThePlainSearch)
 }
 
 }  // namespace
+
+}  // namespace torv

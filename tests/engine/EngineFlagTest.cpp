@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -37,3 +39,5 @@ TEST(EngineFlag, AnotherWordIsAUsageError)
 }
 
 }  // namespace
+
+}  // namespace torv

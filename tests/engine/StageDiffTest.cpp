@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
+#include "support/RecordingHost.h"
+
+namespace torv {
 
 namespace {
 
@@ -159,3 +161,5 @@ TEST(StageDiff, RepeatedFactorsRewritesTheSame)
 }
 
 }  // namespace
+
+}  // namespace torv

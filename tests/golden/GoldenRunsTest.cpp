@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace fs = std::filesystem;
 
@@ -124,3 +126,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenRuns,
                          });
 
 }  // namespace
+
+}  // namespace torv

@@ -12,13 +12,15 @@
 #include <QTest>
 #include <memory>
 
-#include "app/DialogUnits.h"
-#include "app/FormWidget.h"
-#include "app/MainFrame.h"
-#include "app/NotifyListBox.h"
-#include "app/Prompts.h"
-#include "tests/gui/GuiDriver.h"
-#include "tests/support/TempDir.h"
+#include "DialogUnits.h"
+#include "FormWidget.h"
+#include "MainFrame.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "gui/GuiDriver.h"
+#include "support/TempDir.h"
+
+using namespace torv;
 
 using namespace GuiDriver;
 
@@ -385,4 +387,5 @@ private:
 };
 
 QTEST_MAIN(FormTest)
+
 #include "FormTest.moc"

@@ -21,13 +21,15 @@
 #include <QUrl>
 #include <memory>
 
-#include "app/FormWidget.h"
-#include "app/MainFrame.h"
-#include "app/NotifyListBox.h"
-#include "app/Prompts.h"
-#include "model/Texts.h"
-#include "tests/gui/GuiDriver.h"
-#include "tests/support/TempDir.h"
+#include "FormWidget.h"
+#include "MainFrame.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "Texts.h"
+#include "gui/GuiDriver.h"
+#include "support/TempDir.h"
+
+using namespace torv;
 
 using namespace GuiDriver;
 
@@ -273,4 +275,5 @@ private:
 };
 
 QTEST_MAIN(FrameTest)
+
 #include "FrameTest.moc"

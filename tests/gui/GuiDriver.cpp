@@ -1,4 +1,4 @@
-#include "tests/gui/GuiDriver.h"
+#include "gui/GuiDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -10,11 +10,13 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "app/FormWidget.h"
-#include "app/MainFrame.h"
-#include "app/NotifyListBox.h"
-#include "app/Prompts.h"
-#include "model/Cp1251.h"
+#include "FormWidget.h"
+#include "MainFrame.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "Cp1251.h"
+
+namespace torv {
 
 namespace GuiDriver {
 
@@ -78,3 +80,5 @@ std::string Utf8(const std::string& cp1251) { return Utf8FromCp1251(cp1251); }
 std::filesystem::path ExampleTable(const char* name) { return std::filesystem::path(TORV_SOURCE_DIR) / "examples" / name; }
 
 }  // namespace GuiDriver
+
+}  // namespace torv

@@ -5,13 +5,16 @@
 #include <functional>
 #include <string>
 
-class MainFrame;
-class PromptScript;
 class QAction;
 class QDialog;
 class QLineEdit;
 class QObject;
 class QWidget;
+
+namespace torv {
+
+class MainFrame;
+class PromptScript;
 
 // Drives the real window as a user does: clicks, keys and the open dialog
 // answered through the prompt script.
@@ -47,3 +50,5 @@ std::string Utf8(const std::string& cp1251);
 std::filesystem::path ExampleTable(const char* name);
 
 }  // namespace GuiDriver
+
+}  // namespace torv

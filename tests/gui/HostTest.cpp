@@ -10,10 +10,12 @@
 #include <chrono>
 #include <thread>
 
-#include "app/FormWidget.h"
-#include "app/NotifyListBox.h"
-#include "app/Prompts.h"
-#include "app/QtViewHost.h"
+#include "FormWidget.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "QtViewHost.h"
+
+using namespace torv;
 
 namespace {
 
@@ -134,4 +136,5 @@ private:
 };
 
 QTEST_MAIN(HostTest)
+
 #include "HostTest.moc"

@@ -12,13 +12,15 @@
 #include <memory>
 #include <sstream>
 
-#include "app/FormWidget.h"
-#include "app/MainFrame.h"
-#include "app/NotifyListBox.h"
-#include "app/Prompts.h"
-#include "tests/gui/GuiDriver.h"
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "FormWidget.h"
+#include "MainFrame.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "gui/GuiDriver.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+using namespace torv;
 
 using namespace GuiDriver;
 
@@ -200,4 +202,5 @@ private:
 };
 
 QTEST_MAIN(RunTest)
+
 #include "RunTest.moc"

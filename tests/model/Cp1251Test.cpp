@@ -3,9 +3,11 @@
 #include <ostream>
 #include <string>
 
-#include "model/Cp1251.h"
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "Cp1251.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -64,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace torv

@@ -4,7 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "model/FormatNumber.h"
+#include "FormatNumber.h"
+
+namespace torv {
 
 namespace {
 
@@ -70,3 +72,5 @@ TEST(FormatNumber, NeverLongerThanTheDigitsAndSeven)
 }
 
 }  // namespace
+
+}  // namespace torv

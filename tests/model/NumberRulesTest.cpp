@@ -5,7 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "model/NumberRules.h"
+#include "NumberRules.h"
+
+namespace torv {
 
 namespace {
 
@@ -110,3 +112,5 @@ INSTANTIATE_TEST_SUITE_P(Tokens, LeadingIntegerCases,
                                          IntegerCase{"-99999999999999999999", -2147483647 - 1}));
 
 }  // namespace
+
+}  // namespace torv

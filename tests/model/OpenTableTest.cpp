@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1251.h"
-#include "tests/support/BadTables.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "Cp1251.h"
+#include "support/BadTables.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -167,3 +169,5 @@ INSTANTIATE_TEST_SUITE_P(Inputs, OpenBadTable, testing::ValuesIn(BadTables()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace torv

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "model/TableReader.h"
-#include "tests/support/TempDir.h"
+#include "TableReader.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -203,3 +205,5 @@ TEST_F(TableReader, TheFullTableReachesTheLastRowAndColumn)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -2,8 +2,10 @@
 
 #include <string>
 
-#include "model/Cp1251.h"
-#include "model/Texts.h"
+#include "Cp1251.h"
+#include "Texts.h"
+
+namespace torv {
 
 namespace {
 
@@ -30,3 +32,5 @@ TEST(Texts, EveryTextSurvivesTheConversionToWindows1251)
 }
 
 }  // namespace
+
+}  // namespace torv

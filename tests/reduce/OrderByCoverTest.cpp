@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/reduce/Engines.h"
-#include "tests/support/RecordingHost.h"
+#include "reduce/Engines.h"
+#include "support/RecordingHost.h"
+
+namespace torv {
 
 namespace {
 
@@ -128,3 +130,5 @@ TEST(OrderByCover, StartsFromEmptySortedListsAfterABrokenRun)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/reduce/RowListText.h"
-#include "tests/reduce/Engines.h"
-#include "tests/support/RecordingHost.h"
+#include "reduce/RowListText.h"
+#include "reduce/Engines.h"
+#include "support/RecordingHost.h"
+
+namespace torv {
 
 namespace {
 
@@ -90,3 +92,5 @@ TEST(EliminateRedundantTerms, ComparesLongRowListsWhole)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/reduce/Engines.h"
-#include "tests/support/RecordingHost.h"
+#include "reduce/Engines.h"
+#include "support/RecordingHost.h"
+
+namespace torv {
 
 namespace {
 
@@ -107,3 +109,5 @@ TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
 }
 
 }  // namespace
+
+}  // namespace torv

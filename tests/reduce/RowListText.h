@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace torv {
+
 // A row-list text as the search writes it: {3, 5, 12} gives "3.;5.;12.;".
 inline std::string RowList(const std::vector<int>& rows)
 {
@@ -20,3 +22,5 @@ inline std::vector<int> RowRange(int first, int last)
         rows.push_back(row);
     return rows;
 }
+
+}  // namespace torv

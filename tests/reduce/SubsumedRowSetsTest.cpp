@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/reduce/RowListText.h"
-#include "tests/reduce/Engines.h"
-#include "tests/support/RecordingHost.h"
+#include "reduce/RowListText.h"
+#include "reduce/Engines.h"
+#include "support/RecordingHost.h"
+
+namespace torv {
 
 namespace {
 
@@ -172,3 +174,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ContainmentCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace torv

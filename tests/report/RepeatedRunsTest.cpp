@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace fs = std::filesystem;
 
@@ -57,3 +59,5 @@ TEST(RepeatedRuns, GiveTheSameListAndFilesInOneSession)
 }
 
 }  // namespace
+
+}  // namespace torv

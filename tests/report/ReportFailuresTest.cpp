@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "model/FileError.h"
-#include "tests/report/ReportFixture.h"
+#include "FileError.h"
+#include "report/ReportFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -146,3 +148,5 @@ TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFil
 }
 
 }  // namespace
+
+}  // namespace torv

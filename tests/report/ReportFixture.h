@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "model/Cp1251.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "Cp1251.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 // The bytes of a result file with these lines (UTF-8 here): Windows-1251,
 // every line ending with CR LF.
@@ -85,3 +87,5 @@ struct ReportFixture {
     std::filesystem::path table;
     TestView t;
 };
+
+}  // namespace torv

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/report/ReportFixture.h"
+#include "report/ReportFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -172,3 +174,5 @@ TEST(ReportResults, AReplacedResultFileKeepsItsRightsAndItsLink)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RunProcess.h"
-#include "tests/support/TempDir.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace fs = std::filesystem;
 
@@ -97,3 +99,5 @@ TEST(ResultFilesThroughTorv, AWriteFailingMidwayEndsTheRunWithItsMessageAndLeave
 }
 
 }  // namespace
+
+}  // namespace torv

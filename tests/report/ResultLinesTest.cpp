@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "report/ResultLines.h"
+#include "ResultLines.h"
+
+namespace torv {
 
 namespace {
 
@@ -78,3 +80,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace torv

@@ -4,8 +4,10 @@
 #include <ostream>
 #include <string>
 
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -67,3 +69,5 @@ INSTANTIATE_TEST_SUITE_P(Engines, RepeatedRuns,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace torv

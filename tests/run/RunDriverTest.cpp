@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "model/FileError.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "FileError.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -230,3 +232,5 @@ TEST(RunBrokenOff, InTheSearchLeavesNoTermsForTheNextRun)
 }
 
 }  // namespace
+
+}  // namespace torv

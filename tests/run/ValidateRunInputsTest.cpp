@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 namespace {
 
@@ -144,3 +146,5 @@ TEST(ValidateWithoutTable, RefusesATargetWhenNothingIsLoaded)
 }
 
 }  // namespace
+
+}  // namespace torv

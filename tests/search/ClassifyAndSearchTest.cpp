@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/search/SearchFixture.h"
+#include "search/SearchFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -169,3 +171,5 @@ TEST_F(ClassifyAndSearch, ASecondRunOnTheSameTableCarriesNothingOver)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -3,7 +3,9 @@
 
 #include <string>
 
-#include "tests/search/SearchFixture.h"
+#include "search/SearchFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -48,3 +50,5 @@ TEST_F(CoveredRows, TheLargestTableReachesTheLastRowAndColumn)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/search/SearchFixture.h"
+#include "search/SearchFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -110,3 +112,5 @@ TEST(FactorSelectionWithoutColumn, AddsNoFactorAndEndsTheTerm)
 }
 
 }  // namespace
+
+}  // namespace torv

@@ -5,7 +5,9 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/search/SearchFixture.h"
+#include "search/SearchFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -152,3 +154,5 @@ TEST(NeighbourBoundsRows, TargetRowsAndExcludedRowsArePassedOver)
 }
 
 }  // namespace
+
+}  // namespace torv

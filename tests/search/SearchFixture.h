@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/CTORV_SiView.h"
-#include "model/Cp1251.h"
-#include "tests/support/RecordingHost.h"
-#include "tests/support/TempDir.h"
+#include "CTORV_SiView.h"
+#include "Cp1251.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 // A recording host that also notes the status text at every refresh of the
 // form, which is how the user sees the search advance.
@@ -82,3 +84,5 @@ protected:
     StatusRecordingHost& host = session.host;
     CTORV_SiView& view = session.view;
 };
+
+}  // namespace torv

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/search/SearchFixture.h"
+#include "search/SearchFixture.h"
+
+namespace torv {
 
 namespace {
 
@@ -174,3 +176,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+}  // namespace torv

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
+
+namespace torv {
 
 // Input tables that a user may open by mistake or that sit at the limits,
 // each with what opening it must give. Shared by the tests of the window's
@@ -114,3 +116,5 @@ inline std::vector<BadTable> BadTables()
          "", 1},
     };
 }
+
+}  // namespace torv

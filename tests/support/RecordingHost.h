@@ -7,9 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/CTORV_SiView.h"
-#include "model/Cp1251.h"
-#include "model/ViewHost.h"
+#include "CTORV_SiView.h"
+#include "Cp1251.h"
+#include "ViewHost.h"
+
+namespace torv {
 
 // A host for tests: it records every window operation the core performs, in
 // order, as short UTF-8 texts, and answers the open dialog with the next
@@ -90,3 +92,5 @@ struct TestView {
     RecordingHost host;
     CTORV_SiView view{*work, host};
 };
+
+}  // namespace torv

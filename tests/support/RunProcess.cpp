@@ -1,4 +1,4 @@
-#include "tests/support/RunProcess.h"
+#include "support/RunProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 extern char** environ;
+
+namespace torv {
+
 
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory)
@@ -49,3 +52,5 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 }
 
 std::string TorvExecutable() { return TORV_EXECUTABLE; }
+
+}  // namespace torv

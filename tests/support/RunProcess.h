@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace torv {
+
 // Runs a program with arguments (no shell), in a working directory, and
 // collects what it printed and its exit status.
 struct ProcessResult {
@@ -16,3 +18,5 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 
 // The path of the built torv executable.
 std::string TorvExecutable();
+
+}  // namespace torv

@@ -1,9 +1,11 @@
-#include "tests/support/TempDir.h"
+#include "support/TempDir.h"
 
 #include <atomic>
 #include <random>
 #include <sstream>
 #include <unistd.h>
+
+namespace torv {
 
 TempDir::TempDir()
 {
@@ -35,3 +37,5 @@ std::string ReadBytes(const std::filesystem::path& path)
     content << in.rdbuf();
     return content.str();
 }
+
+}  // namespace torv

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace torv {
+
 // A fresh directory under the system's temporary directory, removed with
 // everything in it when the object goes.
 class TempDir {
@@ -25,3 +27,5 @@ private:
 
 // The whole content of a file, byte for byte.
 std::string ReadBytes(const std::filesystem::path& path);
+
+}  // namespace torv

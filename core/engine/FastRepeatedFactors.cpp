@@ -1,0 +1,54 @@
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CTORV_SiView.h"
+#include "NumberRules.h"
+
+namespace torv {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The variable number of a factor: read after its first "X", up to and
+// including the blank that follows; 0 without an "X" or that blank.
+int VariableNumber(std::string_view factor)
+{
+    const std::size_t x = factor.find('X');
+    const std::size_t blank = x == std::string_view::npos ? x : factor.find(' ', x);
+    return blank == std::string_view::npos ? 0 : LeadingInteger(factor.substr(x + 1, blank - x));
+}
+
+std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>& factors, std::vector<int>& variables)
+{
+    factors.clear();
+    variables.clear();
+    for (std::size_t amp = term.find('&'); amp != std::string_view::npos && amp > 0; amp = term.find('&')) {
+        factors.push_back(term.substr(0, amp + 1));
+        variables.push_back(VariableNumber(factors.back()));
+        term.remove_prefix(amp + 1);
+    }
+    std::string rebuilt;
+    for (std::size_t k = 0; k < factors.size(); ++k) {
+        const auto earlier = variables.begin() + static_cast<std::ptrdiff_t>(k);
+        if (std::find(variables.begin(), earlier, variables[k]) == earlier)
+            rebuilt += factors[k];
+        const auto first = std::find_if_not(rebuilt.begin(), rebuilt.end(), IsSpace);
+        rebuilt.erase(rebuilt.begin(), first);
+    }
+    return rebuilt;
+}
+
+}  // namespace
+
+void CTORV_SiView::FastRemoveRepeatedFactors()
+{
+    std::vector<std::string_view> factors;
+    std::vector<int> variables;
+    for (std::string& term : m_work.g_sortedTerms)
+        term = WithoutRepeats(term, factors, variables);
+}
+
+}  // namespace torv

@@ -1,0 +1,112 @@
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "CTORV_SiView.h"
+#include "RowSets.h"
+#include "Texts.h"
+
+namespace torv {
+
+namespace {
+
+constexpr const char* kRemoved = "000";
+
+// For every entry, the first earlier entry (not removed beforehand) whose
+// rows include all of its rows; INT_MAX when there is none. A row list is
+// ascending from 1, so inclusion is a plain subset test; the candidates are
+// the entries holding the entry's rarest row.
+std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& removed)
+{
+    const std::size_t n = sets.Count();
+    const int largest = std::max(sets.Largest(), 0);
+    std::vector<std::size_t> start(static_cast<std::size_t>(largest) + 2, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!removed[i])
+            for (int row : sets.List(i))
+                if (row >= 0)
+                    ++start[row + 1];
+    for (std::size_t x = 1; x < start.size(); ++x)
+        start[x] += start[x - 1];
+    std::vector<int> holders(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!removed[i])
+            for (int row : sets.List(i))
+                if (row >= 0)
+                    holders[fill[row]++] = static_cast<int>(i);
+
+    std::vector<int> first(n, INT_MAX);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (removed[k])
+            continue;
+        const auto inner = sets.List(k);
+        if (inner.empty() || inner.front() < 0) {
+            // Not a row list of the search; compare with every earlier entry.
+            for (std::size_t j = 0; j < k; ++j) {
+                const auto outer = sets.List(j);
+                if (!removed[j] && std::includes(outer.begin(), outer.end(), inner.begin(), inner.end())) {
+                    first[k] = static_cast<int>(j);
+                    break;
+                }
+            }
+        } else {
+            int rarest = inner.front();
+            for (int row : inner)
+                if (start[row + 1] - start[row] < start[rarest + 1] - start[rarest])
+                    rarest = row;
+            for (std::size_t h = start[rarest]; h < start[rarest + 1] && holders[h] < static_cast<int>(k); ++h) {
+                const auto outer = sets.List(holders[h]);
+                if (outer.size() >= inner.size() && std::includes(outer.begin(), outer.end(), inner.begin(), inner.end())) {
+                    first[k] = holders[h];
+                    break;
+                }
+            }
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+// Marks what the pairwise comparison marks: every entry whose rows an
+// earlier entry includes. The progress shows, once per outer entry that the
+// comparison would test anything against, the position it would show after
+// each of those tests.
+void CTORV_SiView::FastRemoveSubsumedRowSets()
+{
+    WorkState& w = m_work;
+    const std::size_t n = w.g_sortedRows.size();
+    ProgressSetStep(5);
+    ProgressSetRange(1, static_cast<int>(n));
+    m_strStatus = Texts::ProcessingRows();
+    UpdateData(false);
+
+    std::vector<char> removed(n);
+    for (std::size_t i = 0; i < n; ++i)
+        removed[i] = w.g_sortedRows[i] == kRemoved;
+    const RowSets sets(w.g_sortedRows);
+    const std::vector<int> first = FirstContainers(sets, removed);
+
+    // An entry k is still unmarked when the outer loop reaches j exactly
+    // when its first container is j or later.
+    std::vector<int> latestFirst(n + 1, -1);
+    for (std::size_t k = n; k-- > 0;)
+        latestFirst[k] = std::max(latestFirst[k + 1], removed[k] ? -1 : first[k]);
+    for (std::size_t j = 0; j < n; ++j) {
+        if (removed[j] || first[j] != INT_MAX)
+            continue;
+        if (latestFirst[j + 1] >= static_cast<int>(j)) {
+            ProgressSetPos(static_cast<int>(j));
+            UpdateData(false);
+        }
+    }
+    for (std::size_t k = 0; k < n; ++k)
+        if (!removed[k] && first[k] != INT_MAX)
+            w.g_sortedRows[k] = kRemoved;
+
+    m_strStatus.clear();
+    UpdateData(false);
+}
+
+}  // namespace torv

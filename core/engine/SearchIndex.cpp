@@ -1,0 +1,187 @@
+#include "SearchIndex.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+#include "Workers.h"
+
+namespace torv {
+
+namespace {
+
+constexpr std::size_t kColumnsPerBlock = 8;
+
+// An integer key that orders doubles as < does; -0 and 0 get one key, as
+// they compare equal.
+std::uint64_t OrderKey(double value)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
+{
+    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
+    return hash * 0xff51afd7ed558ccdULL;
+}
+
+}  // namespace
+
+SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
+{
+    for (int col = 0; col < work.g_colCount; ++col)
+        if (work.g_colState[col] == -1)
+            m_activeCols.push_back(col);
+    m_targetPosition.resize(work.g_rowCount);
+    for (int row = 0; row < work.g_rowCount; ++row) {
+        if (work.g_rowClass[row] == 2) {
+            m_targetPosition[row] = static_cast<Index>(m_targetRows.size());
+            m_targetRows.push_back(row);
+        } else {
+            m_nonTargetRows.push_back(row);
+        }
+    }
+
+    const std::size_t active = m_activeCols.size();
+    m_rank.resize(active * work.g_rowCount);
+    m_rankByColumn.resize(active * work.g_rowCount);
+    m_nonTargetByValue.resize(active * m_nonTargetRows.size());
+    m_nonTargetStarts.resize(active);
+    m_targetByValue.resize(active * m_targetRows.size());
+    m_targetStarts.resize(active);
+    m_targetRanks.resize(active * m_targetRows.size());
+    // Threads pay only for tables of some size.
+    const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
+    const auto sortColumns = [this](int block) { SortColumns(block); };
+    if (active * work.g_rowCount >= 100000)
+        ParallelFor(blocks, sortColumns);
+    else
+        for (int block = 0; block < blocks; ++block)
+            sortColumns(block);
+    // Ranks are written by column while sorting and read by row while searching.
+    for (int row = 0; row < work.g_rowCount; ++row)
+        for (std::size_t p = 0; p < active; ++p)
+            m_rank[row * active + p] = m_rankByColumn[p * work.g_rowCount + row];
+    m_rankByColumn = {};
+
+    m_nonTargetHashes.reserve(m_nonTargetRows.size());
+    for (int row : m_nonTargetRows)
+        m_nonTargetHashes.emplace_back(ProjectionHash(row), row);
+    std::sort(m_nonTargetHashes.begin(), m_nonTargetHashes.end());
+}
+
+// The rows of a column in ascending order of value, equal values by
+// ascending row, from the order keys of the rows, which come out sorted: a
+// stable radix sort of the order keys, a byte at a time,
+// passing over the bytes in which all keys agree.
+void SearchIndex::RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const
+{
+    const int rows = m_work.g_rowCount;
+    order.resize(rows);
+    std::vector<std::uint64_t> sortedKeys(rows);
+    std::vector<Index> sortedOrder(rows);
+    for (int row = 0; row < rows; ++row)
+        order[row] = static_cast<Index>(row);
+    // Only the bytes in which some keys differ need a pass.
+    std::uint64_t anyBits = 0;
+    std::uint64_t allBits = ~std::uint64_t{0};
+    for (std::uint64_t key : keys) {
+        anyBits |= key;
+        allBits &= key;
+    }
+    std::vector<int> varying;
+    for (int b = 0; b < 8; ++b)
+        if (((anyBits ^ allBits) >> (8 * b)) & 255)
+            varying.push_back(b);
+    std::vector<std::array<std::size_t, 257>> starts(varying.size());
+    for (std::uint64_t key : keys)
+        for (std::size_t v = 0; v < varying.size(); ++v)
+            ++starts[v][((key >> (8 * varying[v])) & 255) + 1];
+    for (std::size_t v = 0; v < varying.size(); ++v) {
+        std::array<std::size_t, 257>& start = starts[v];
+        const int b = varying[v];
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        const int shift = 8 * b;
+        for (int i = 0; i < rows; ++i) {
+            const std::size_t to = start[(keys[i] >> shift) & 255]++;
+            sortedKeys[to] = keys[i];
+            sortedOrder[to] = order[i];
+        }
+        keys.swap(sortedKeys);
+        order.swap(sortedOrder);
+    }
+}
+
+// A few columns at a time, so that each row of the table is read once for
+// all of them.
+void SearchIndex::SortColumns(int block)
+{
+    const int first = block * kColumnsPerBlock;
+    const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
+    std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(m_work.g_rowCount));
+    for (int row = 0; row < m_work.g_rowCount; ++row)
+        for (int k = 0; k < count; ++k)
+            keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
+    for (int k = 0; k < count; ++k)
+        SortColumn(first + k, keys[k]);
+}
+
+void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
+{
+    const int rows = m_work.g_rowCount;
+    std::vector<Index> byValue;
+    RowsByValue(keys, byValue);
+
+
+    const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
+    Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
+    Index* targetByValue = m_targetByValue.data() + targetBase;
+    std::vector<Index>& nonTargetStarts = m_nonTargetStarts[p];
+    std::vector<Index>& targetStarts = m_targetStarts[p];
+    Index nonTarget = 0;
+    Index target = 0;
+    int rank = -1;
+    Index* rankOfRow = m_rankByColumn.data() + static_cast<std::size_t>(p) * rows;
+    for (std::size_t i = 0; i < byValue.size(); ++i) {
+        const Index row = byValue[i];
+        if (i == 0 || keys[i] != keys[i - 1]) {
+            ++rank;
+            nonTargetStarts.push_back(nonTarget);
+            targetStarts.push_back(target);
+        }
+        rankOfRow[row] = static_cast<Index>(rank);
+        if (m_work.g_rowClass[row] == 2) {
+            m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
+            targetByValue[target++] = m_targetPosition[row];
+        } else {
+            nonTargetByValue[nonTarget++] = row;
+        }
+    }
+    nonTargetStarts.push_back(nonTarget);
+    targetStarts.push_back(target);
+}
+
+std::uint64_t SearchIndex::ProjectionHash(int row) const
+{
+    std::uint64_t hash = 0;
+    for (int col : m_activeCols)
+        hash = Mix(hash, OrderKey(m_work.g_table[row][col]));
+    return hash;
+}
+
+bool SearchIndex::Collides(int targetRow) const
+{
+    const auto& cells = m_work.g_table[targetRow];
+    const std::uint64_t hash = ProjectionHash(targetRow);
+    auto it = std::lower_bound(m_nonTargetHashes.begin(), m_nonTargetHashes.end(), std::make_pair(hash, -1));
+    for (; it != m_nonTargetHashes.end() && it->first == hash; ++it) {
+        const auto& other = m_work.g_table[it->second];
+        if (std::all_of(m_activeCols.begin(), m_activeCols.end(), [&](int col) { return cells[col] == other[col]; }))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace torv

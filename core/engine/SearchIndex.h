@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "WorkState.h"
+
+namespace torv {
+
+// What the search of every term of a run reads besides the table, built
+// once per run from g_rowClass and g_colState (the table must not change
+// while it is in use). Values are replaced by their rank among the distinct
+// values of their column (-0 and 0 are one value, as they compare equal), so
+// that comparisons with a bound become comparisons of small integers. Per
+// active column (position p: ActiveCols()[p] is the column) the non-target
+// rows and the target rows are kept in ascending order of value, equal
+// values by ascending row, with where each rank begins in either order.
+class SearchIndex {
+public:
+    using Index = std::uint16_t;  // rows, ranks and counts all stay below kMaxRows + 1
+
+    explicit SearchIndex(const WorkState& work);
+
+    const WorkState& Work() const { return m_work; }
+    const std::vector<int>& ActiveCols() const { return m_activeCols; }
+    const std::vector<int>& TargetRows() const { return m_targetRows; }
+    int NonTargetCount() const { return static_cast<int>(m_nonTargetRows.size()); }
+    int TargetCount() const { return static_cast<int>(m_targetRows.size()); }
+
+    int Rank(int row, int p) const { return RanksOfRow(row)[p]; }
+    // The ranks of one row, by active position.
+    const Index* RanksOfRow(int row) const { return m_rank.data() + static_cast<std::size_t>(row) * m_activeCols.size(); }
+
+    // Non-target rows by value, and the start in it of every rank (one more
+    // entry than ranks).
+    std::span<const Index> NonTargetRowsByValue(int p) const { return Slice(m_nonTargetByValue, p, NonTargetCount()); }
+    const std::vector<Index>& NonTargetRankStarts(int p) const { return m_nonTargetStarts[p]; }
+
+    // Target rows by value, as positions in TargetRows(), and rank starts.
+    std::span<const Index> TargetsByValue(int p) const { return Slice(m_targetByValue, p, TargetCount()); }
+    const std::vector<Index>& TargetRankStarts(int p) const { return m_targetStarts[p]; }
+    // The rank of every target row, by position in TargetRows().
+    std::span<const Index> TargetRanks(int p) const { return Slice(m_targetRanks, p, TargetCount()); }
+
+    // Whether some non-target row equals the target row on every active column.
+    bool Collides(int targetRow) const;
+
+private:
+    template <typename T>
+    static std::span<const T> Slice(const std::vector<T>& all, int p, int count)
+    {
+        return std::span<const T>(all).subspan(static_cast<std::size_t>(p) * count, count);
+    }
+    void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
+    void SortColumns(int block);
+    void SortColumn(int p, std::vector<std::uint64_t>& keys);
+    std::uint64_t ProjectionHash(int row) const;
+
+    const WorkState& m_work;
+    std::vector<int> m_activeCols;
+    std::vector<int> m_targetRows;
+    std::vector<Index> m_targetPosition;  // by row, for the target rows
+    std::vector<int> m_nonTargetRows;
+    std::vector<Index> m_rank;
+    std::vector<Index> m_rankByColumn;
+    std::vector<Index> m_nonTargetByValue;
+    std::vector<std::vector<Index>> m_nonTargetStarts;
+    std::vector<Index> m_targetByValue;
+    std::vector<std::vector<Index>> m_targetStarts;
+    std::vector<Index> m_targetRanks;
+    // (hash of the active columns, row) of every non-target row, by hash.
+    std::vector<std::pair<std::uint64_t, int>> m_nonTargetHashes;
+};
+
+}  // namespace torv

@@ -1,0 +1,131 @@
+#include "NumberRules.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace torv {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+std::size_t SkipSpace(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    return i;
+}
+
+std::size_t SkipDigits(std::string_view text, std::size_t i)
+{
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return i;
+}
+
+// The power of ten of the leading non-zero digit of an unsigned decimal
+// number with an optional "e" exponent, saturated far beyond the double range.
+long long DecimalOrder(std::string_view number)
+{
+    const std::size_t e = number.find('e');
+    const std::string_view mantissa = number.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view digits = number.substr(e + 1);
+        const bool negative = !digits.empty() && digits[0] == '-';
+        if (!digits.empty() && (digits[0] == '-' || digits[0] == '+'))
+            digits.remove_prefix(1);
+        for (char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return -1000000;
+    const long long order = first < point ? static_cast<long long>(point - first) - 1 : -static_cast<long long>(first - point);
+    return order + exponent;
+}
+
+}  // namespace
+
+double LeadingNumber(std::string_view text)
+{
+    std::size_t i = SkipSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    const std::size_t mantissa = i;
+    i = SkipDigits(text, i);
+    bool anyDigit = i > mantissa;
+    if (i < text.size() && text[i] == '.') {
+        const std::size_t fraction = i + 1;
+        const std::size_t end = SkipDigits(text, fraction);
+        if (anyDigit || end > fraction) {
+            anyDigit = true;
+            i = end;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+    std::string number(text.substr(mantissa, i - mantissa));
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
+        std::size_t e = i + 1;
+        if (e < text.size() && (text[e] == '+' || text[e] == '-'))
+            ++e;
+        const std::size_t end = SkipDigits(text, e);
+        if (end > e) {
+            number += 'e';
+            number += text.substr(i + 1, end - i - 1);
+        }
+    }
+
+    // A whole number of up to 15 digits is an exact double: the general
+    // conversion would give the same value, only slower.
+    if (number.size() <= 15 && std::all_of(number.begin(), number.end(), IsDigit)) {
+        std::int64_t whole = 0;
+        for (char c : number)
+            whole = whole * 10 + (c - '0');
+        const double exact = static_cast<double>(whole);
+        return negative ? -exact : exact;
+    }
+
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone here; a large decimal order is
+        // an overflow, anything else an underflow.
+        if (DecimalOrder(number) <= 0)
+            return 0.0;
+        value = std::numeric_limits<double>::max();
+    }
+    return negative ? -value : value;
+}
+
+int LeadingInteger(std::string_view text)
+{
+    std::size_t i = SkipSpace(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    const long long limit = static_cast<long long>(std::numeric_limits<int>::max()) + 1;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > limit)
+            value = limit;
+    }
+    if (negative)
+        return static_cast<int>(-value);
+    return static_cast<int>(std::min(value, limit - 1));
+}
+
+}  // namespace torv

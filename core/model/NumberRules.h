@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+namespace torv {
+
+// The number of a table field or of the value field: leading white space is
+// skipped, then the longest leading decimal number is taken (optional sign,
+// digits with an optional point and fraction, optional exponent of e, E, d
+// or D). No hexadecimal form and no names such as infinity: a text without
+// a leading number gives 0, "12abc" gives 12. A number beyond the double
+// range gives the largest double of its sign; one too small for the range
+// gives 0.
+double LeadingNumber(std::string_view text);
+
+// The integer of a field token after its first character, read as atoi
+// reads: leading white space, an optional sign, the leading digits; 0 when
+// there are none. A value beyond the int range is clamped to it.
+int LeadingInteger(std::string_view text);
+
+// The separators of table lines, field tokens and row lists.
+inline constexpr std::string_view kSeparators = " ,\t\n;";
+
+// Whether c is one of kSeparators; cheaper than a search of the set per character.
+inline bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == ';'; }
+
+}  // namespace torv

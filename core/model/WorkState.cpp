@@ -1,0 +1,7 @@
+#include "WorkState.h"
+
+namespace torv {
+
+WorkState::WorkState() : g_table(kMaxRows, std::array<double, kMaxCols>{}) {}
+
+}  // namespace torv

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Capacity.h"
+
+namespace torv {
+
+// The one working state of a process: the loaded table, the decoded run
+// settings, the search arrays and the result lists. Every stage reads and
+// writes it directly. Texts are single-byte Windows-1251 strings.
+struct WorkState {
+    using RowCodes = std::array<short, kMaxRows>;
+    using ColCodes = std::array<short, kMaxCols>;
+    using ColValues = std::array<double, kMaxCols>;
+
+    WorkState();
+
+    // Loaded table.
+    std::vector<std::string> g_fileLines;
+    std::vector<std::array<double, kMaxCols>> g_table;  // kMaxRows rows, one contiguous block
+    int g_rowCount = 0;
+    int g_colCount = 0;
+
+    // Decoded run settings.
+    ColCodes g_colState{};
+    std::array<int, kMaxCols> g_targetCols{};
+    int g_targetColCount = 0;
+    double g_targetValue = 0.0;
+    RowCodes g_targetHit{};
+    RowCodes g_rowClass{};
+
+    // Search state of the term being built.
+    int g_curRow = 0;
+    RowCodes g_rowExcluded{};
+    RowCodes g_rowInFactor{};
+    RowCodes g_rowCovered{};
+    ColCodes g_colBlocked{};
+    ColValues g_lowerBound{};
+    ColCodes g_lowerKind{};
+    ColValues g_upperBound{};
+    ColCodes g_upperKind{};
+    int g_chosenCol = 0;
+    int g_moreToExclude = 0;
+    std::string g_termText;
+    std::string g_rowListText;
+    int g_coverCount = 0;
+
+    // Run counters.
+    int g_collisionCount = 0;
+    int g_termCount = 0;
+
+    // Result collections.
+    std::vector<std::string> g_terms;
+    std::vector<std::string> g_termRows;
+    std::vector<unsigned> g_termCover;
+    std::vector<std::string> g_sortedTerms;
+    std::vector<std::string> g_sortedRows;
+    std::vector<unsigned> g_sortedCover;
+    std::vector<unsigned> g_keepFlags;
+
+    // Working storage private to one stage.
+    std::array<int, kMaxRows> g_orderIndex{};
+    std::string g_subsetOuter;
+    std::string g_subsetInner;
+    std::vector<std::string> g_reportTerms;
+};
+
+// Fills the first count entries of a code array (the resets of the search).
+template <std::size_t N>
+void FillCodes(std::array<short, N>& codes, int count, short code)
+{
+    std::fill(codes.begin(), codes.begin() + count, code);
+}
+
+}  // namespace torv

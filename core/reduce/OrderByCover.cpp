@@ -1,0 +1,44 @@
+#include <utility>
+
+#include "CTORV_SiView.h"
+
+namespace torv {
+
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::OrderByCover()
+{
+    // The report empties the sorted lists, but a run that an error broke off
+    // before its report leaves them filled; its terms must not come back.
+    m_work.g_sortedTerms.clear();
+    m_work.g_sortedRows.clear();
+    m_work.g_sortedCover.clear();
+    m_engine == Engine::Fast ? FastOrderByCover() : PlainOrderByCover();
+}
+
+// Exchange sort by descending cover. Its order of equal covers is part of
+// the result (the report lists the terms in it), so no other sort may
+// replace it unless it gives the very same order.
+void CTORV_SiView::PlainOrderByCover()
+{
+    WorkState& w = m_work;
+    const int n = static_cast<int>(w.g_termCover.size());
+    for (int i = 0; i < n; ++i)
+        w.g_orderIndex[i] = i;
+    for (int j = 0; j < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+            if (w.g_termCover[j] < w.g_termCover[k]) {
+                std::swap(w.g_termCover[j], w.g_termCover[k]);
+                std::swap(w.g_orderIndex[j], w.g_orderIndex[k]);
+            }
+    for (int k = 0; k < n; ++k) {
+        const int from = w.g_orderIndex[k];
+        w.g_sortedRows.push_back(std::move(w.g_termRows[from]));
+        w.g_sortedTerms.push_back(std::move(w.g_terms[from]));
+        w.g_sortedCover.push_back(w.g_termCover[k]);
+    }
+    w.g_termRows.clear();
+    w.g_terms.clear();
+    w.g_termCover.clear();
+}
+
+}  // namespace torv

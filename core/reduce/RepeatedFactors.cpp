@@ -1,0 +1,82 @@
+#include <string>
+#include <vector>
+
+#include "CTORV_SiView.h"
+#include "NumberRules.h"
+
+namespace torv {
+
+namespace {
+
+// The number after the first "X" of a factor, up to and including the
+// blank that follows it ("X31 " is 31, not 3); 0 when there is none.
+int FactorVariable(const std::string& factor)
+{
+    const std::size_t x = factor.find('X');
+    if (x == std::string::npos)
+        return 0;
+    const std::size_t blank = factor.find(' ', x);
+    if (blank == std::string::npos)
+        return 0;
+    return LeadingInteger(std::string_view(factor).substr(x + 1, blank - x));
+}
+
+// The factors of a term, each up to and including its "&"; what follows
+// the last "&" is not a factor. A term whose first "&" is its first
+// character has none.
+std::vector<std::string> CutFactors(const std::string& term)
+{
+    std::vector<std::string> factors;
+    std::string rest = term;
+    std::size_t amp = rest.find('&');
+    while (amp != std::string::npos && amp > 0) {
+        factors.push_back(rest.substr(0, amp + 1));
+        rest.erase(0, amp + 1);
+        amp = rest.find('&');
+    }
+    return factors;
+}
+
+void TrimLeadingWhiteSpace(std::string& text) { text.erase(0, text.find_first_not_of(" \t\n\v\f\r")); }
+
+// The term with only the first factor on each variable, the kept factors
+// in their order and each with the blanks that preceded it.
+std::string WithoutRepeatedFactors(const std::string& term)
+{
+    std::vector<std::string> factors = CutFactors(term);
+    std::vector<int> variables;
+    variables.reserve(factors.size());
+    for (const std::string& factor : factors)
+        variables.push_back(FactorVariable(factor));
+
+    for (std::size_t j = 0; j < factors.size(); ++j)
+        for (std::size_t k = j + 1; k < factors.size(); ++k)
+            if (variables[k] == variables[j])
+                factors[k].clear();
+
+    std::string rebuilt;
+    for (const std::string& factor : factors) {
+        rebuilt += factor;
+        TrimLeadingWhiteSpace(rebuilt);
+    }
+    return rebuilt;
+}
+
+}  // namespace
+
+// The fast engine gives the same results; the plain stage below is its reference.
+void CTORV_SiView::RemoveRepeatedFactors()
+{
+    m_engine == Engine::Fast ? FastRemoveRepeatedFactors() : PlainRemoveRepeatedFactors();
+}
+
+// The search may pick a variable again in a later pass of one term; only
+// its first factor on that variable is kept. Every term is rewritten, the
+// ones marked as removed too, so the lists keep their length and order.
+void CTORV_SiView::PlainRemoveRepeatedFactors()
+{
+    for (std::string& term : m_work.g_sortedTerms)
+        term = WithoutRepeatedFactors(term);
+}
+
+}  // namespace torv

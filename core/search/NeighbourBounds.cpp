@@ -1,0 +1,64 @@
+#include "CTORV_SiView.h"
+
+namespace torv {
+
+void CTORV_SiView::FindNeighbourBounds(int targetRow)
+{
+    WorkState& w = m_work;
+    for (int col = 0; col < w.g_colCount; ++col) {
+        w.g_lowerBound[col] = -1.0;
+        w.g_upperBound[col] = -1.0;
+        w.g_lowerKind[col] = -1;
+        w.g_upperKind[col] = -1;
+    }
+    w.g_curRow = targetRow;
+
+    int usableCols = 0;
+    for (int col = 0; col < w.g_colCount; ++col)
+        if (w.g_colState[col] == -1 && w.g_colBlocked[col] == -1)
+            ++usableCols;
+    int equalCols = 0;
+
+    // Long enough for the offsets to reach both ends of the table.
+    const int half = w.g_rowCount / 2;
+    const int reach = targetRow < half ? w.g_rowCount - targetRow : targetRow;
+    const int steps = 2 * reach;
+
+    // Offsets +1, -1, +2, -2, ...: nearest rows first, the following one
+    // before the preceding one at equal distance.
+    int offset = 1;
+    for (int step = 0; step < steps; ++step) {
+        const int r = targetRow + offset;
+        offset = offset < 0 ? 1 - offset : -offset;
+        if (r < 0 || r > w.g_rowCount - 1 || w.g_rowClass[r] == 2 || w.g_rowExcluded[r] != -1)
+            continue;
+
+        for (int col = 0; col < w.g_colCount; ++col) {
+            if (w.g_colState[col] != -1 || w.g_colBlocked[col] != -1)
+                continue;
+            const double t = w.g_table[targetRow][col];
+            const double v = w.g_table[r][col];
+            if (v == t) {
+                ++equalCols;
+                // The last open column stays open with what was gathered so far.
+                if (equalCols == usableCols)
+                    return;
+                w.g_colBlocked[col] = 1;
+                w.g_lowerKind[col] = 1;
+                w.g_upperKind[col] = 1;
+            } else if (v < t) {
+                if (w.g_lowerKind[col] == -1 || v > w.g_lowerBound[col]) {
+                    w.g_lowerBound[col] = v;
+                    w.g_lowerKind[col] = -2;
+                }
+            } else if (v > t) {
+                if (w.g_upperKind[col] == -1 || v < w.g_upperBound[col]) {
+                    w.g_upperBound[col] = v;
+                    w.g_upperKind[col] = -2;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace torv

@@ -1,0 +1,39 @@
+#include "AboutDialog.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+#include "DialogUnits.h"
+
+namespace torv {
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
+{
+    const DialogUnits units(font());
+    setWindowTitle(QStringLiteral("About TORV_RURU"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(units.Size(235, 55));
+
+    // The icon keeps the size of an icon, as the original's icon control does.
+    icon = new QLabel(this);
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->move(units.X(11), units.Y(17));
+    icon->setPixmap(QIcon(QStringLiteral(":/torv-gui.png")).pixmap(32, 32));
+    icon->adjustSize();
+
+    version = new QLabel(QStringLiteral("TORV_RURU_Reverse Version 2.0"), this);
+    version->setObjectName(QStringLiteral("version"));
+    version->setTextFormat(Qt::PlainText);
+    version->setGeometry(units.Rect(40, 10, 119, 8));
+
+    ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setGeometry(units.Rect(178, 7, 50, 14));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok->setFocus();
+}
+
+}  // namespace torv

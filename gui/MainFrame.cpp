@@ -1,0 +1,363 @@
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QThread>
+#include <QTimer>
+#include <QToolBar>
+#include <algorithm>
+
+#include "AboutDialog.h"
+#include "FormWidget.h"
+#include "LockKeys.h"
+#include "NotifyListBox.h"
+#include "Prompts.h"
+#include "QtText.h"
+#include "QtViewHost.h"
+#include "Texts.h"
+
+// Qt names the resource initialiser at global scope, which a namespace would hide.
+static void InitGuiResources() { Q_INIT_RESOURCE(torv_gui); }
+
+namespace torv {
+
+namespace {
+
+// The form view scrolls when the window is smaller than the form; its
+// natural size is the form's.
+class FormScrollArea : public QScrollArea {
+public:
+    explicit FormScrollArea(QWidget* parent) : QScrollArea(parent) { setFrameShape(QFrame::NoFrame); }
+    QSize sizeHint() const override { return widget() ? widget()->size() : QScrollArea::sizeHint(); }
+};
+
+// The accelerator keys whose commands have no handler, the key for saving
+// the empty document among them: they do nothing, also in the edit fields.
+bool IsInertAccelerator(const QKeyEvent& key)
+{
+    static const QKeyCombination inert[] = {
+        Qt::CTRL | Qt::Key_S,      Qt::CTRL | Qt::Key_Z,       Qt::ALT | Qt::Key_Backspace,
+        Qt::CTRL | Qt::Key_X,      Qt::SHIFT | Qt::Key_Delete, Qt::CTRL | Qt::Key_C,
+        Qt::CTRL | Qt::Key_Insert, Qt::CTRL | Qt::Key_V,       Qt::SHIFT | Qt::Key_Insert,
+        QKeyCombination(Qt::Key_F6), Qt::SHIFT | Qt::Key_F6,   Qt::SHIFT | Qt::Key_F1,
+    };
+    const QKeyCombination pressed(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key()));
+    return std::find(std::begin(inert), std::end(inert), pressed) != std::end(inert);
+}
+
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const QString& AppTitle()
+{
+    static const QString title = QtFromCore(Texts::AppTitle());
+    return title;
+}
+
+}  // namespace
+
+MainFrame::MainFrame() : m_work(std::make_unique<WorkState>())
+{
+    InitGuiResources();
+    setWindowTitle(QStringLiteral("TORV_DEDE_Reverse"));
+    setWindowIcon(QIcon(QStringLiteral(":/torv-gui.png")));
+    // A title bar with the system menu and a minimize button; no sizing
+    // border and no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setAcceptDrops(true);
+
+    m_scroll = new FormScrollArea(this);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_form = new FormWidget(m_scroll);
+    m_form->resize(m_form->sizeHint());
+    m_scroll->setWidget(m_form);
+    setCentralWidget(m_scroll);
+
+    m_host = std::make_unique<QtViewHost>(*m_form, *this);
+    m_view = std::make_unique<CTORV_SiView>(*m_work, *m_host);
+
+    CreateMenusAndToolbar();
+    CreateAccelerators();
+    CreateStatusBar();
+    ConnectForm();
+    qApp->installEventFilter(this);
+
+    NewDocument();
+}
+
+MainFrame::~MainFrame()
+{
+    qApp->removeEventFilter(this);
+    // A run still going may wait for the window; let it finish.
+    while (m_runThread != nullptr && !m_runThread->wait(10))
+        QCoreApplication::processEvents();
+    if (m_runThread != nullptr)
+        EndRun();
+}
+
+QAction* MainFrame::AddAction(const QString& name, const QString& text, const QString& statusTip)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(name);
+    action->setStatusTip(statusTip);
+    return action;
+}
+
+void MainFrame::CreateMenusAndToolbar()
+{
+    // The shortcuts after the tab are labels only; the keys are the accelerators.
+    QAction* tableOpen = AddAction(QStringLiteral("tableOpen"), QStringLiteral("&Open...\tCtrl+O"), QStringLiteral("Open txt File"));
+    tableOpen->setToolTip(QStringLiteral("Open file"));
+    tableOpen->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    QAction* tableClose = AddAction(QStringLiteral("tableClose"), QStringLiteral("&Close...\tCtl+C"), QString());
+    QAction* exit = AddAction(QStringLiteral("exit"), QStringLiteral("E&xit"), QStringLiteral("Quit the application"));
+    QAction* helpTopics = AddAction(QStringLiteral("helpTopics"), QStringLiteral("&Help Topics"), QString());
+    QAction* about = AddAction(QStringLiteral("about"), QStringLiteral("&About TORV_DEDE"),
+                               QStringLiteral("Display program information, version number and copyright"));
+    about->setToolTip(QStringLiteral("About"));
+    about->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
+
+    connect(tableOpen, &QAction::triggered, this, [this] { m_view->OnOpenTable(); });
+    connect(tableClose, &QAction::triggered, this, [this] { m_view->OnCloseTable(); });
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(helpTopics, &QAction::triggered, this, [this] { m_view->OnHelpTopics(); });
+    connect(about, &QAction::triggered, this, &MainFrame::ShowAbout);
+
+    auto* toolbar = new QToolBar(QStringLiteral("Toolbar"), this);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setIconSize(QSize(16, 15));
+    toolbar->addAction(tableOpen);
+    toolbar->addSeparator();
+    toolbar->addAction(about);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+
+    QAction* showToolbar = toolbar->toggleViewAction();
+    showToolbar->setObjectName(QStringLiteral("showToolbar"));
+    showToolbar->setText(QStringLiteral("&Toolbar"));
+    showToolbar->setStatusTip(QStringLiteral("Show or hide the toolbar"));
+    QAction* showStatusBar = AddAction(QStringLiteral("showStatusBar"), QStringLiteral("&Status Bar"),
+                                       QStringLiteral("Show or hide the status bar"));
+    showStatusBar->setCheckable(true);
+    showStatusBar->setChecked(true);
+    connect(showStatusBar, &QAction::toggled, this, [this](bool shown) { statusBar()->setVisible(shown); });
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(tableOpen);
+    file->addAction(tableClose);
+    file->addSeparator();
+    file->addAction(exit);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(showToolbar);
+    view->addAction(showStatusBar);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(helpTopics);
+    help->addSeparator();
+    help->addAction(about);
+}
+
+void MainFrame::CreateAccelerators()
+{
+    const auto accelerator = [this](const QString& name, QKeySequence keys, auto handler) {
+        auto* action = new QAction(this);
+        action->setObjectName(name);
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+    };
+    accelerator(QStringLiteral("newDocument"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDocument(); });
+    accelerator(QStringLiteral("openDocument"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenDocumentCommand(); });
+    // The program has no help file: F1 shows its own help.
+    accelerator(QStringLiteral("help"), QKeySequence(Qt::Key_F1), [this] { m_view->OnHelpTopics(); });
+}
+
+void MainFrame::CreateStatusBar()
+{
+    // The key-state panes keep the width of their texts and show them only
+    // while the key is on.
+    const auto pane = [this](const QString& name, const QString& text) {
+        auto* label = new QLabel(this);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + 8);
+        statusBar()->addPermanentWidget(label);
+        return label;
+    };
+    statusBar()->setSizeGripEnabled(false);
+    m_capsPane = pane(QStringLiteral("capsPane"), QStringLiteral("CAP"));
+    m_numPane = pane(QStringLiteral("numPane"), QStringLiteral("NUM"));
+    auto* lockKeyTimer = new QTimer(this);
+    connect(lockKeyTimer, &QTimer::timeout, this, &MainFrame::ShowLockKeys);
+    lockKeyTimer->start(250);
+    ShowLockKeys();
+}
+
+void MainFrame::ConnectForm()
+{
+    FormWidget& form = *m_form;
+    // Change signals raised while the host writes or reads the form are not the user's.
+    const auto onUserChange = [this](void (CTORV_SiView::*handler)()) {
+        return [this, handler] {
+            if (!m_host->IsExchanging())
+                (m_view.get()->*handler)();
+        };
+    };
+    connect(form.target, &QLineEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeTargetOrMask));
+    connect(form.mask, &QLineEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeTargetOrMask));
+    connect(form.value, &QLineEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeValue));
+    connect(form.status, &QPlainTextEdit::textChanged, this, onUserChange(&CTORV_SiView::OnChangeStatus));
+    connect(form.variables, &NotifyListBox::lineSelected, this,
+            [this](int line) { m_view->OnSelchangeVariables(line); });
+    connect(form.run, &QPushButton::clicked, this, &MainFrame::StartRun);
+    connect(form.inverse, &QCheckBox::clicked, this, [this] { m_view->OnInverse(); });
+    connect(form.numbers, &QCheckBox::clicked, this, [this] { m_view->OnNumbers(); });
+    connect(form.clear, &QPushButton::clicked, this, [this] { m_view->OnClear(); });
+}
+
+void MainFrame::NewDocument() { InitialUpdate(); }
+
+bool MainFrame::OpenDocument(const QString& path)
+{
+    QFile document(path);
+    if (!document.open(QIODevice::ReadOnly)) {
+        Prompts::Message(this, AppTitle(), QStringLiteral("Cannot open the document %1.\n%2").arg(path, document.errorString()));
+        return false;
+    }
+    InitialUpdate();
+    return true;
+}
+
+void MainFrame::OpenDocumentCommand()
+{
+    const std::optional<QString> path = Prompts::OpenFileName(
+        this, {{QStringLiteral("TORV_RURU Files (*.txt)"), QStringLiteral("*.txt")}, {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}});
+    if (path)
+        OpenDocument(*path);
+}
+
+void MainFrame::InitialUpdate()
+{
+    m_view->OnInitialUpdate();
+    // Shrink the window to fit the form, never enlarge it.
+    QSize fit = sizeHint();
+    if (isVisible())
+        fit = fit.boundedTo(size());
+    setFixedSize(fit);
+}
+
+void MainFrame::StartRun()
+{
+    if (IsRunning())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_host->BeginRun(*m_view);
+    m_runThread = QThread::create([this] { m_view->OnRun(); });
+    connect(m_runThread, &QThread::finished, this, &MainFrame::EndRun);
+    m_runThread->start();
+}
+
+void MainFrame::EndRun()
+{
+    m_runThread->wait();
+    delete m_runThread;
+    m_runThread = nullptr;
+    m_host->EndRun();
+    QApplication::restoreOverrideCursor();
+    emit runFinished();
+    if (m_closeAfterRun)
+        close();
+}
+
+void MainFrame::ShowAbout()
+{
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+void MainFrame::ShowLockKeys()
+{
+    const LockKeyState keys = CurrentLockKeys();
+    m_capsPane->setText(keys.capsLock ? QStringLiteral("CAP") : QString());
+    m_numPane->setText(keys.numLock ? QStringLiteral("NUM") : QString());
+}
+
+void MainFrame::closeEvent(QCloseEvent* event)
+{
+    // A close during a run takes effect when the run has ended.
+    if (IsRunning()) {
+        m_closeAfterRun = true;
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            OpenDocument(url.toLocalFile());
+    event->acceptProposedAction();
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!SwallowsInput(watched, event))
+        return false;
+    // An accepted override keeps the key from triggering any shortcut.
+    if (event->type() == QEvent::ShortcutOverride)
+        event->accept();
+    return true;
+}
+
+// While a run goes the window takes no input; otherwise only the inert
+// accelerator keys are kept from the controls.
+bool MainFrame::SwallowsInput(QObject* watched, QEvent* event) const
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this || !IsUserInput(event->type()))
+        return false;
+    if (IsRunning())
+        return true;
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    return isKey && IsInertAccelerator(*static_cast<QKeyEvent*>(event));
+}
+
+}  // namespace torv

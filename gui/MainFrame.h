@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "CTORV_SiView.h"
+#include "WorkState.h"
+
+class QAction;
+class QLabel;
+class QScrollArea;
+class QThread;
+
+namespace torv {
+
+class QtViewHost;
+class FormWidget;
+
+// The program's one window: menu, toolbar, the form and the status bar. It
+// owns the working state and the form's view, routes the commands to them,
+// and runs the computation on a thread of its own while the window takes no
+// input.
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    MainFrame();
+    ~MainFrame() override;
+
+    // The standard document commands. Neither loads a table: the document
+    // holds nothing, and both end in the form's initial update. Opening
+    // fails with a message when the file cannot be read.
+    void NewDocument();
+    bool OpenDocument(const QString& path);
+
+    bool IsRunning() const { return m_runThread != nullptr; }
+
+    FormWidget& Form() { return *m_form; }
+    CTORV_SiView& View() { return *m_view; }
+
+signals:
+    void runFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QAction* AddAction(const QString& name, const QString& text, const QString& statusTip);
+    void CreateMenusAndToolbar();
+    void CreateAccelerators();
+    void CreateStatusBar();
+    void ConnectForm();
+    void InitialUpdate();
+    void OpenDocumentCommand();
+    void StartRun();
+    void EndRun();
+    void ShowAbout();
+    void ShowLockKeys();
+    bool SwallowsInput(QObject* watched, QEvent* event) const;
+
+    std::unique_ptr<WorkState> m_work;
+    QScrollArea* m_scroll;
+    FormWidget* m_form;
+    std::unique_ptr<QtViewHost> m_host;
+    std::unique_ptr<CTORV_SiView> m_view;
+    QThread* m_runThread = nullptr;
+    bool m_closeAfterRun = false;
+    QLabel* m_capsPane = nullptr;
+    QLabel* m_numPane = nullptr;
+};
+
+}  // namespace torv

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QMessageBox;
+class QWidget;
+
+namespace torv {
+
+// The modal questions the window puts to the user: message boxes and the
+// file chooser. While a PromptScript exists they are answered from it and
+// recorded instead of shown, so that tests drive the window without a
+// person and no modal loop waits.
+// One choice of the open dialog's file-type list: the name it shows and the
+// patterns it matches, separated by blanks.
+struct FileFilter {
+    QString name;
+    QString patterns;
+    bool operator==(const FileFilter&) const = default;
+};
+
+namespace Prompts {
+
+// A modal message with an OK button; returns when the user closes it.
+void Message(QWidget* parent, const QString& caption, const QString& text);
+
+// The box that Message shows.
+std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& caption, const QString& text);
+
+// The open dialog; nothing when the user cancels. The first filter is
+// selected. The chosen file need not exist.
+std::optional<QString> OpenFileName(QWidget* parent, const std::vector<FileFilter>& filters);
+
+}  // namespace Prompts
+
+struct ShownMessage {
+    QString caption;
+    QString text;
+};
+
+class PromptScript {
+public:
+    PromptScript();
+    ~PromptScript();
+    PromptScript(const PromptScript&) = delete;
+    PromptScript& operator=(const PromptScript&) = delete;
+
+    // The answers of the next open dialogs, in turn: a path, or nothing for
+    // a cancel. An open dialog without a prepared answer is cancelled.
+    void AnswerNextOpen(std::optional<QString> path) { m_openAnswers.push_back(std::move(path)); }
+
+    std::vector<ShownMessage> messages;
+    std::vector<std::vector<FileFilter>> openFilters;
+    // Called for every message box while it would be shown, before OK.
+    std::function<void(const ShownMessage&)> whileShown;
+
+    static PromptScript* Active();
+
+private:
+    friend std::optional<QString> Prompts::OpenFileName(QWidget*, const std::vector<FileFilter>&);
+    std::deque<std::optional<QString>> m_openAnswers;
+};
+
+}  // namespace torv

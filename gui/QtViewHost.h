@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ViewHost.h"
+#include "ViewState.h"
+
+class QListWidget;
+class QWidget;
+
+namespace torv {
+
+class FormWidget;
+
+// The form as the core's window. On the window's own thread every operation
+// acts on the controls at once. During a run the core calls from the run's
+// thread: the refreshes, lists and progress are then handed over as copies
+// and shown a few dozen times a second at most, and the message boxes and
+// other dialogs block the run until the user has closed them.
+class QtViewHost : public QObject, public CViewHost {
+    Q_OBJECT
+public:
+    QtViewHost(FormWidget& form, QWidget& dialogParent);
+
+    void UpdateData(ViewState& view, bool saveAndValidate) override;
+    void MessageBox(const std::string& text) override;
+    bool ChooseTableFile(std::string& pathName, std::string& fileName) override;
+    void ListChanged(const ViewState& view, ListId id) override;
+    void ProgressChanged(const ViewState& view, ProgressCall call) override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void ShowHelp(const std::string& text) override;
+
+    // Around a run on another thread, called on the window's thread: the
+    // lists as the view holds them when the run starts, and the last copies
+    // shown when it has ended.
+    void BeginRun(const ViewState& view);
+    void EndRun();
+
+    // True while the form's controls are being written or read, when their
+    // change signals are not the user's.
+    bool IsExchanging() const { return m_exchanging; }
+
+    // How often the display is refreshed during a run, at most.
+    static constexpr int kRefreshIntervalMs = 40;
+
+private:
+    // The exchanged members of the form state.
+    struct FormFields {
+        int pick = -1;
+        std::string status;
+        std::string value;
+        std::string target;
+        std::string mask;
+        int inverse = 0;
+        int numbers = 0;
+    };
+    // The lines added to a list since the display was last refreshed.
+    struct ListDelta {
+        bool reset = false;
+        std::vector<std::string> added;
+    };
+    struct PendingDisplay {
+        std::optional<FormFields> fields;
+        std::optional<ProgressState> progress;
+        std::array<ListDelta, 2> lists;
+    };
+
+    bool OnWindowThread() const;
+    void OnWindowThreadAndWait(const std::function<void()>& call);
+
+    static FormFields FieldsOf(const ViewState& view);
+    void WriteForm(const FormFields& fields);
+    FormFields ReadForm() const;
+    void MirrorList(QListWidget& list, const std::vector<std::string>& lines);
+    void ShowProgress(const ProgressState& progress);
+    QListWidget& ListWidget(ListId id) const;
+    void ShowPending();
+
+    FormWidget& m_form;
+    QWidget& m_dialogParent;
+    bool m_exchanging = false;
+    int m_waitCursorDepth = 0;
+
+    QTimer m_refreshTimer;
+    std::mutex m_pendingMutex;
+    PendingDisplay m_pending;
+    // Lines of each list already handed over; touched by the run's thread only.
+    std::array<std::size_t, 2> m_handedOver{};
+};
+
+}  // namespace torv
