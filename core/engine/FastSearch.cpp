@@ -92,9 +92,9 @@ void CTORV_SiView::FastClassifyAndSearch()
     std::vector<std::jthread> pool;
     const StopOnExit stopWorkers{stop};
     if (threads > 1)
-        for (int t = 0; t < threads; ++t)
-            pool.emplace_back(buildTerms);
-    else
+        pool = StartThreads(threads, buildTerms);
+    // Without a worker this thread builds every term before it reports.
+    if (pool.empty())
         buildTerms();
 
     for (int k = 0; k < count; ++k) {

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "Workers.h"
+#include "support/RecordingHost.h"
+#include "support/TempDir.h"
+
+namespace torv {
+
+namespace {
+
+// The CPUs this thread may run on, restored when the object goes.
+class AffinityScope {
+public:
+    AffinityScope() { sched_getaffinity(0, sizeof m_saved, &m_saved); }
+    ~AffinityScope() { sched_setaffinity(0, sizeof m_saved, &m_saved); }
+    const cpu_set_t& Saved() const { return m_saved; }
+
+private:
+    cpu_set_t m_saved;
+};
+
+TEST(WorkerThreads, TheWorkerCountIsTheCpusTheProcessMayRunOn)
+{
+    const AffinityScope scope;
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &scope.Saved()))
+            allowed.push_back(cpu);
+    EXPECT_EQ(WorkerCount(), allowed.size());
+    for (std::size_t take = 1; take <= std::min<std::size_t>(2, allowed.size()); ++take) {
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t i = 0; i < take; ++i)
+            CPU_SET(allowed[i], &some);
+        ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+        EXPECT_EQ(WorkerCount(), take);
+    }
+}
+
+// Lets the first `allowed` thread starts succeed and fails the others as
+// a process at its thread limit does; restores the default when it goes.
+class FailingStarts {
+public:
+    explicit FailingStarts(int allowed)
+    {
+        SetThreadStarter([this, allowed](const std::function<void()>& body) {
+            if (attempts++ >= allowed)
+                throw std::system_error(EAGAIN, std::generic_category(), "Resource temporarily unavailable");
+            return std::jthread(body);
+        });
+    }
+    ~FailingStarts() { SetThreadStarter({}); }
+    int attempts = 0;
+};
+
+struct RunResult {
+    std::vector<std::string> list;
+    std::string files;
+};
+
+RunResult RunOn(const std::filesystem::path& table, CTORV_SiView::Engine engine, const std::string& outName)
+{
+    TestView t;
+    t.view.m_engine = engine;
+    t.host.nextChoice = {{table.string(), table.filename().string()}};
+    t.view.OnInitialUpdate();
+    t.view.OnOpenTable();
+    t.view.m_strTarget = "X60.;";
+    t.view.m_bNumbers = 1;
+    const auto out = table.parent_path() / outName;
+    std::filesystem::create_directories(out);
+    t.view.m_outputDir = out.string() + "/";
+    t.view.OnRun();
+    std::string files;
+    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"})
+        files += ReadBytes(out / name) + '\0';
+    return {t.view.m_listResult, files};
+}
+
+// Large enough that the index sorts its columns and the terms are built
+// on threads.
+std::string WideTable()
+{
+    std::mt19937 rng(14);
+    std::string text;
+    for (int row = 0; row < 1800; ++row) {
+        for (int col = 0; col < 59; ++col)
+            text += std::to_string(rng() % 6) + " ";
+        text += rng() % 2 ? "1\n" : "0\n";
+    }
+    return text;
+}
+
+TEST(WorkerThreads, ARunGoesOnWithTheThreadsThatCouldBeStarted)
+{
+    if (WorkerCount() < 2)
+        GTEST_SKIP() << "one CPU: the engine starts no threads";
+    const TempDir dir;
+    const auto table = dir.Write("table.txt", WideTable());
+    const RunResult plain = RunOn(table, CTORV_SiView::Engine::Plain, "plain");
+    for (const int allowed : {0, 1, 3}) {
+        int attempts = 0;
+        RunResult fast;
+        {
+            FailingStarts starts(allowed);
+            fast = RunOn(table, CTORV_SiView::Engine::Fast, "fast" + std::to_string(allowed));
+            attempts = starts.attempts;
+        }
+        EXPECT_GT(attempts, allowed) << "no start failed with " << allowed << " allowed";
+        EXPECT_EQ(fast.list, plain.list) << allowed << " threads allowed";
+        EXPECT_EQ(fast.files, plain.files) << allowed << " threads allowed";
+    }
+}
+
+}  // namespace
+
+}  // namespace torv
