@@ -25,6 +25,7 @@ public:
     const WorkState& Work() const { return m_work; }
     const std::vector<int>& ActiveCols() const { return m_activeCols; }
     const std::vector<int>& TargetRows() const { return m_targetRows; }
+    const std::vector<int>& NonTargetRows() const { return m_nonTargetRows; }
     int NonTargetCount() const { return static_cast<int>(m_nonTargetRows.size()); }
     int TargetCount() const { return static_cast<int>(m_targetRows.size()); }
 

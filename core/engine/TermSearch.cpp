@@ -23,6 +23,10 @@ constexpr int kNoRank = kMaxRows + 1;
 constexpr std::size_t kCommonShare = 32;
 constexpr int kNearbySteps = 128;
 
+// Rows in value order are put in row order by picking them from all rows in
+// row order when they are more than this share of them, else by sorting.
+constexpr std::size_t kSortShare = 16;
+
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
@@ -53,23 +57,28 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_upperRank.resize(active);
     m_lowerRow.resize(active);
     m_upperRow.resize(active);
-    m_inside.assign(m_work.g_rowCount, 0);
+    m_lowCut.resize(active);
+    m_highCut.resize(active);
+    m_hasFactor.assign(active, 0);
+    m_narrowest.resize(active);
+    m_next.resize(m_work.g_rowCount);
+    m_prev.resize(m_work.g_rowCount);
+    m_liveStamp.assign(m_work.g_rowCount, 0);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term)
 {
     m_row = targetRow;
     m_factors.clear();
+    m_lastP = -1;
     const auto& cols = m_index.ActiveCols();
     for (std::size_t p = 0; p < cols.size(); ++p) {
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
-    if (!FirstPass()) {
-        int blockedP = m_factors.back().p;
-        while (!LaterPass(blockedP))
-            blockedP = m_factors.back().p;
-    }
+    if (!FirstPass())
+        while (!LaterPass(m_lastP)) {
+        }
     Finish(term);
 }
 
@@ -111,7 +120,7 @@ bool TermSearch::FirstPass()
         TakeIfMore(MakeFactor(pi, lower, upper), best, bestCount);
     }
     if (bestCount > 0)
-        m_factors.push_back(best);
+        AddFactor(best);
     return true;
 }
 
@@ -150,13 +159,79 @@ void TermSearch::FirstPassEndedEarly()
 // it stay for the next pass.
 void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
 {
-    m_factors.push_back(factor);
+    AddFactor(factor);
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
-    m_remaining.assign(rows.begin() + begin, rows.begin() + end);
-    // Rows of one value are in ascending order already.
-    if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
-        std::sort(m_remaining.begin(), m_remaining.end());
+    // A new stamp makes every row of earlier terms dead at once.
+    if (++m_stamp == 0) {
+        std::fill(m_liveStamp.begin(), m_liveStamp.end(), 0);
+        m_stamp = 1;
+    }
+    for (std::size_t i = begin; i < end; ++i)
+        m_liveStamp[rows[i]] = m_stamp;
+    // In row order: rows of one value are so already; many rows of several
+    // values are picked from all non-target rows rather than sorted.
+    if (end - begin > static_cast<std::size_t>(m_index.NonTargetCount()) / kSortShare) {
+        m_sorted.clear();
+        for (const int r : m_index.NonTargetRows())
+            if (m_liveStamp[r] == m_stamp)
+                m_sorted.push_back(r);
+    } else {
+        m_sorted.assign(rows.begin() + begin, rows.begin() + end);
+        if (!std::is_sorted(m_sorted.begin(), m_sorted.end()))
+            std::sort(m_sorted.begin(), m_sorted.end());
+    }
+    m_head = m_up = m_down = -1;
+    int previous = -1;
+    for (const int r : m_sorted) {
+        m_prev[r] = previous;
+        if (previous >= 0)
+            m_next[previous] = r;
+        else
+            m_head = r;
+        if (r > m_row && m_up < 0)
+            m_up = r;
+        if (r < m_row)
+            m_down = r;
+        previous = r;
+    }
+    if (previous >= 0)
+        m_next[previous] = -1;
+    m_liveCount = m_sorted.size();
+    for (std::size_t p = 0; p < m_own.size(); ++p) {
+        m_lowCut[p] = 0;
+        m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
+    }
+    m_lowCut[factor.p] = begin;
+    m_highCut[factor.p] = end;
+}
+
+void TermSearch::Exclude(int r)
+{
+    m_liveStamp[r] = 0;
+    const int next = m_next[r];
+    const int prev = m_prev[r];
+    if (prev >= 0)
+        m_next[prev] = next;
+    else
+        m_head = next;
+    if (next >= 0)
+        m_prev[next] = prev;
+    if (r == m_up)
+        m_up = next;
+    if (r == m_down)
+        m_down = prev;
+    --m_liveCount;
+}
+
+void TermSearch::AddFactor(const Factor& factor)
+{
+    if (!m_hasFactor[factor.p]) {
+        m_hasFactor[factor.p] = 1;
+        m_factors.push_back(factor);
+    }
+    m_narrowest[factor.p] = factor;
+    m_lastP = factor.p;
 }
 
 // When every own value is common among the non-target rows, the scan
@@ -307,13 +382,17 @@ bool TermSearch::LaterPass(int blockedP)
     if (!StartScan(blockedP))
         return true;
     const int a = m_row;
-    const std::vector<int>& rows = m_remaining;
-    std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
-    std::ptrdiff_t down = static_cast<std::ptrdiff_t>(up) - 1;
+    int up = m_up;
+    int down = m_down;
     int endedAt = -1;
-    while (endedAt < 0 && (up < rows.size() || down >= 0)) {
-        const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
-        endedAt = ScanRow(takeUp ? rows[up++] : rows[down--]);
+    while (endedAt < 0 && (up >= 0 || down >= 0)) {
+        const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
+        const int r = takeUp ? up : down;
+        if (takeUp)
+            up = m_next[up];
+        else
+            down = m_prev[down];
+        endedAt = ScanRow(r);
     }
 
     End lower;
@@ -328,13 +407,13 @@ bool TermSearch::LaterPass(int blockedP)
             TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
         }
         if (bestCount > 0)
-            m_factors.push_back(best);
+            AddFactor(best);
         return true;
     }
 
     EndsMet(endedAt, lower, upper);
     const Factor factor = MakeFactor(endedAt, lower, upper);
-    m_factors.push_back(factor);
+    AddFactor(factor);
     KeepRowsInside(factor);
     return false;
 }
@@ -409,26 +488,44 @@ void TermSearch::EndsMet(int p, End& lower, End& upper) const
         upper.value = m_work.g_table[upper.row][col];
 }
 
-// Drops the remaining rows outside the factor. When the rows inside it are
-// not many more than the remaining ones, they are marked from the index
-// instead of reading the table at rows far apart.
+// Drops the remaining rows outside the factor, at a cost that follows the
+// rows it drops rather than the rows that remain: the intervals of one
+// column only narrow within a term (their ends are values of rows still
+// in), so the rows outside one lie at the two ends of the column's order by
+// value, beyond what earlier factors on it dropped already. When those ends
+// hold more rows than remain, the remaining ones are tested instead.
 void TermSearch::KeepRowsInside(const Factor& factor)
 {
-    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
-    if (end - begin > 8 * m_remaining.size()) {
-        std::erase_if(m_remaining, [&](int r) { return !AdmitsRank(factor, m_index.Rank(r, factor.p)); });
-        return;
+    const int p = factor.p;
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(p));
+    const std::size_t low = std::max(m_lowCut[p], begin);
+    const std::size_t high = std::min(m_highCut[p], end);
+    if ((low - m_lowCut[p]) + (m_highCut[p] - high) <= m_liveCount) {
+        const auto rows = m_index.NonTargetRowsByValue(p);
+        const auto drop = [&](std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i)
+                if (m_liveStamp[rows[i]] == m_stamp)
+                    Exclude(rows[i]);
+        };
+        drop(m_lowCut[p], low);
+        drop(high, m_highCut[p]);
+    } else {
+        for (int r = m_head; r >= 0;) {
+            const int next = m_next[r];
+            if (!AdmitsRank(factor, m_index.Rank(r, p)))
+                Exclude(r);
+            r = next;
+        }
     }
-    const auto rows = m_index.NonTargetRowsByValue(factor.p);
-    for (std::size_t i = begin; i < end; ++i)
-        m_inside[rows[i]] = 1;
-    std::erase_if(m_remaining, [&](int r) { return !m_inside[r]; });
-    for (std::size_t i = begin; i < end; ++i)
-        m_inside[rows[i]] = 0;
+    m_lowCut[p] = low;
+    m_highCut[p] = high;
 }
 
 void TermSearch::Finish(FoundTerm& term)
 {
+    // Only the first factor on each column is written: the later ones are
+    // what the removal of repeated factors drops, and a term of many passes
+    // on few columns would otherwise hold a factor per pass.
     const auto& cols = m_index.ActiveCols();
     term.text.clear();
     for (const Factor& f : m_factors) {
@@ -441,8 +538,13 @@ void TermSearch::Finish(FoundTerm& term)
         term.text += " )  &  ";
     }
 
-    // The covered rows: the target rows inside every factor, found among
-    // those inside the narrowest one.
+    // The covered rows: the target rows inside every factor, that is inside
+    // the last factor on each column (the narrowest one there), found among
+    // those inside the narrowest of these.
+    for (Factor& f : m_factors) {
+        m_hasFactor[f.p] = 0;
+        f = m_narrowest[f.p];
+    }
     m_covered.clear();
     if (!m_factors.empty()) {
         std::size_t narrowest = 0;
@@ -469,9 +571,20 @@ void TermSearch::Finish(FoundTerm& term)
             }
             m_covered.resize(kept);
         }
+        // Positions ascend with the rows.
+        if (m_covered.size() > m_index.TargetRows().size() / kSortShare) {
+            m_isCovered.assign(m_index.TargetRows().size(), 0);
+            for (const int t : m_covered)
+                m_isCovered[t] = 1;
+            m_covered.clear();
+            for (std::size_t t = 0; t < m_isCovered.size(); ++t)
+                if (m_isCovered[t])
+                    m_covered.push_back(static_cast<int>(t));
+        } else {
+            std::sort(m_covered.begin(), m_covered.end());
+        }
         for (int& t : m_covered)
             t = m_index.TargetRows()[t];
-        std::sort(m_covered.begin(), m_covered.end());
     }
     term.cover = static_cast<unsigned>(m_covered.size());
     term.rows.clear();

@@ -58,6 +58,8 @@ private:
     Factor MakeFactor(int p, const End& lower, const End& upper) const;
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
+    void Exclude(int r);
+    void AddFactor(const Factor& factor);
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term);
@@ -71,8 +73,29 @@ private:
     std::vector<int> m_ownRank;
     std::vector<std::size_t> m_equalBegin;
     std::vector<std::size_t> m_equalEnd;
+    // The first factor on each column, in the order the passes chose them;
+    // per active position whether it has one, and its last one.
     std::vector<Factor> m_factors;
-    std::vector<int> m_remaining;  // non-target rows not yet excluded, ascending
+    std::vector<char> m_hasFactor;
+    std::vector<Factor> m_narrowest;
+    int m_lastP = -1;
+    // The non-target rows not yet excluded: a list in row order (by row:
+    // the next and previous rows in it, -1 at its ends), the rows in it
+    // stamped with the term's stamp, and the nearest of them after and
+    // before the target row.
+    std::vector<int> m_next;
+    std::vector<int> m_prev;
+    std::vector<unsigned> m_liveStamp;
+    unsigned m_stamp = 0;
+    std::size_t m_liveCount = 0;
+    int m_head = -1;
+    int m_up = -1;
+    int m_down = -1;
+    // Per active position, the part of its order by value that can still
+    // hold remaining rows: all before m_lowCut and from m_highCut on are out.
+    std::vector<std::size_t> m_lowCut;
+    std::vector<std::size_t> m_highCut;
+    std::vector<int> m_sorted;
     // Per active position, for the scans of later passes: the ranks and
     // rows of the ends met so far, and the open positions.
     std::vector<int> m_lowerRank;
@@ -83,8 +106,8 @@ private:
     std::size_t m_openCount = 0;
     std::size_t m_usable = 0;
     std::size_t m_equal = 0;
-    std::vector<char> m_inside;  // by row, all 0 between uses
     std::vector<int> m_covered;
+    std::vector<char> m_isCovered;  // by target position
 };
 
 }  // namespace torv
