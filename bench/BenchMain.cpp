@@ -1,7 +1,7 @@
 // Whole batch runs of the real torv on the benchmark tables: the fast
-// engine (median of several runs) beside the plain one (one run, it takes
-// about a minute on the large tables), with wall time, peak memory, their
-// ratio and whether both wrote the same.
+// engine (median and worst of several runs) on each set of cores, beside
+// the plain one (one run, under a time limit), with wall time, peak
+// memory, their ratio and whether both wrote the same.
 
 #include <algorithm>
 #include <cstdio>
@@ -26,18 +26,24 @@ namespace {
 struct Options {
     int fastRuns = 5;
     int plainRuns = 1;
-    std::string cores = "0,1";
+    int plainLimit = 300;
+    std::vector<std::string> coreSets;
     std::string only;
     fs::path workDir = fs::temp_directory_path() / "torv-bench";
+    std::string exampleDir = TORV_EXAMPLE_DIR;
 };
 
 const char* const kUsage =
-    "usage: torv_bench [--runs N] [--plain-runs N] [--cores LIST] [--only TEXT] [--dir DIR]\n"
-    "  --runs N        fast runs per table, the median is shown (default 5)\n"
-    "  --plain-runs N  plain runs per table, 0 to skip them (default 1)\n"
-    "  --cores LIST    run torv under taskset -c LIST, \"\" for all cores (default 0,1)\n"
-    "  --only TEXT     only the runs whose name contains TEXT\n"
-    "  --dir DIR       where the tables and results go (default the temporary directory)\n";
+    "usage: torv_bench [--runs N] [--plain-runs N] [--plain-limit S] [--cores LIST]... [--only TEXT] [--dir DIR]\n"
+    "                  [--examples DIR]\n"
+    "  --runs N         fast runs per table and set of cores: median and worst are shown (default 5)\n"
+    "  --plain-runs N   plain runs per table, 0 to skip them (default 1)\n"
+    "  --plain-limit S  a plain run is stopped after S seconds and shown as \">S\" (default 300)\n"
+    "  --cores LIST     run torv under taskset -c LIST, \"\" for all cores; may be repeated\n"
+    "                   (default: 0,1 and 0; the plain engine runs on the first)\n"
+    "  --only TEXT      only the runs whose name contains TEXT\n"
+    "  --dir DIR        where the tables and results go (default the temporary directory)\n"
+    "  --examples DIR   where the real data sets are (default the project's examples/)\n";
 
 bool ParseOptions(int argc, char** argv, Options& options)
 {
@@ -48,15 +54,21 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.fastRuns = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--plain-runs" && hasValue)
             options.plainRuns = std::max(0, std::atoi(argv[++i]));
+        else if (arg == "--plain-limit" && hasValue)
+            options.plainLimit = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--cores" && hasValue)
-            options.cores = argv[++i];
+            options.coreSets.push_back(argv[++i]);
         else if (arg == "--only" && hasValue)
             options.only = argv[++i];
         else if (arg == "--dir" && hasValue)
             options.workDir = argv[++i];
+        else if (arg == "--examples" && hasValue)
+            options.exampleDir = argv[++i];
         else
             return false;
     }
+    if (options.coreSets.empty())
+        options.coreSets = {"0,1", "0"};
     return true;
 }
 
@@ -80,18 +92,22 @@ std::string Outcome(const fs::path& dir)
 }
 
 struct Measured {
-    double seconds = 0.0;  // median
+    double median = 0.0;
+    double worst = 0.0;
     long peakKilobytes = 0;
     bool succeeded = true;
+    bool stopped = false;  // the time limit ended it
 };
 
-Measured Measure(const Options& options, const fs::path& table, const BenchRun& run, const char* engine,
-                 const fs::path& out, int runs)
+Measured Measure(const std::string& cores, const fs::path& table, const BenchRun& run, const char* engine,
+                 const fs::path& out, int runs, int limit)
 {
     fs::create_directories(out);
     std::vector<std::string> command;
-    if (!options.cores.empty())
-        command = {"/usr/bin/taskset", "-c", options.cores};
+    if (limit > 0)
+        command = {"/usr/bin/timeout", "-s", "KILL", std::to_string(limit)};
+    if (!cores.empty())
+        command.insert(command.end(), {"/usr/bin/taskset", "-c", cores});
     command.push_back(TORV_EXECUTABLE);
     command.push_back(table.string());
     command.insert(command.end(), run.args.begin(), run.args.end());
@@ -103,10 +119,12 @@ Measured Measure(const Options& options, const fs::path& table, const BenchRun& 
         const ChildUsage usage = RunChild(command, (out / "stdout").string(), (out / "stderr").string());
         seconds.push_back(usage.seconds);
         measured.peakKilobytes = std::max(measured.peakKilobytes, usage.peakKilobytes);
+        measured.stopped = measured.stopped || (limit > 0 && usage.exitStatus == -1);
         measured.succeeded = measured.succeeded && usage.exitStatus == 0;
     }
     std::sort(seconds.begin(), seconds.end());
-    measured.seconds = seconds[seconds.size() / 2];
+    measured.median = seconds[seconds.size() / 2];
+    measured.worst = seconds.back();
     return measured;
 }
 
@@ -120,11 +138,13 @@ int main(int argc, char** argv)
         return 2;
     }
     fs::create_directories(options.workDir);
-    std::printf("torv %s\ncores: %s (of %u)\nfast: median of %d runs; plain: %d run(s)\n\n", TORV_EXECUTABLE,
-                options.cores.empty() ? "all" : options.cores.c_str(), std::thread::hardware_concurrency(),
-                options.fastRuns, options.plainRuns);
-    std::printf("%-20s %10s %9s %10s %9s %8s %s\n", "run", "fast s", "fast MB", "plain s", "plain MB", "ratio",
-                "same");
+    std::printf("torv %s (of %u cores)\nfast: median and worst of %d runs; plain: %d run(s) on cores %s\n\n",
+                TORV_EXECUTABLE, std::thread::hardware_concurrency(), options.fastRuns, options.plainRuns,
+                options.coreSets.front().empty() ? "all" : options.coreSets.front().c_str());
+    std::printf("%-20s", "run");
+    for (const std::string& cores : options.coreSets)
+        std::printf(" | %-26s", ("fast, cores " + (cores.empty() ? std::string("all") : cores) + ": s, worst, MB").c_str());
+    std::printf(" | %-16s %7s %s\n", "plain: s, MB", "ratio", "same");
 
     bool allGood = true;
     for (const BenchRun& run : BenchRuns()) {
@@ -132,23 +152,34 @@ int main(int argc, char** argv)
             continue;
         const fs::path table = options.workDir / (run.table.name + ".txt");
         if (!fs::exists(table))
-            std::ofstream(table, std::ios::binary) << GenerateTable(run.table);
+            std::ofstream(table, std::ios::binary) << GenerateTable(run.table, options.exampleDir);
 
+        std::printf("%-20s", run.name.c_str());
         const fs::path fastOut = options.workDir / (run.name + "-fast");
-        const Measured fast = Measure(options, table, run, "fast", fastOut, options.fastRuns);
-        allGood = allGood && fast.succeeded;
+        Measured first;
+        for (std::size_t set = 0; set < options.coreSets.size(); ++set) {
+            const Measured fast = Measure(options.coreSets[set], table, run, "fast", fastOut, options.fastRuns, 0);
+            allGood = allGood && fast.succeeded;
+            if (set == 0)
+                first = fast;
+            std::printf(" | %8.3f %8.3f %8.1f", fast.median, fast.worst, fast.peakKilobytes / 1024.0);
+        }
         if (options.plainRuns == 0) {
-            std::printf("%-20s %10.3f %9.1f %10s %9s %8s %s\n", run.name.c_str(), fast.seconds,
-                        fast.peakKilobytes / 1024.0, "-", "-", "-", "-");
+            std::printf(" | %16s %7s %s\n", "-", "-", "-");
             continue;
         }
         const fs::path plainOut = options.workDir / (run.name + "-plain");
-        const Measured plain = Measure(options, table, run, "plain", plainOut, options.plainRuns);
-        const bool same = Outcome(fastOut) == Outcome(plainOut);
-        allGood = allGood && plain.succeeded && same;
-        std::printf("%-20s %10.3f %9.1f %10.3f %9.1f %8.0f %s\n", run.name.c_str(), fast.seconds,
-                    fast.peakKilobytes / 1024.0, plain.seconds, plain.peakKilobytes / 1024.0,
-                    plain.seconds / fast.seconds, same ? "yes" : "NO");
+        const Measured plain = Measure(options.coreSets.front(), table, run, "plain", plainOut, options.plainRuns,
+                                       options.plainLimit);
+        if (plain.stopped) {
+            std::printf(" | %7s %8s %6s× %s\n", (">" + std::to_string(options.plainLimit)).c_str(), "-",
+                        (">" + std::to_string(static_cast<int>(options.plainLimit / first.median))).c_str(), "?");
+        } else {
+            const bool same = Outcome(fastOut) == Outcome(plainOut);
+            allGood = allGood && plain.succeeded && same;
+            std::printf(" | %7.3f %8.1f %6.0f× %s\n", plain.median, plain.peakKilobytes / 1024.0,
+                        plain.median / first.median, same ? "yes" : "NO");
+        }
         std::fflush(stdout);
     }
     return allGood ? 0 : 1;

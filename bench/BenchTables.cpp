@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace torv {
 
@@ -24,46 +26,32 @@ private:
     std::uint64_t m_state;
 };
 
-}  // namespace
+using Shape = BenchTable::Shape;
 
-std::vector<BenchRun> BenchRuns()
+void AppendRow(std::string& text, const std::vector<int>& row)
 {
-    const BenchTable levels4{"levels4", 10000, 200, BenchTable::Cells::Levels4};
-    const BenchTable levels1000{"levels1000", 10000, 200, BenchTable::Cells::Levels1000};
-    const BenchTable reals{"reals", 10000, 20, BenchTable::Cells::Reals4};
-    const std::vector<std::string> wide{"--target", "200"};
-    const std::vector<std::string> narrow{"--target", "20"};
-    const auto with = [](std::vector<std::string> args, const char* flag) {
-        args.push_back(flag);
-        return args;
-    };
-    return {
-        {"levels4", levels4, wide},
-        {"levels1000", levels1000, wide},
-        {"reals", reals, narrow},
-        {"levels4-inverse", levels4, with(wide, "--inverse")},
-        {"levels1000-inverse", levels1000, with(wide, "--inverse")},
-        {"reals-inverse", reals, with(narrow, "--inverse")},
-        {"reals-numbers", reals, with(narrow, "--numbers")},
-    };
+    char cell[16];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        std::snprintf(cell, sizeof cell, c + 1 < row.size() ? "%d " : "%d\n", row[c]);
+        text += cell;
+    }
 }
 
-std::string GenerateTable(const BenchTable& table)
+std::string RandomCells(const BenchTable& table, Random& random)
 {
-    Random random(static_cast<std::uint64_t>(table.cells) * 1000003 + table.rows * 211 + table.cols);
     std::string text;
     char cell[32];
     for (int row = 0; row < table.rows; ++row) {
         for (int col = 0; col + 1 < table.cols; ++col) {
-            switch (table.cells) {
-            case BenchTable::Cells::Levels4:
-                std::snprintf(cell, sizeof cell, "%d ", random.Below(4));
-                break;
-            case BenchTable::Cells::Levels1000:
+            switch (table.shape) {
+            case Shape::Levels1000:
                 std::snprintf(cell, sizeof cell, "%d ", random.Below(1000));
                 break;
-            case BenchTable::Cells::Reals4:
+            case Shape::Reals4:
                 std::snprintf(cell, sizeof cell, "%d.%04d ", random.Below(100), random.Below(10000));
+                break;
+            default:
+                std::snprintf(cell, sizeof cell, "%d ", random.Below(4));
                 break;
             }
             text += cell;
@@ -71,6 +59,165 @@ std::string GenerateTable(const BenchTable& table)
         text += random.Below(2) ? "1\n" : "0\n";
     }
     return text;
+}
+
+// Every third row an all-zero target row; the others hold one non-zero
+// cell, in turn over the columns, whose value falls row by row.
+std::string OneRowPerPass(const BenchTable& table)
+{
+    std::string text;
+    const int inputs = table.cols - 1;
+    int value = table.rows;
+    for (int r = 0; r < table.rows; ++r) {
+        std::vector<int> row(table.cols, 0);
+        if (r % 3 == 0)
+            row.back() = 1;
+        else
+            row[r % inputs] = value--;
+        AppendRow(text, row);
+    }
+    return text;
+}
+
+std::string Shaped(const BenchTable& table, Random& random)
+{
+    const int n = table.rows;
+    const int inputs = table.cols - 1;
+    std::string text;
+    std::vector<int> row(table.cols);
+    switch (table.shape) {
+    case Shape::OneRowPerPass:
+    case Shape::LongTerms:
+        return OneRowPerPass(table);
+    case Shape::EqualTargets:
+        for (int r = 0; r < n; ++r)
+            AppendRow(text, r + 1 < n ? std::vector<int>{0, 1} : std::vector<int>{1, 0});
+        break;
+    case Shape::Staircase:
+        AppendRow(text, {n - 1, 0});
+        for (int r = 1; r < n; ++r)
+            AppendRow(text, {n - 1 - r, 1});
+        break;
+    case Shape::OneNonTarget:
+        for (int r = 0; r < n; ++r)
+            AppendRow(text, {r, r == n / 2 ? 0 : 1});
+        break;
+    case Shape::Twins:
+        for (int r = 0; r + 2 < n; r += 2) {
+            for (int c = 0; c < inputs; ++c)
+                row[c] = random.Below(4);
+            row.back() = 1;
+            AppendRow(text, row);
+            row[random.Below(inputs)] += random.Below(2) ? 1 : -1;
+            row.back() = 0;
+            AppendRow(text, row);
+        }
+        for (int r = 0; r < 2; ++r) {
+            for (int c = 0; c < inputs; ++c)
+                row[c] = random.Below(4);
+            row.back() = r;
+            AppendRow(text, row);
+        }
+        break;
+    case Shape::Collisions:
+    case Shape::FewValues:
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < table.cols; ++c)
+                row[c] = random.Below(2);
+            AppendRow(text, row);
+        }
+        break;
+    case Shape::NearlyAllTargets:
+        for (int r = 0; r < n; ++r) {
+            for (int c = 0; c < inputs; ++c)
+                row[c] = random.Below(1000);
+            row.back() = r % (n / 10) == 0 ? 0 : 1;
+            AppendRow(text, row);
+        }
+        break;
+    case Shape::DuplicateTerms: {
+        std::vector<std::vector<int>> patterns(10, std::vector<int>(table.cols));
+        for (auto& pattern : patterns)
+            for (int c = 0; c < table.cols; ++c)
+                pattern[c] = random.Below(3);
+        for (int r = 0; r < n; ++r) {
+            row = patterns[random.Below(10)];
+            row.back() = random.Below(20) == 0 ? 1 - row.back() % 2 : row.back() % 2;
+            AppendRow(text, row);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<BenchRun> BenchRuns()
+{
+    const BenchTable levels4{"levels4", 10000, 200, Shape::Levels4, ""};
+    const BenchTable levels1000{"levels1000", 10000, 200, Shape::Levels1000, ""};
+    const BenchTable reals{"reals", 10000, 20, Shape::Reals4, ""};
+    const auto target = [](int col, std::vector<std::string> more = {}) {
+        std::vector<std::string> args{"--target", std::to_string(col)};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    };
+    std::vector<BenchRun> runs{
+        {"levels4", levels4, target(200)},
+        {"levels1000", levels1000, target(200)},
+        {"reals", reals, target(20)},
+        {"levels4-inverse", levels4, target(200, {"--inverse"})},
+        {"levels1000-inverse", levels1000, target(200, {"--inverse"})},
+        {"reals-inverse", reals, target(20, {"--inverse"})},
+        {"reals-numbers", reals, target(20, {"--numbers"})},
+        {"one-row-per-pass", {"one-row-per-pass", 10000, 3, Shape::OneRowPerPass, ""}, target(3)},
+        {"equal-targets", {"equal-targets", 10000, 2, Shape::EqualTargets, ""}, target(2)},
+        {"staircase", {"staircase", 10000, 2, Shape::Staircase, ""}, target(2)},
+        {"one-non-target", {"one-non-target", 10000, 2, Shape::OneNonTarget, ""}, target(2, {"--numbers"})},
+        {"one-non-target-inv", {"one-non-target", 10000, 2, Shape::OneNonTarget, ""},
+         target(2, {"--numbers", "--inverse", "--value", "0"})},
+        {"twins", {"twins", 10000, 200, Shape::Twins, ""}, target(200)},
+        {"collisions", {"collisions", 10000, 11, Shape::Collisions, ""}, target(11)},
+        {"nearly-all-targets", {"nearly-all-targets", 10000, 20, Shape::NearlyAllTargets, ""}, target(20)},
+        {"few-values", {"few-values", 10000, 30, Shape::FewValues, ""}, target(30, {"--numbers"})},
+        {"duplicate-terms", {"duplicate-terms", 10000, 6, Shape::DuplicateTerms, ""}, target(6)},
+        {"long-terms", {"long-terms", 10000, 200, Shape::LongTerms, ""}, target(200)},
+    };
+    // The real data sets, one run per class value of their last column.
+    const struct {
+        const char* name;
+        int cols;
+        int classes;
+    } examples[] = {{"iris", 5, 3}, {"biopsy", 10, 2}, {"breast_cancer", 31, 2}, {"pima", 8, 2}};
+    for (const auto& example : examples) {
+        const BenchTable table{example.name, 0, example.cols, Shape::Example, std::string(example.name) + ".txt"};
+        for (int value = 0; value < example.classes; ++value)
+            runs.push_back({std::string(example.name) + "-" + std::to_string(value), table,
+                            target(example.cols, {"--value", std::to_string(value)})});
+    }
+    return runs;
+}
+
+std::string GenerateTable(const BenchTable& table, const std::string& exampleDir)
+{
+    if (table.shape == Shape::Example) {
+        std::ifstream in(exampleDir + "/" + table.file, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+    Random random(static_cast<std::uint64_t>(table.shape) * 1000003 + table.rows * 211 + table.cols);
+    switch (table.shape) {
+    case Shape::Levels4:
+    case Shape::Levels1000:
+    case Shape::Reals4:
+        return RandomCells(table, random);
+    default:
+        return Shaped(table, random);
+    }
 }
 
 }  // namespace torv

@@ -5,12 +5,33 @@
 
 namespace torv {
 
-// A table of the benchmark: a name and a deterministic generator.
+// A table of the benchmark: a name and a deterministic generator. The last
+// column is the target unless a run says otherwise.
 struct BenchTable {
+    enum class Shape {
+        // Ordinary tables: random cells, the target 1 in about half the rows.
+        Levels4,
+        Levels1000,
+        Reals4,
+        // Shapes that cost the search most.
+        OneRowPerPass,      // every pass of a term excludes one row
+        EqualTargets,       // 9,999 equal target rows and one non-target row
+        Staircase,          // the covers rise one by one in search order
+        OneNonTarget,       // one non-target row among 10,000 distinct ones
+        Twins,              // every target row beside a non-target twin
+        Collisions,         // few distinct rows: nearly every target row collides
+        NearlyAllTargets,   // ten non-target rows
+        FewValues,          // two values per column, some equal rows
+        DuplicateTerms,     // ten patterns of rows: many equal terms
+        LongTerms,          // a pass per row over 199 columns
+        // A real data set of the project's examples/ folder.
+        Example,
+    };
     std::string name;
     int rows;
-    int cols;  // the last column is the target, 1 in about half the rows
-    enum class Cells { Levels4, Levels1000, Reals4 } cells;
+    int cols;
+    Shape shape;
+    std::string file;  // an Example's file name in examples/
 };
 
 // One run of the benchmark: a table and the arguments after it.
@@ -22,7 +43,8 @@ struct BenchRun {
 
 std::vector<BenchRun> BenchRuns();
 
-// The text of the table, the same on every call and every machine.
-std::string GenerateTable(const BenchTable& table);
+// The text of the table, the same on every call and every machine; an
+// Example is read from exampleDir.
+std::string GenerateTable(const BenchTable& table, const std::string& exampleDir);
 
 }  // namespace torv
