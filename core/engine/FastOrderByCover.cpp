@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "CoverStore.h"
 
 namespace torv {
 
@@ -65,6 +66,7 @@ void CTORV_SiView::FastOrderByCover()
     WorkState& w = m_work;
     std::vector<unsigned>& covers = w.g_termCover;
     const std::size_t n = covers.size();
+    CoverStore* store = ActiveCoverStore(w, n);
     for (std::size_t i = 0; i < n; ++i)
         w.g_orderIndex[i] = static_cast<int>(i);
 
@@ -77,6 +79,8 @@ void CTORV_SiView::FastOrderByCover()
         }
     }
 
+    if (store)
+        store->Reorder(std::span<const int>(w.g_orderIndex.data(), n));
     for (std::size_t k = 0; k < n; ++k) {
         w.g_sortedRows.push_back(std::move(w.g_termRows[w.g_orderIndex[k]]));
         w.g_sortedTerms.push_back(std::move(w.g_terms[w.g_orderIndex[k]]));

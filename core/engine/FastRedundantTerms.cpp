@@ -2,24 +2,22 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "CoverStore.h"
 #include "RowSets.h"
 
 namespace torv {
+
+namespace {
+
+constexpr std::string_view kRemoved = "000";
 
 // Instead of gathering the rows of all other entries for every entry, keeps
 // per row number how many entries still in play hold it: an entry is
 // redundant when each of its numbers is held by another one, that is at
 // least twice. The mark "000" is the number 0 like everywhere else.
-void CTORV_SiView::FastEliminateRedundantTerms()
+void FlagFromTexts(WorkState& w)
 {
-    WorkState& w = m_work;
-    w.g_keepFlags.clear();
-    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
     const std::size_t n = w.g_sortedRows.size();
-    w.g_keepFlags.assign(n, 0);
-    if (n == 0)
-        return;
-
     const RowSets sets(w.g_sortedRows);
     std::vector<int> holders(static_cast<std::size_t>(std::max(sets.Largest(), 0)) + 1, 0);
     const auto counted = [](int number) { return number >= 0; };
@@ -41,6 +39,67 @@ void CTORV_SiView::FastEliminateRedundantTerms()
         for (int number : rows)
             --holders[number];
     }
+}
+
+// The same from the store: its target positions are the rows, and the
+// removed entries hold the number 0, which is no row. This is the last
+// stage that reads the rows, so the texts of the entries that the report
+// lists are made here, and the store goes.
+void FlagFromStore(WorkState& w, CoverStore& store)
+{
+    const std::size_t n = w.g_sortedRows.size();
+    store.Reverse();
+    std::vector<char> removed(n);
+    for (std::size_t i = 0; i < n; ++i)
+        removed[i] = w.g_sortedRows[i] == kRemoved;
+    std::vector<int> holders(store.TargetCount(), 0);
+    int zeroHolders = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (removed[i])
+            ++zeroHolders;
+        else
+            store.ForEach(store.SetOf(i), [&](CoverStore::Position p) { ++holders[p]; });
+    }
+
+    w.g_keepFlags[0] = 1;
+    for (std::size_t b = 1; b < n; ++b) {
+        bool redundant = true;
+        if (removed[b])
+            redundant = zeroHolders >= 2;
+        else
+            store.ForEach(store.SetOf(b), [&](CoverStore::Position p) { redundant = redundant && holders[p] >= 2; });
+        if (!redundant) {
+            w.g_keepFlags[b] = 1;
+            continue;
+        }
+        if (removed[b])
+            --zeroHolders;
+        else
+            store.ForEach(store.SetOf(b), [&](CoverStore::Position p) { --holders[p]; });
+    }
+
+    for (std::size_t i = 0; i < n; ++i)
+        if (w.g_keepFlags[i] != 0 && !removed[i])
+            w.g_sortedRows[i] = store.Text(store.SetOf(i));
+}
+
+}  // namespace
+
+void CTORV_SiView::FastEliminateRedundantTerms()
+{
+    WorkState& w = m_work;
+    w.g_keepFlags.clear();
+    const std::size_t n = w.g_sortedRows.size();
+    CoverStore* store = ActiveCoverStore(w, n);
+    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
+    w.g_keepFlags.assign(n, 0);
+    if (n > 0) {
+        if (store)
+            FlagFromStore(w, *store);
+        else
+            FlagFromTexts(w);
+    }
+    w.g_fastCovers.reset();
 }
 
 }  // namespace torv

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "CoverStore.h"
 #include "SearchIndex.h"
 #include "TermSearch.h"
 #include "Workers.h"
@@ -48,6 +49,7 @@ void CTORV_SiView::FastClassifyAndSearch()
     ProgressSetStep(5);
 
     const SearchIndex index(w);
+    w.g_fastCovers = std::make_shared<CoverStore>(index.TargetRows());
     std::vector<int> searched;
     for (int row : index.TargetRows()) {
         if (index.Collides(row))
@@ -107,8 +109,11 @@ void CTORV_SiView::FastClassifyAndSearch()
         if (slot.error)
             std::rethrow_exception(slot.error);
         w.g_terms.push_back(std::move(slot.term.text));
-        w.g_termCover.push_back(slot.term.cover);
-        w.g_termRows.push_back(std::move(slot.term.rows));
+        w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
+        // The row list stays in the store until the reduction is done.
+        w.g_fastCovers->Add(slot.term.covered);
+        w.g_termRows.emplace_back();
+        slot.term = {};
         ++w.g_termCount;
     }
     w.g_fileLines.clear();

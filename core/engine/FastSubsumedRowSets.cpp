@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "CoverStore.h"
 #include "RowSets.h"
 #include "Texts.h"
 
@@ -67,6 +68,39 @@ std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& r
     return first;
 }
 
+// The same from the store. Equal sets are tested once: a later entry of a
+// set is included by the first entry of it, or by what includes that one.
+// The first entry including another is never one that an earlier entry
+// includes (that one would include it too and come first), so the
+// candidates are the entries no earlier one includes, in their order.
+std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char>& removed)
+{
+    const std::size_t n = store.Count();
+    std::vector<int> first(n, INT_MAX);
+    std::vector<int> firstEntry(store.SetCount(), -1);
+    std::vector<int> containerOf(store.SetCount(), INT_MAX);
+    std::vector<int> survivors;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (removed[k])
+            continue;
+        const int set = store.SetOf(k);
+        if (firstEntry[set] >= 0) {
+            first[k] = std::min(containerOf[set], firstEntry[set]);
+            continue;
+        }
+        firstEntry[set] = static_cast<int>(k);
+        for (const int j : survivors)
+            if (store.Includes(store.SetOf(j), set)) {
+                containerOf[set] = j;
+                break;
+            }
+        first[k] = containerOf[set];
+        if (first[k] == INT_MAX)
+            survivors.push_back(static_cast<int>(k));
+    }
+    return first;
+}
+
 }  // namespace
 
 // Marks what the pairwise comparison marks: every entry whose rows an
@@ -85,8 +119,8 @@ void CTORV_SiView::FastRemoveSubsumedRowSets()
     std::vector<char> removed(n);
     for (std::size_t i = 0; i < n; ++i)
         removed[i] = w.g_sortedRows[i] == kRemoved;
-    const RowSets sets(w.g_sortedRows);
-    const std::vector<int> first = FirstContainers(sets, removed);
+    const CoverStore* store = ActiveCoverStore(w, n);
+    const std::vector<int> first = store ? FirstContainers(*store, removed) : FirstContainers(RowSets(w.g_sortedRows), removed);
 
     // An entry k is still unmarked when the outer loop reaches j exactly
     // when its first container is j or later.

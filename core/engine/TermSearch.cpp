@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "RowNumbers.h"
 #include "FormatNumber.h"
 
 namespace torv {
@@ -571,7 +570,7 @@ void TermSearch::Finish(FoundTerm& term)
             }
             m_covered.resize(kept);
         }
-        // Positions ascend with the rows.
+        // Ascending positions, which is ascending rows.
         if (m_covered.size() > m_index.TargetRows().size() / kSortShare) {
             m_isCovered.assign(m_index.TargetRows().size(), 0);
             for (const int t : m_covered)
@@ -583,13 +582,8 @@ void TermSearch::Finish(FoundTerm& term)
         } else {
             std::sort(m_covered.begin(), m_covered.end());
         }
-        for (int& t : m_covered)
-            t = m_index.TargetRows()[t];
     }
-    term.cover = static_cast<unsigned>(m_covered.size());
-    term.rows.clear();
-    for (int row : m_covered)
-        term.rows += RowNumberText(row + 1);
+    term.covered.assign(m_covered.begin(), m_covered.end());
 }
 
 }  // namespace torv

@@ -3,15 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "CoverStore.h"
 #include "SearchIndex.h"
 
 namespace torv {
 
-// One finished term: its text, its row list and its cover.
+// One finished term: its text and the target rows it covers, as ascending
+// positions in SearchIndex::TargetRows().
 struct FoundTerm {
     std::string text;
-    std::string rows;
-    unsigned cover = 0;
+    std::vector<CoverStore::Position> covered;
 };
 
 // Builds the term of one target row as the selection passes of the search

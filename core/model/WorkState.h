@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Capacity.h"
 
 namespace torv {
+
+class CoverStore;
 
 // The one working state of a process: the loaded table, the decoded run
 // settings, the search arrays and the result lists. Every stage reads and
@@ -67,6 +70,10 @@ struct WorkState {
     std::string g_subsetOuter;
     std::string g_subsetInner;
     std::vector<std::string> g_reportTerms;
+
+    // The fast engine's covered rows from its search to its last reduction;
+    // the row-list texts of its terms stay empty until then.
+    std::shared_ptr<CoverStore> g_fastCovers;
 };
 
 // Fills the first count entries of a code array (the resets of the search).

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace torv {
+
+struct WorkState;
+
+// The covered rows of a run's terms, from the search to the last reduction,
+// as sets of target rows rather than row-list texts: each distinct set is
+// kept once, however many terms cover it, as a list of target positions or,
+// when that is smaller, as a bitset over them; so the store never holds more
+// than a bit per target row per distinct set. Entry k is the set of entry k
+// of the term lists in their current order; the stages that reorder those
+// lists reorder the entries alike.
+class CoverStore {
+public:
+    using Position = std::uint16_t;  // in the run's target rows, ascending
+
+    explicit CoverStore(std::vector<int> targetRows);
+
+    // Appends the entry of a term covering these positions (ascending).
+    void Add(std::span<const Position> positions);
+
+    std::size_t Count() const { return m_entries.size(); }
+    std::size_t TargetCount() const { return m_targetRows.size(); }
+    int SetOf(std::size_t entry) const { return m_entries[entry]; }
+    std::size_t SetCount() const { return m_sets.size(); }
+    std::size_t Size(int set) const { return m_sets[set].size; }
+
+    // Entry k becomes the entry order[k] was.
+    void Reorder(std::span<const int> order);
+    void Reverse();
+
+    // Whether set outer holds every position of set inner.
+    bool Includes(int outer, int inner) const;
+
+    // Calls f(position) for the positions of a set, ascending.
+    template <typename F>
+    void ForEach(int set, F f) const
+    {
+        const Set& s = m_sets[set];
+        if (!s.dense) {
+            for (std::size_t i = 0; i < s.size; ++i)
+                f(m_lists[s.offset + i]);
+            return;
+        }
+        for (std::size_t w = 0; w < m_words; ++w)
+            for (std::uint64_t bits = m_bits[s.offset + w]; bits != 0; bits &= bits - 1)
+                f(static_cast<Position>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+    }
+
+    // The row-list text of a set: "3.;5.;12.;", the 1-based rows.
+    std::string Text(int set) const;
+
+private:
+    struct Set {
+        bool dense = false;
+        std::size_t offset = 0;
+        std::size_t size = 0;
+    };
+    bool Equal(int set, std::span<const Position> positions) const;
+    bool Holds(const Set& s, Position p) const;
+
+    std::vector<int> m_targetRows;
+    std::size_t m_words;
+    std::vector<Set> m_sets;
+    std::vector<Position> m_lists;
+    std::vector<std::uint64_t> m_bits;
+    std::unordered_multimap<std::uint64_t, int> m_byHash;
+    std::vector<int> m_entries;
+};
+
+// The store of the run in a working state, when it describes its current
+// lists of `entries` terms; null when the lists came from elsewhere.
+CoverStore* ActiveCoverStore(WorkState& work, std::size_t entries);
+
+}  // namespace torv
