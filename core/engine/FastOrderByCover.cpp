@@ -1,4 +1,6 @@
-#include <bit>
+#include <algorithm>
+#include <deque>
+#include <numeric>
 #include <vector>
 
 #include "CTORV_SiView.h"
@@ -8,75 +10,86 @@ namespace torv {
 
 namespace {
 
-// The maxima of the covers over ranges of positions, for finding the next
-// position after p whose cover exceeds a value without looking at each one.
-class CoverMaxima {
+// Counts of marked positions, for how many lie before a position.
+class PositionCounts {
 public:
-    explicit CoverMaxima(const std::vector<unsigned>& covers)
-        : m_leaves(std::bit_ceil(std::max<std::size_t>(covers.size(), 1))), m_tree(2 * m_leaves, 0)
+    explicit PositionCounts(std::size_t size) : m_tree(size + 1, 0) {}
+    void Mark(std::size_t position)
     {
-        for (std::size_t i = 0; i < covers.size(); ++i)
-            m_tree[m_leaves + i] = covers[i];
-        for (std::size_t i = m_leaves - 1; i > 0; --i)
-            m_tree[i] = std::max(m_tree[2 * i], m_tree[2 * i + 1]);
+        for (std::size_t i = position + 1; i < m_tree.size(); i += i & (~i + 1))
+            ++m_tree[i];
     }
-
-    void Set(std::size_t position, unsigned cover)
+    // Marked positions below `position`.
+    std::size_t Before(std::size_t position) const
     {
-        std::size_t i = m_leaves + position;
-        m_tree[i] = cover;
-        for (i /= 2; i > 0; i /= 2)
-            m_tree[i] = std::max(m_tree[2 * i], m_tree[2 * i + 1]);
-    }
-
-    // The first position from `from` on whose cover exceeds `cover`; -1 when none.
-    long FirstAbove(std::size_t from, unsigned cover) const
-    {
-        if (from >= m_leaves)
-            return -1;
-        std::size_t i = m_leaves + from;
-        while (m_tree[i] <= cover) {
-            while (i & 1)
-                i /= 2;
-            if (i == 0)
-                return -1;
-            ++i;
-        }
-        while (i < m_leaves) {
-            i *= 2;
-            if (m_tree[i] <= cover)
-                ++i;
-        }
-        return static_cast<long>(i - m_leaves);
+        std::size_t count = 0;
+        for (std::size_t i = position; i > 0; i -= i & (~i + 1))
+            count += m_tree[i];
+        return count;
     }
 
 private:
-    std::size_t m_leaves;
-    std::vector<unsigned> m_tree;
+    std::vector<std::size_t> m_tree;
 };
+
+void RotateLeft(std::deque<int>& items, std::size_t by)
+{
+    by %= std::max<std::size_t>(items.size(), 1);
+    if (by <= items.size() / 2) {
+        for (; by > 0; --by) {
+            items.push_back(items.front());
+            items.pop_front();
+        }
+    } else {
+        for (by = items.size() - by; by > 0; --by) {
+            items.push_front(items.back());
+            items.pop_back();
+        }
+    }
+}
 
 }  // namespace
 
-// The exchange sort of the covers moves, in the pass for position j, only
-// the entries that hold a new largest cover so far, each to the place of the
-// next one; so each pass follows that chain from maximum to maximum instead
-// of comparing with every later entry. Same exchanges, same order.
+// The order the exchange sort leaves, computed directly. It puts the covers
+// in descending order; only the order of equal covers needs working out.
+// For the entries of one cover v, the entries of smaller covers make no
+// difference, and the larger ones matter only by where they stand: a pass
+// moves an entry of v only when it stands first in the pass, and then to
+// the place of the first larger entry after it, which leaves the pass. So
+// the entries of v, taken in their first order, form a queue that every
+// larger entry after the first of them rotates by one, and that takes in
+// the next entries of v as the larger ones between them are passed.
 void CTORV_SiView::FastOrderByCover()
 {
     WorkState& w = m_work;
     std::vector<unsigned>& covers = w.g_termCover;
     const std::size_t n = covers.size();
     CoverStore* store = ActiveCoverStore(w, n);
-    for (std::size_t i = 0; i < n; ++i)
-        w.g_orderIndex[i] = static_cast<int>(i);
 
-    CoverMaxima maxima(covers);
-    for (std::size_t j = 0; j < n; ++j) {
-        for (long k = maxima.FirstAbove(j + 1, covers[j]); k >= 0; k = maxima.FirstAbove(k + 1, covers[j])) {
-            std::swap(covers[j], covers[k]);
-            std::swap(w.g_orderIndex[j], w.g_orderIndex[k]);
-            maxima.Set(k, covers[k]);
+    std::vector<int> byCover(n);
+    std::iota(byCover.begin(), byCover.end(), 0);
+    std::stable_sort(byCover.begin(), byCover.end(), [&](int a, int b) { return covers[a] > covers[b]; });
+    PositionCounts larger(n);
+    std::size_t placed = 0;
+    std::deque<int> queue;
+    for (std::size_t begin = 0; begin < n;) {
+        std::size_t end = begin;
+        while (end < n && covers[byCover[end]] == covers[byCover[begin]])
+            ++end;
+        queue.clear();
+        std::size_t passedBefore = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::size_t largerBefore = larger.Before(byCover[i]);
+            RotateLeft(queue, largerBefore - passedBefore);
+            passedBefore = largerBefore;
+            queue.push_back(byCover[i]);
         }
+        RotateLeft(queue, begin - passedBefore);
+        for (const int entry : queue)
+            w.g_orderIndex[placed++] = entry;
+        for (std::size_t i = begin; i < end; ++i)
+            larger.Mark(byCover[i]);
+        begin = end;
     }
 
     if (store)
@@ -84,7 +97,7 @@ void CTORV_SiView::FastOrderByCover()
     for (std::size_t k = 0; k < n; ++k) {
         w.g_sortedRows.push_back(std::move(w.g_termRows[w.g_orderIndex[k]]));
         w.g_sortedTerms.push_back(std::move(w.g_terms[w.g_orderIndex[k]]));
-        w.g_sortedCover.push_back(covers[k]);
+        w.g_sortedCover.push_back(covers[w.g_orderIndex[k]]);
     }
     w.g_termRows.clear();
     w.g_terms.clear();

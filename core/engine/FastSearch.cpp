@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -24,13 +25,52 @@ struct TermSlot {
     std::atomic<bool> ready{false};
 };
 
+// Builds terms into their slots. One that cannot even set up its search
+// still answers for the rows it takes, with that failure.
+class TermBuilder {
+public:
+    explicit TermBuilder(const SearchIndex& index)
+    {
+        try {
+            m_search.emplace(index);
+        } catch (...) {
+            m_failure = std::current_exception();
+        }
+    }
+    void Build(int row, TermSlot& slot)
+    {
+        try {
+            if (m_failure)
+                std::rethrow_exception(m_failure);
+            m_search->Build(row, slot.term);
+        } catch (...) {
+            slot.error = std::current_exception();
+        }
+    }
+
+private:
+    std::optional<TermSearch> m_search;
+    std::exception_ptr m_failure;
+};
+
 // Rows a worker takes at a time: few, so that the terms come in nearly in order.
 constexpr int kRowsPerGrab = 4;
 
-// Sets a flag when it goes, so that workers stop however the stage ends.
+// Workers build at most this many terms beyond the last one taken in, so
+// that the terms waiting take little memory however many threads there are.
+constexpr int kRowsAhead = 256;
+
+// Sets a flag when it goes, and wakes the workers that wait for room, so
+// that they stop however the stage ends.
 struct StopOnExit {
     std::atomic<bool>& stop;
-    ~StopOnExit() { stop = true; }
+    std::atomic<int>& taken;
+    ~StopOnExit()
+    {
+        stop = true;
+        taken = std::numeric_limits<int>::max() / 2;
+        taken.notify_all();
+    }
 };
 
 }  // namespace
@@ -66,24 +106,14 @@ void CTORV_SiView::FastClassifyAndSearch()
     std::vector<TermSlot> slots(count);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
     const auto buildTerms = [&] {
-        // A worker that cannot even start still answers for the rows it takes.
-        std::optional<TermSearch> search;
-        std::exception_ptr failure;
-        try {
-            search.emplace(index);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        TermBuilder builder(index);
         for (int start = next.fetch_add(kRowsPerGrab); start < count && !stop; start = next.fetch_add(kRowsPerGrab)) {
+            for (int t = taken.load(); start >= t + kRowsAhead && !stop; t = taken.load())
+                taken.wait(t);
             for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
-                try {
-                    if (failure)
-                        std::rethrow_exception(failure);
-                    search->Build(searched[i], slots[i].term);
-                } catch (...) {
-                    slots[i].error = std::current_exception();
-                }
+                builder.Build(searched[i], slots[i]);
                 slots[i].ready.store(true, std::memory_order_release);
                 slots[i].ready.notify_one();
             }
@@ -92,12 +122,13 @@ void CTORV_SiView::FastClassifyAndSearch()
     // Threads pay only when there are more than a few terms.
     const int threads = std::min<int>(static_cast<int>(WorkerCount()), count / (2 * kRowsPerGrab));
     std::vector<std::jthread> pool;
-    const StopOnExit stopWorkers{stop};
+    const StopOnExit stopWorkers{stop, taken};
     if (threads > 1)
         pool = StartThreads(threads, buildTerms);
-    // Without a worker this thread builds every term before it reports.
+    // Without a worker this thread builds each term as it takes it in.
+    std::optional<TermBuilder> own;
     if (pool.empty())
-        buildTerms();
+        own.emplace(index);
 
     for (int k = 0; k < count; ++k) {
         m_strStatus = statusPrefix + std::to_string(k + 1);
@@ -105,7 +136,10 @@ void CTORV_SiView::FastClassifyAndSearch()
         UpdateData(false);
 
         TermSlot& slot = slots[k];
-        slot.ready.wait(false, std::memory_order_acquire);
+        if (own)
+            own->Build(searched[k], slot);
+        else
+            slot.ready.wait(false, std::memory_order_acquire);
         if (slot.error)
             std::rethrow_exception(slot.error);
         w.g_terms.push_back(std::move(slot.term.text));
@@ -114,6 +148,8 @@ void CTORV_SiView::FastClassifyAndSearch()
         w.g_fastCovers->Add(slot.term.covered);
         w.g_termRows.emplace_back();
         slot.term = {};
+        taken.store(k + 1);
+        taken.notify_all();
         ++w.g_termCount;
     }
     w.g_fileLines.clear();

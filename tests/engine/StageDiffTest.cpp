@@ -85,10 +85,13 @@ TEST(StageDiff, OrderByCoverKeepsTheExchangeSortOrderOfEqualCovers)
     StagePair s;
     std::mt19937 rng(1);
     for (int round = 0; round < 500; ++round) {
-        const int n = static_cast<int>(rng() % 40);
+        // Now and then a long list, in which equal covers wait behind many
+        // larger ones, or covers that mostly rise, as many passes then move them.
+        const int n = static_cast<int>(rng() % (round % 5 == 0 ? 400 : 40));
         std::vector<unsigned> covers;
         for (int i = 0; i < n; ++i)
-            covers.push_back(static_cast<unsigned>(rng() % (round % 2 ? 4 : 30)));
+            covers.push_back(round % 3 == 2 ? static_cast<unsigned>(i / 3 + rng() % 3)
+                                            : static_cast<unsigned>(rng() % (round % 2 ? 4 : 30)));
         s.Set([&](WorkState& w) {
             w.g_termCover = covers;
             for (int i = 0; i < n; ++i) {
