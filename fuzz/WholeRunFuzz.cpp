@@ -1,7 +1,9 @@
 // Both engines on one table and one choice of the form: every refresh,
 // progress position and message, the result list, the status and the three
 // result files must be the same. The first bytes choose the target, the
-// value, the mask and the options; the rest is the table file.
+// value, the mask and the options; the rest is the table file, or, after a
+// byte 0xFF, the shape, size and seed of a table biased to what costs the
+// search most (ShapedTables.h), with the last column as the target.
 #include <unistd.h>
 
 #include <cstdint>
@@ -9,11 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "support/ShapedTables.h"
 
 using namespace torv;
 
@@ -143,7 +147,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4 || size > kMaxInput)
         return 0;
     const fs::path& dir = WorkDir();
-    std::ofstream(dir / "table.txt", std::ios::binary).write(reinterpret_cast<const char*>(data + 4), size - 4);
+    const bool shaped = size >= 8 && data[4] == 0xFF;
+    int shapedCols = 0;
+    if (shaped) {
+        const Shape shape = static_cast<Shape>(data[5] % kShapeCount);
+        const int rows = 2 + data[6] % 150;
+        shapedCols = 2 + data[7] % 6;
+        std::uint64_t seed = 0;
+        for (std::size_t i = 8; i < size; ++i)
+            seed = seed * 131 + data[i];
+        std::mt19937_64 rng(seed);
+        std::ofstream(dir / "table.txt", std::ios::binary) << ShapedTable(rng, shape, rows, shapedCols);
+    } else {
+        std::ofstream(dir / "table.txt", std::ios::binary).write(reinterpret_cast<const char*>(data + 4), size - 4);
+    }
 
     // Byte 0: the target column; byte 1: the options and the value; bytes 2
     // and 3: the masked columns among the first sixteen.
@@ -153,6 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     choice.numbers = (data[1] >> 1) & 1;
     static const char* const values[] = {"1.0", "0", "2", "-0", "0.5", "1", "abc", " "};
     choice.value = values[(data[1] >> 2) & 7];
+    if (shaped) {
+        choice.target = "X" + std::to_string(shapedCols) + ".;";
+        choice.value = "1";
+    }
     const unsigned mask = data[2] | data[3] << 8;
     for (int col = 0; col < 16; ++col)
         if (mask >> col & 1)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/RecordingHost.h"
+#include "support/ShapedTables.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -84,9 +85,7 @@ RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunS
 }
 
 // Kinds of random tables: each stresses another part of the search. The
-// shaped ones are biased to what costs a literal search most and where the
-// engines' bookkeeping differs most: a pass per excluded row, equal target
-// rows, covers that nest one into the next, few non-target rows, near twins.
+// last ones are the shapes of ShapedTables.h, in their order.
 enum class Cells {
     FewLevels,
     SignedZeros,
@@ -128,135 +127,11 @@ std::string Cell(std::mt19937_64& rng, Cells cells, int row, int rows)
     return "0";
 }
 
-std::string Line(const std::vector<std::string>& cells)
-{
-    std::string line;
-    for (const std::string& cell : cells)
-        line += cell + " ";
-    return line + "\n";
-}
-
-std::vector<std::string> Numbers(const std::vector<int>& values)
-{
-    std::vector<std::string> cells;
-    for (int v : values)
-        cells.push_back(std::to_string(v));
-    return cells;
-}
-
-// The last column is the target, 1 in the target rows.
-std::string ShapedTable(std::mt19937_64& rng, const TableShape& shape)
-{
-    const int inputs = shape.cols - 1;
-    const int n = shape.rows;
-    std::string text;
-    switch (shape.cells) {
-    case Cells::OneRowPerPass: {
-        // Mostly equal all-zero target rows; each non-target row has one
-        // non-zero cell whose value falls row by row, now and then a level
-        // repeated.
-        int value = n + 1;
-        for (int r = 0; r < n; ++r) {
-            std::vector<int> row(shape.cols, 0);
-            if (rng() % 3 == 0) {
-                row.back() = 1;
-                if (rng() % 4 == 0)
-                    row[rng() % inputs] = static_cast<int>(rng() % (2 * n)) - n;
-            } else {
-                value -= rng() % 5 == 0 ? 0 : 1;
-                row[rng() % inputs] = value * (rng() % 9 == 0 ? -1 : 1);
-            }
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    case Cells::EqualTargets: {
-        // A few patterns of target rows, many times each, among few
-        // non-target rows that sit before, between or after them.
-        std::vector<std::vector<int>> patterns(1 + rng() % 3, std::vector<int>(shape.cols, 1));
-        for (auto& pattern : patterns)
-            for (int c = 0; c < inputs; ++c)
-                pattern[c] = static_cast<int>(rng() % 3);
-        const int nonTargets = 1 + static_cast<int>(rng() % 4);
-        for (int r = 0; r < n; ++r) {
-            std::vector<int> row = patterns[rng() % patterns.size()];
-            if (static_cast<int>(rng() % n) < nonTargets) {
-                for (int c = 0; c < inputs; ++c)
-                    row[c] = static_cast<int>(rng() % 3);
-                row.back() = 0;
-            }
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    case Cells::Staircase: {
-        // The first column falls over the target rows, so that every term
-        // covers one more row than the one before; the non-target rows
-        // stand above them.
-        const int nonTargets = 1 + static_cast<int>(rng() % 3);
-        for (int r = 0; r < n; ++r) {
-            std::vector<int> row(shape.cols, 0);
-            const bool target = r >= nonTargets;
-            row[0] = target ? n - r : n + static_cast<int>(rng() % 3);
-            for (int c = 1; c < inputs; ++c)
-                row[c] = static_cast<int>(rng() % 2);
-            row.back() = target ? 1 : 0;
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    case Cells::FewNonTargets: {
-        const int nonTargets = 1 + static_cast<int>(rng() % 2);
-        for (int r = 0; r < n; ++r) {
-            std::vector<int> row(shape.cols, 1);
-            for (int c = 0; c < inputs; ++c)
-                row[c] = c == 0 ? r : static_cast<int>(rng() % 4);
-            if (static_cast<int>(rng() % n) < nonTargets)
-                row.back() = 0;
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    case Cells::Twins: {
-        // Every target row followed by a non-target row that differs in one
-        // column by one, then two rows of any kind.
-        for (int r = 0; r + 1 < n; r += 2) {
-            std::vector<int> row(shape.cols, 1);
-            for (int c = 0; c < inputs; ++c)
-                row[c] = static_cast<int>(rng() % 4);
-            text += Line(Numbers(row));
-            row[rng() % inputs] += rng() % 2 ? 1 : -1;
-            row.back() = 0;
-            text += Line(Numbers(row));
-        }
-        for (int r = 0; r < 2; ++r) {
-            std::vector<int> row(shape.cols, static_cast<int>(r));
-            for (int c = 0; c < inputs; ++c)
-                row[c] = static_cast<int>(rng() % 4);
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    case Cells::Binary: {
-        // Few distinct values: many collisions, equal covers and duplicate terms.
-        for (int r = 0; r < n; ++r) {
-            std::vector<int> row(shape.cols);
-            for (int c = 0; c < shape.cols; ++c)
-                row[c] = static_cast<int>(rng() % 2);
-            text += Line(Numbers(row));
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    return text;
-}
-
 std::string RandomTable(std::mt19937_64& rng, const TableShape& shape)
 {
     if (shape.cells >= Cells::OneRowPerPass)
-        return ShapedTable(rng, shape);
+        return ShapedTable(rng, static_cast<Shape>(static_cast<int>(shape.cells) - static_cast<int>(Cells::OneRowPerPass)),
+                           shape.rows, shape.cols);
     std::string text;
     std::vector<std::string> previous;
     for (int r = 0; r < shape.rows; ++r) {

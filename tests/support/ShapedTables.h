@@ -1,0 +1,23 @@
+#pragma once
+
+#include <random>
+#include <string>
+
+namespace torv {
+
+// Random tables biased to what costs a literal search most and where the
+// engines' bookkeeping differs most. The last column is the target, 1 in
+// the target rows.
+enum class Shape {
+    OneRowPerPass,  // a pass per excluded row
+    EqualTargets,   // many equal target rows
+    Staircase,      // covers that nest one into the next
+    FewNonTargets,  // one or two non-target rows
+    Twins,          // every target row beside a near twin
+    Binary,         // few distinct values: collisions and equal covers
+};
+inline constexpr int kShapeCount = 6;
+
+std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
+
+}  // namespace torv
