@@ -64,6 +64,7 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
         for (std::size_t p = 0; p < active; ++p)
             m_rank[row * active + p] = m_rankByColumn[p * work.g_rowCount + row];
     m_rankByColumn = {};
+    ClassifyTargets();
 
     m_nonTargetHashes.reserve(m_nonTargetRows.size());
     for (int row : m_nonTargetRows)
@@ -161,6 +162,33 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     }
     nonTargetStarts.push_back(nonTarget);
     targetStarts.push_back(target);
+}
+
+void SearchIndex::ClassifyTargets()
+{
+    const std::size_t active = m_activeCols.size();
+    std::vector<std::pair<std::uint64_t, Index>> byHash;
+    byHash.reserve(m_targetRows.size());
+    for (std::size_t t = 0; t < m_targetRows.size(); ++t)
+        byHash.emplace_back(ProjectionHash(m_targetRows[t]), static_cast<Index>(t));
+    std::sort(byHash.begin(), byHash.end());
+    m_targetClass.assign(m_targetRows.size(), 0);
+    // Each run of equal hashes holds few rows; equal ones take the class of
+    // the first of them.
+    for (std::size_t begin = 0; begin < byHash.size();) {
+        std::size_t end = begin;
+        while (end < byHash.size() && byHash[end].first == byHash[begin].first)
+            ++end;
+        for (std::size_t i = begin; i < end; ++i) {
+            const Index* ranks = RanksOfRow(m_targetRows[byHash[i].second]);
+            std::size_t same = begin;
+            while (same < i && !std::equal(ranks, ranks + active, RanksOfRow(m_targetRows[byHash[same].second])))
+                ++same;
+            m_targetClass[byHash[i].second] =
+                same < i ? m_targetClass[byHash[same].second] : static_cast<Index>(m_targetClassCount++);
+        }
+        begin = end;
+    }
 }
 
 std::uint64_t SearchIndex::ProjectionHash(int row) const

@@ -44,6 +44,11 @@ public:
     // The rank of every target row, by position in TargetRows().
     std::span<const Index> TargetRanks(int p) const { return Slice(m_targetRanks, p, TargetCount()); }
 
+    // Target rows equal on every active column share a class: by position
+    // in TargetRows(), the class, numbered from 0; and how many there are.
+    std::span<const Index> TargetClasses() const { return m_targetClass; }
+    int TargetClassCount() const { return m_targetClassCount; }
+
     // Whether some non-target row equals the target row on every active column.
     bool Collides(int targetRow) const;
 
@@ -56,6 +61,7 @@ private:
     void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
     void SortColumns(int block);
     void SortColumn(int p, std::vector<std::uint64_t>& keys);
+    void ClassifyTargets();
     std::uint64_t ProjectionHash(int row) const;
 
     const WorkState& m_work;
@@ -70,6 +76,8 @@ private:
     std::vector<Index> m_targetByValue;
     std::vector<std::vector<Index>> m_targetStarts;
     std::vector<Index> m_targetRanks;
+    std::vector<Index> m_targetClass;
+    int m_targetClassCount = 0;
     // (hash of the active columns, row) of every non-target row, by hash.
     std::vector<std::pair<std::uint64_t, int>> m_nonTargetHashes;
 };

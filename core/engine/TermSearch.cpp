@@ -63,6 +63,7 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_next.resize(m_work.g_rowCount);
     m_prev.resize(m_work.g_rowCount);
     m_liveStamp.assign(m_work.g_rowCount, 0);
+    m_classSeen.assign(index.TargetClassCount(), 0);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term)
@@ -558,17 +559,42 @@ void TermSearch::Finish(FoundTerm& term)
         // One factor at a time over the candidates still in, without branches.
         const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
         m_covered.assign(targets.begin() + range.first, targets.begin() + range.second);
+        // Equal target rows are inside the same factors: one of each class
+        // is tested, when that saves much.
+        const auto classes = m_index.TargetClasses();
+        if (++m_classStamp == 0) {
+            std::fill(m_classSeen.begin(), m_classSeen.end(), 0);
+            m_classStamp = 1;
+        }
+        m_candidates.clear();
+        for (const int t : m_covered)
+            if (m_classSeen[classes[t]] != m_classStamp) {
+                m_classSeen[classes[t]] = m_classStamp;
+                m_candidates.push_back(t);
+            }
+        const bool byClass = 2 * m_candidates.size() < m_covered.size();
+        if (!byClass)
+            m_candidates.swap(m_covered);
         for (std::size_t f = 0; f < m_factors.size(); ++f) {
             if (f == narrowest)
                 continue;
             const Factor& factor = m_factors[f];
             const auto ranks = m_index.TargetRanks(factor.p);
             std::size_t kept = 0;
-            for (const int t : m_covered) {
-                m_covered[kept] = t;
+            for (const int t : m_candidates) {
+                m_candidates[kept] = t;
                 kept += AdmitsRank(factor, ranks[t]);
             }
-            m_covered.resize(kept);
+            m_candidates.resize(kept);
+        }
+        if (byClass) {
+            // Kept classes are marked with the next stamp.
+            for (const int t : m_candidates)
+                m_classSeen[classes[t]] = m_classStamp + 1;
+            std::erase_if(m_covered, [&](int t) { return m_classSeen[classes[t]] != m_classStamp + 1; });
+            ++m_classStamp;
+        } else {
+            m_covered.swap(m_candidates);
         }
         // Ascending positions, which is ascending rows.
         if (m_covered.size() > m_index.TargetRows().size() / kSortShare) {

@@ -109,6 +109,9 @@ private:
     std::size_t m_equal = 0;
     std::vector<int> m_covered;
     std::vector<char> m_isCovered;  // by target position
+    std::vector<int> m_candidates;
+    std::vector<unsigned> m_classSeen;  // by target class, a stamp
+    unsigned m_classStamp = 0;
 };
 
 }  // namespace torv
