@@ -39,19 +39,31 @@ public:
     // Whether set outer holds every position of set inner.
     bool Includes(int outer, int inner) const;
 
-    // Calls f(position) for the positions of a set, ascending.
+    // Calls f(position) for the positions of a set, ascending, while it
+    // returns true; returns whether it always did.
     template <typename F>
-    void ForEach(int set, F f) const
+    bool ForEachWhile(int set, F f) const
     {
         const Set& s = m_sets[set];
         if (!s.dense) {
             for (std::size_t i = 0; i < s.size; ++i)
-                f(m_lists[s.offset + i]);
-            return;
+                if (!f(m_lists[s.offset + i]))
+                    return false;
+            return true;
         }
         for (std::size_t w = 0; w < m_words; ++w)
             for (std::uint64_t bits = m_bits[s.offset + w]; bits != 0; bits &= bits - 1)
-                f(static_cast<Position>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))));
+                if (!f(static_cast<Position>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)))))
+                    return false;
+        return true;
+    }
+    template <typename F>
+    void ForEach(int set, F f) const
+    {
+        ForEachWhile(set, [&](Position p) {
+            f(p);
+            return true;
+        });
     }
 
     // The row-list text of a set: "3.;5.;12.;", the 1-based rows.

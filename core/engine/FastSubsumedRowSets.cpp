@@ -72,14 +72,29 @@ std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& r
 // set is included by the first entry of it, or by what includes that one.
 // The first entry including another is never one that an earlier entry
 // includes (that one would include it too and come first), so the
-// candidates are the entries no earlier one includes, in their order.
+// candidates are the entries no earlier one includes, in their order; of
+// them only those holding the set's rarest position among them, found from
+// a list per position of the candidates holding it. The lists are kept
+// within a budget; the candidates beyond it are tested one by one.
 std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char>& removed)
 {
+    constexpr std::size_t kListBudget = std::size_t{1} << 22;
     const std::size_t n = store.Count();
     std::vector<int> first(n, INT_MAX);
     std::vector<int> firstEntry(store.SetCount(), -1);
     std::vector<int> containerOf(store.SetCount(), INT_MAX);
-    std::vector<int> survivors;
+    std::vector<std::vector<int>> holders(store.TargetCount());
+    std::size_t listed = 0;
+    std::vector<int> unlisted;
+    const auto firstIncluding = [&](const std::vector<int>& candidates, int set, int below) {
+        for (const int j : candidates) {
+            if (j >= below)
+                break;
+            if (store.Includes(store.SetOf(j), set))
+                return j;
+        }
+        return INT_MAX;
+    };
     for (std::size_t k = 0; k < n; ++k) {
         if (removed[k])
             continue;
@@ -89,14 +104,34 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
             continue;
         }
         firstEntry[set] = static_cast<int>(k);
-        for (const int j : survivors)
-            if (store.Includes(store.SetOf(j), set)) {
-                containerOf[set] = j;
-                break;
-            }
-        first[k] = containerOf[set];
-        if (first[k] == INT_MAX)
-            survivors.push_back(static_cast<int>(k));
+        int container = firstIncluding(unlisted, set, INT_MAX);
+        if (store.Size(set) == 0) {
+            // Every candidate includes the empty set: the first listed one
+            // is the first candidate of all.
+            for (const auto& list : holders)
+                if (!list.empty())
+                    container = std::min(container, list.front());
+        } else {
+            // Any position will do; the rarest of the first few saves tests.
+            const std::vector<int>* rarest = nullptr;
+            int looked = 0;
+            store.ForEachWhile(set, [&](CoverStore::Position p) {
+                if (!rarest || holders[p].size() < rarest->size())
+                    rarest = &holders[p];
+                return !rarest->empty() && ++looked < 32;
+            });
+            container = std::min(container, firstIncluding(*rarest, set, container));
+        }
+        containerOf[set] = container;
+        first[k] = container;
+        if (container != INT_MAX)
+            continue;
+        if (listed + store.Size(set) <= kListBudget) {
+            listed += store.Size(set);
+            store.ForEach(set, [&](CoverStore::Position p) { holders[p].push_back(static_cast<int>(k)); });
+        } else {
+            unlisted.push_back(static_cast<int>(k));
+        }
     }
     return first;
 }
