@@ -65,6 +65,7 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
             m_rank[row * active + p] = m_rankByColumn[p * work.g_rowCount + row];
     m_rankByColumn = {};
     ClassifyTargets();
+    ListDifferences();
 
     m_nonTargetHashes.reserve(m_nonTargetRows.size());
     for (int row : m_nonTargetRows)
@@ -188,6 +189,57 @@ void SearchIndex::ClassifyTargets()
                 same < i ? m_targetClass[byHash[same].second] : static_cast<Index>(m_targetClassCount++);
         }
         begin = end;
+    }
+}
+
+// A class of many equal target rows makes terms of many passes cheap when
+// its rows differ from the non-target rows in few columns: a pass then
+// reads those columns only. The lists are tried for the largest classes,
+// for a few times the work of reading the table once, and kept when short.
+void SearchIndex::ListDifferences()
+{
+    constexpr int kMinMembers = 16;
+    constexpr std::size_t kTries = 4;
+    constexpr std::size_t kShortShare = 8;
+    m_differenceSlot.assign(m_targetClassCount, -1);
+    const std::size_t active = m_activeCols.size();
+    std::vector<int> members(m_targetClassCount, 0);
+    std::vector<int> firstMember(m_targetClassCount, -1);
+    for (std::size_t t = 0; t < m_targetClass.size(); ++t) {
+        ++members[m_targetClass[t]];
+        if (firstMember[m_targetClass[t]] < 0)
+            firstMember[m_targetClass[t]] = static_cast<int>(t);
+    }
+    std::vector<int> classes;
+    for (int c = 0; c < m_targetClassCount; ++c)
+        if (members[c] >= kMinMembers)
+            classes.push_back(c);
+    std::sort(classes.begin(), classes.end(), [&](int a, int b) { return members[a] > members[b]; });
+    if (classes.size() > kTries)
+        classes.resize(kTries);
+
+    const std::size_t limit = m_nonTargetRows.size() * active / kShortShare;
+    for (const int c : classes) {
+        const Index* own = RanksOfRow(m_targetRows[firstMember[c]]);
+        std::vector<std::uint32_t> offsets(m_work.g_rowCount + 1, 0);
+        std::vector<Index> differences;
+        bool isShort = true;
+        for (int row = 0; row < m_work.g_rowCount && isShort; ++row) {
+            offsets[row] = static_cast<std::uint32_t>(differences.size());
+            if (m_work.g_rowClass[row] == 2)
+                continue;
+            const Index* ranks = RanksOfRow(row);
+            for (std::size_t p = 0; p < active; ++p)
+                if (ranks[p] != own[p])
+                    differences.push_back(static_cast<Index>(p));
+            isShort = differences.size() <= limit;
+        }
+        if (!isShort)
+            continue;
+        offsets[m_work.g_rowCount] = static_cast<std::uint32_t>(differences.size());
+        m_differenceSlot[c] = static_cast<int>(m_differences.size());
+        m_differenceOffsets.push_back(std::move(offsets));
+        m_differences.push_back(std::move(differences));
     }
 }
 

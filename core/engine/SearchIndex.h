@@ -47,7 +47,22 @@ public:
     // Target rows equal on every active column share a class: by position
     // in TargetRows(), the class, numbered from 0; and how many there are.
     std::span<const Index> TargetClasses() const { return m_targetClass; }
+    int TargetPosition(int targetRow) const { return m_targetPosition[targetRow]; }
     int TargetClassCount() const { return m_targetClassCount; }
+
+    // For the larger classes of target rows whose rows differ from most
+    // non-target rows in few active columns: the active positions in which
+    // non-target row r differs from the class's rows, ascending; empty when
+    // the class has none of these lists.
+    std::span<const Index> Differences(int targetClass, int row) const
+    {
+        const int slot = m_differenceSlot[targetClass];
+        if (slot < 0)
+            return {};
+        const std::vector<std::uint32_t>& offsets = m_differenceOffsets[slot];
+        return std::span<const Index>(m_differences[slot]).subspan(offsets[row], offsets[row + 1] - offsets[row]);
+    }
+    bool HasDifferences(int targetClass) const { return m_differenceSlot[targetClass] >= 0; }
 
     // Whether some non-target row equals the target row on every active column.
     bool Collides(int targetRow) const;
@@ -62,6 +77,7 @@ private:
     void SortColumns(int block);
     void SortColumn(int p, std::vector<std::uint64_t>& keys);
     void ClassifyTargets();
+    void ListDifferences();
     std::uint64_t ProjectionHash(int row) const;
 
     const WorkState& m_work;
@@ -78,6 +94,9 @@ private:
     std::vector<Index> m_targetRanks;
     std::vector<Index> m_targetClass;
     int m_targetClassCount = 0;
+    std::vector<int> m_differenceSlot;  // by class, -1 for none
+    std::vector<std::vector<std::uint32_t>> m_differenceOffsets;
+    std::vector<std::vector<Index>> m_differences;
     // (hash of the active columns, row) of every non-target row, by hash.
     std::vector<std::pair<std::uint64_t, int>> m_nonTargetHashes;
 };

@@ -64,6 +64,7 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_prev.resize(m_work.g_rowCount);
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
+    m_endsPass.assign(active, 0);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term)
@@ -71,6 +72,7 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
     m_row = targetRow;
     m_factors.clear();
     m_lastP = -1;
+    m_class = m_index.TargetClasses()[m_index.TargetPosition(targetRow)];
     const auto& cols = m_index.ActiveCols();
     for (std::size_t p = 0; p < cols.size(); ++p) {
         m_own[p] = m_work.g_table[targetRow][cols[p]];
@@ -379,6 +381,8 @@ std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
 // term is complete.
 bool TermSearch::LaterPass(int blockedP)
 {
+    if (m_index.HasDifferences(m_class))
+        return SparseLaterPass(blockedP);
     if (!StartScan(blockedP))
         return true;
     const int a = m_row;
@@ -416,6 +420,101 @@ bool TermSearch::LaterPass(int blockedP)
     AddFactor(factor);
     KeepRowsInside(factor);
     return false;
+}
+
+// The same pass read from the lists of the positions in which each row
+// differs from the target row: a row meets every open position but those;
+// it moves the ends of the positions not met before that it differs in,
+// and the pass ends at the row that meets the last of them, the highest.
+bool TermSearch::SparseLaterPass(int blockedP)
+{
+    const int active = static_cast<int>(m_own.size());
+    if (active - (blockedP >= 0 ? 1 : 0) == 0)
+        return true;
+    if (++m_pass == 0) {
+        std::fill(m_endsPass.begin(), m_endsPass.end(), 0);
+        m_pass = 1;
+    }
+    const int a = m_row;
+    int up = m_up;
+    int down = m_down;
+    bool anyRow = false;
+    int endedAt = -1;
+    m_unmet.clear();
+    while (endedAt < 0 && (up >= 0 || down >= 0)) {
+        const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
+        const int r = takeUp ? up : down;
+        if (takeUp)
+            up = m_next[up];
+        else
+            down = m_prev[down];
+        const auto differences = m_index.Differences(m_class, r);
+        m_stillUnmet.clear();
+        if (!anyRow) {
+            for (const int p : differences)
+                if (p != blockedP)
+                    m_stillUnmet.push_back(p);
+        } else {
+            std::set_intersection(m_unmet.begin(), m_unmet.end(), differences.begin(), differences.end(),
+                                  std::back_inserter(m_stillUnmet));
+        }
+        if (m_stillUnmet.empty()) {
+            endedAt = anyRow ? m_unmet.back() : (active - 1 == blockedP ? active - 2 : active - 1);
+            break;
+        }
+        const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
+        for (const int p : m_stillUnmet) {
+            TouchEnds(p);
+            const int x = ranks[p];
+            if (x < m_ownRank[p] && x > m_lowerRank[p]) {
+                m_lowerRank[p] = x;
+                m_lowerRow[p] = r;
+            } else if (x > m_ownRank[p] && x < m_upperRank[p]) {
+                m_upperRank[p] = x;
+                m_upperRow[p] = r;
+            }
+        }
+        m_unmet.swap(m_stillUnmet);
+        anyRow = true;
+    }
+
+    End lower;
+    End upper;
+    if (endedAt < 0) {
+        if (!anyRow)
+            for (int p = 0; p < active; ++p)
+                if (p != blockedP)
+                    m_unmet.push_back(p);
+        Factor best;
+        int bestCount = 0;
+        for (const int p : m_unmet) {
+            TouchEnds(p);
+            EndsMet(p, lower, upper);
+            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
+        }
+        if (bestCount > 0)
+            AddFactor(best);
+        return true;
+    }
+
+    TouchEnds(endedAt);
+    EndsMet(endedAt, lower, upper);
+    const Factor factor = MakeFactor(endedAt, lower, upper);
+    AddFactor(factor);
+    KeepRowsInside(factor);
+    return false;
+}
+
+// Ends of an earlier pass read as none met.
+void TermSearch::TouchEnds(int p)
+{
+    if (m_endsPass[p] == m_pass)
+        return;
+    m_endsPass[p] = m_pass;
+    m_lowerRank[p] = -1;
+    m_upperRank[p] = kNoRank;
+    m_lowerRow[p] = -1;
+    m_upperRow[p] = -1;
 }
 
 // Opens every active position but blockedP (-1 for none) for a scan; false

@@ -50,6 +50,8 @@ private:
     bool NearbyRowsEndFirstPass();
     void KeepFirstPassRowsInside(const Factor& factor);
     bool LaterPass(int blockedP);
+    bool SparseLaterPass(int blockedP);
+    void TouchEnds(int p);
     bool StartScan(int blockedP);
     int ScanRow(int r);
     void EndsMet(int p, End& lower, End& upper) const;
@@ -107,6 +109,14 @@ private:
     std::size_t m_openCount = 0;
     std::size_t m_usable = 0;
     std::size_t m_equal = 0;
+    // For a target row whose class lists its differences: the class, and
+    // per active position the pass whose ends it holds (older ones are
+    // stale), the pass, and the open positions not yet met.
+    int m_class = 0;
+    std::vector<unsigned> m_endsPass;
+    unsigned m_pass = 0;
+    std::vector<int> m_unmet;
+    std::vector<int> m_stillUnmet;
     std::vector<int> m_covered;
     std::vector<char> m_isCovered;  // by target position
     std::vector<int> m_candidates;

@@ -161,7 +161,10 @@ RunSettings RandomSettings(std::mt19937_64& rng, int cols)
     s.target = "X" + std::to_string(target) + ".;";
     if (target != cols)
         s.value = std::to_string(rng() % 3);
-    for (int c = 1; c <= cols; ++c)
+    // A third of the runs mask nothing: a mask on a wide table nearly always
+    // hides what makes equal target rows differ from the others.
+    const bool masked = rng() % 3 != 0;
+    for (int c = 1; c <= cols && masked; ++c)
         if (c != target && rng() % 5 == 0)
             s.mask += "X" + std::to_string(c) + ".;";
     s.inverse = static_cast<int>(rng() % 2);
@@ -228,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"LongTrend", Cells::Trend, 2500, 3000, 3, 3},
                     DiffCase{"LongManyLevels", Cells::ManyLevels, 2500, 3000, 3, 3},
                     DiffCase{"OneRowPerPass", Cells::OneRowPerPass, 10, 150, 5, 150},
+                    // Wide enough that a pass reads only the columns a row differs in.
+                    DiffCase{"WideOneRowPerPass", Cells::OneRowPerPass, 60, 200, 40, 60},
                     DiffCase{"EqualTargets", Cells::EqualTargets, 5, 200, 6, 200},
                     DiffCase{"Staircase", Cells::Staircase, 5, 200, 4, 150},
                     DiffCase{"FewNonTargets", Cells::FewNonTargets, 5, 200, 5, 200},
