@@ -22,9 +22,14 @@ constexpr int kNoRank = kMaxRows + 1;
 constexpr std::size_t kCommonShare = 32;
 constexpr int kNearbySteps = 128;
 
-// Rows in value order are put in row order by picking them from all rows in
-// row order when they are more than this share of them, else by sorting.
+// Covered rows in value order are put in row order by picking them from
+// all target rows when they are more than this share of them, else by sorting.
 constexpr std::size_t kSortShare = 16;
+
+// The remaining rows of a term go from a sorted vector into a list once its
+// passes have read them this many times over, and this many more rows.
+constexpr std::size_t kListAfter = 4;
+constexpr std::size_t kListAfterRows = 4096;
 
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
@@ -63,6 +68,7 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_next.resize(m_work.g_rowCount);
     m_prev.resize(m_work.g_rowCount);
     m_liveStamp.assign(m_work.g_rowCount, 0);
+    m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
     m_endsPass.assign(active, 0);
 }
@@ -164,28 +170,32 @@ void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
     AddFactor(factor);
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
+    m_remaining.assign(rows.begin() + begin, rows.begin() + end);
+    // Rows of one value are in ascending order already.
+    if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
+        std::sort(m_remaining.begin(), m_remaining.end());
+    m_listed = false;
+    m_sortedWork = 0;
+    m_sortedBudget = kListAfter * m_remaining.size() + kListAfterRows;
+    // A pass from the lists of differences walks the list.
+    if (m_index.HasDifferences(m_class))
+        ListRemaining();
+}
+
+// Puts the remaining rows into the list, for the passes that exclude few
+// rows each.
+void TermSearch::ListRemaining()
+{
+    m_listed = true;
     // A new stamp makes every row of earlier terms dead at once.
     if (++m_stamp == 0) {
         std::fill(m_liveStamp.begin(), m_liveStamp.end(), 0);
         m_stamp = 1;
     }
-    for (std::size_t i = begin; i < end; ++i)
-        m_liveStamp[rows[i]] = m_stamp;
-    // In row order: rows of one value are so already; many rows of several
-    // values are picked from all non-target rows rather than sorted.
-    if (end - begin > static_cast<std::size_t>(m_index.NonTargetCount()) / kSortShare) {
-        m_sorted.clear();
-        for (const int r : m_index.NonTargetRows())
-            if (m_liveStamp[r] == m_stamp)
-                m_sorted.push_back(r);
-    } else {
-        m_sorted.assign(rows.begin() + begin, rows.begin() + end);
-        if (!std::is_sorted(m_sorted.begin(), m_sorted.end()))
-            std::sort(m_sorted.begin(), m_sorted.end());
-    }
     m_head = m_up = m_down = -1;
     int previous = -1;
-    for (const int r : m_sorted) {
+    for (const int r : m_remaining) {
+        m_liveStamp[r] = m_stamp;
         m_prev[r] = previous;
         if (previous >= 0)
             m_next[previous] = r;
@@ -199,13 +209,12 @@ void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
     }
     if (previous >= 0)
         m_next[previous] = -1;
-    m_liveCount = m_sorted.size();
+    m_liveCount = m_remaining.size();
+    // Nothing is known yet to lie outside: every order is open at both ends.
     for (std::size_t p = 0; p < m_own.size(); ++p) {
         m_lowCut[p] = 0;
         m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
     }
-    m_lowCut[factor.p] = begin;
-    m_highCut[factor.p] = end;
 }
 
 void TermSearch::Exclude(int r)
@@ -386,17 +395,27 @@ bool TermSearch::LaterPass(int blockedP)
     if (!StartScan(blockedP))
         return true;
     const int a = m_row;
-    int up = m_up;
-    int down = m_down;
     int endedAt = -1;
-    while (endedAt < 0 && (up >= 0 || down >= 0)) {
-        const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
-        const int r = takeUp ? up : down;
-        if (takeUp)
-            up = m_next[up];
-        else
-            down = m_prev[down];
-        endedAt = ScanRow(r);
+    if (m_listed) {
+        int up = m_up;
+        int down = m_down;
+        while (endedAt < 0 && (up >= 0 || down >= 0)) {
+            const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
+            const int r = takeUp ? up : down;
+            if (takeUp)
+                up = m_next[up];
+            else
+                down = m_prev[down];
+            endedAt = ScanRow(r);
+        }
+    } else {
+        const std::vector<int>& rows = m_remaining;
+        std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
+        std::ptrdiff_t down = static_cast<std::ptrdiff_t>(up) - 1;
+        while (endedAt < 0 && (up < rows.size() || down >= 0)) {
+            const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
+            endedAt = ScanRow(takeUp ? rows[up++] : rows[down--]);
+        }
     }
 
     End lower;
@@ -587,7 +606,31 @@ void TermSearch::EndsMet(int p, End& lower, End& upper) const
         upper.value = m_work.g_table[upper.row][col];
 }
 
-// Drops the remaining rows outside the factor, at a cost that follows the
+// Drops the remaining rows outside the factor from the sorted rows, at a
+// cost that follows the rows that remain: cheapest for the few passes of
+// most terms. When the passes of a term have cost a few times the rows it
+// began with, the rows go into the list. When the rows inside the factor
+// are not many more than the remaining ones, they are marked from the index
+// instead of reading the table at rows far apart.
+void TermSearch::KeepSortedRowsInside(const Factor& factor)
+{
+    m_sortedWork += m_remaining.size();
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
+    if (end - begin > 8 * m_remaining.size()) {
+        std::erase_if(m_remaining, [&](int r) { return !AdmitsRank(factor, m_index.Rank(r, factor.p)); });
+    } else {
+        const auto rows = m_index.NonTargetRowsByValue(factor.p);
+        for (std::size_t i = begin; i < end; ++i)
+            m_inside[rows[i]] = 1;
+        std::erase_if(m_remaining, [&](int r) { return !m_inside[r]; });
+        for (std::size_t i = begin; i < end; ++i)
+            m_inside[rows[i]] = 0;
+    }
+    if (m_sortedWork > m_sortedBudget)
+        ListRemaining();
+}
+
+// Drops the remaining rows outside the factor from the list, at a cost that follows the
 // rows it drops rather than the rows that remain: the intervals of one
 // column only narrow within a term (their ends are values of rows still
 // in), so the rows outside one lie at the two ends of the column's order by
@@ -595,6 +638,10 @@ void TermSearch::EndsMet(int p, End& lower, End& upper) const
 // hold more rows than remain, the remaining ones are tested instead.
 void TermSearch::KeepRowsInside(const Factor& factor)
 {
+    if (!m_listed) {
+        KeepSortedRowsInside(factor);
+        return;
+    }
     const int p = factor.p;
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(p));
     const std::size_t low = std::max(m_lowCut[p], begin);

@@ -61,6 +61,8 @@ private:
     Factor MakeFactor(int p, const End& lower, const End& upper) const;
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
+    void KeepSortedRowsInside(const Factor& factor);
+    void ListRemaining();
     void Exclude(int r);
     void AddFactor(const Factor& factor);
     static bool AdmitsRank(const Factor& factor, int rank);
@@ -98,7 +100,13 @@ private:
     // hold remaining rows: all before m_lowCut and from m_highCut on are out.
     std::vector<std::size_t> m_lowCut;
     std::vector<std::size_t> m_highCut;
-    std::vector<int> m_sorted;
+    // Before the list: the remaining rows, ascending, and how much the
+    // passes have read of them, up to the budget.
+    bool m_listed = false;
+    std::vector<int> m_remaining;
+    std::size_t m_sortedWork = 0;
+    std::size_t m_sortedBudget = 0;
+    std::vector<char> m_inside;  // by row, all 0 between uses
     // Per active position, for the scans of later passes: the ranks and
     // rows of the ends met so far, and the open positions.
     std::vector<int> m_lowerRank;
