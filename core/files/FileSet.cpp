@@ -176,8 +176,10 @@ void StagedFile::Flush()
     m_buffer.clear();
 }
 
-FileSet::FileSet(const std::filesystem::path& folder)
-    : m_folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), m_folder(folder)
+FileSet::FileSet(const std::filesystem::path& folder, Temporaries temporaries)
+    : m_folderFd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      m_folder(folder),
+      m_temporaries(temporaries)
 {
     if (m_folderFd < 0)
         throw SafeWriteError(Step::Open, folder, errno);
@@ -202,7 +204,7 @@ StagedFile& FileSet::Add(const std::string& name)
 
     // An unnamed file can only be given a name through /proc.
     static const bool canLinkUnnamed = ::access("/proc/self/fd", X_OK) == 0;
-    if (canLinkUnnamed) {
+    if (canLinkUnnamed && m_temporaries == Temporaries::UnnamedWherePossible) {
         const int fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return *m_files.emplace_back(new StagedFile(fd, path, name, {}, -1));

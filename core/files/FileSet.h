@@ -50,8 +50,14 @@ private:
 // replaced: Add refuses it, looking at the name only.
 class FileSet {
 public:
+    // Where a file waits until Commit. Unnamed files vanish by themselves
+    // whatever ends the process; hidden names serve where the filesystem
+    // has no unnamed files, and are removed on the signals above.
+    enum class Temporaries { UnnamedWherePossible, Named };
+
     // Throws SafeWriteError (Open) when the folder cannot be opened.
-    explicit FileSet(const std::filesystem::path& folder);
+    explicit FileSet(const std::filesystem::path& folder,
+                     Temporaries temporaries = Temporaries::UnnamedWherePossible);
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
     // An uncommitted set leaves the folder as it found it.
@@ -75,6 +81,7 @@ private:
 
     int m_folderFd;
     std::filesystem::path m_folder;
+    Temporaries m_temporaries;
     std::vector<std::unique_ptr<StagedFile>> m_files;
     bool m_committed = false;
 };
