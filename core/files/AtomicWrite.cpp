@@ -1,12 +1,21 @@
 #include "AtomicWrite.h"
 
+#include <optional>
+
 #include "FileSet.h"
+#include "SafeWriteError.h"
 
 namespace torv {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    FileSet set(path.parent_path());
+    std::optional<FileSet> folder;
+    try {
+        folder.emplace(path.parent_path());
+    } catch (const SafeWriteError& error) {
+        throw SafeWriteError(error.step(), path, error.code().value());
+    }
+    FileSet& set = *folder;
     set.Add(path.filename().string()).Write(bytes);
     set.Commit();
 }
