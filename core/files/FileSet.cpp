@@ -312,6 +312,17 @@ void FileSet::Replace()
         throw SafeWriteError(Step::Write, file.m_path, error);
     }
     // The temporary names now hold the replaced files, where there were any.
+    // Each is held open while its name goes, so that freeing its blocks, which
+    // may wait long for the journal, comes after the last name is gone.
+    std::vector<int> replaced;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        if (!exchanged[i])
+            continue;
+        const char* temporary = m_files[i]->m_temporaryName.c_str();
+        struct stat status {};
+        if (::fstatat(m_folderFd, temporary, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode))
+            replaced.push_back(::openat(m_folderFd, temporary, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    }
     for (std::size_t i = 0; i < m_files.size(); ++i)
         if (exchanged[i])
             ::unlinkat(m_folderFd, m_files[i]->m_temporaryName.c_str(), 0);
@@ -320,8 +331,13 @@ void FileSet::Replace()
         file->m_cleanupSlot = -1;
         file->m_temporaryName.clear();
     }
-    if (::fsync(m_folderFd) != 0)
-        throw SafeWriteError(Step::Write, m_folder, errno);
+    const int synced = ::fsync(m_folderFd);
+    const int error = errno;
+    for (const int fd : replaced)
+        if (fd >= 0)
+            ::close(fd);
+    if (synced != 0)
+        throw SafeWriteError(Step::Write, m_folder, error);
 }
 
 }  // namespace torv
