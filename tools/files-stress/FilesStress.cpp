@@ -395,22 +395,26 @@ private:
         int identical = 0;
         int different = 0;
         int failed = 0;
+        std::string lastFailure;
         for (const Table& table : m_tables) {
             const fs::path folder = FreshFolder("limited");
             if (m_options.user >= 0)
                 ::chown(folder.c_str(), static_cast<uid_t>(m_options.user), static_cast<gid_t>(m_options.user));
             bool hung = false;
             const int status = Runner::Wait(m_runner.Start(table.path, folder, true), hung);
-            if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            if (hung || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 ++failed;
-            else if (ReadSet(folder) == table.expected)
+                lastFailure = hung ? "hung" : WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                                                : "signal " + std::to_string(WTERMSIG(status));
+            } else if (ReadSet(folder) == table.expected) {
                 ++identical;
-            else
+            } else {
                 ++different;
+            }
         }
         std::cout << "thread limit: " << m_tables.size() << " runs with at most " << m_options.nproc
                   << " processes for their user: identical files " << identical << ", different " << different
-                  << ", failed runs " << failed << '\n';
+                  << ", failed runs " << failed << (failed > 0 ? " (" + lastFailure + ")" : "") << '\n';
         return identical == static_cast<int>(m_tables.size());
     }
 
