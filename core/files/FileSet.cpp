@@ -161,15 +161,19 @@ void StagedFile::Write(std::string_view bytes)
 
 void StagedFile::Flush()
 {
+    // A file that once failed stays failed: committing what was left of it
+    // would put a cut-off file in place.
+    if (m_error != 0)
+        throw SafeWriteError(Step::Write, m_path, m_error);
     std::size_t done = 0;
     while (done < m_buffer.size()) {
         const ssize_t written = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            const int error = errno;
+            m_error = errno;
             m_buffer.clear();
-            throw SafeWriteError(Step::Write, m_path, error);
+            throw SafeWriteError(Step::Write, m_path, m_error);
         }
         done += static_cast<std::size_t>(written);
     }
@@ -199,6 +203,11 @@ StagedFile& FileSet::Add(const std::string& name)
 {
     static const interrupt_cleanup::HandlersInstalled handlers;
     const std::filesystem::path path = m_folder / name;
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+        throw SafeWriteError(Step::Open, path, EINVAL);
+    for (const auto& file : m_files)
+        if (file->m_name == name)
+            throw SafeWriteError(Step::Open, path, EEXIST);
     struct stat status {};
     CheckPlace(m_folderFd, path, name, status);
 
@@ -230,6 +239,8 @@ StagedFile& FileSet::Add(const std::string& name)
 
 void FileSet::Commit()
 {
+    if (m_committed)
+        return;
     for (const auto& file : m_files) {
         file->Flush();
         if (::fsync(file->m_fd) != 0)
@@ -291,6 +302,11 @@ void FileSet::Replace()
         const char* target = file.m_name.c_str();
         int result = ::renameat2(m_folderFd, temporary, m_folderFd, target,
                                  replacing[i] ? RENAME_EXCHANGE : RENAME_NOREPLACE);
+        // Removed meanwhile by someone who does not take the lock.
+        if (result != 0 && errno == ENOENT && replacing[i]) {
+            replacing[i] = false;
+            result = ::renameat2(m_folderFd, temporary, m_folderFd, target, RENAME_NOREPLACE);
+        }
         if (result != 0 && RenameUnsupported(errno))
             result = ::renameat(m_folderFd, temporary, m_folderFd, target);
         else if (result == 0)

@@ -37,6 +37,7 @@ private:
     std::string m_temporaryName;  // empty while the file has no name
     int m_cleanupSlot;
     std::string m_buffer;
+    int m_error = 0;
 };
 
 // Files in one folder that replace their earlier versions as a whole: either
@@ -63,7 +64,7 @@ public:
     // An uncommitted set leaves the folder as it found it.
     ~FileSet();
 
-    // Starts the file of that name (a plain name, no folder) in the folder.
+    // Starts the file of that name (a plain name, no folder, once per set).
     // Throws SafeWriteError (Open) when the name holds anything but a
     // regular file, a regular file the process may not write, or when the
     // folder does not take a new file.

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "AtomicWrite.h"
 #include "SafeWriteError.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -34,21 +33,14 @@ TEST_P(WriteFileAtomicallyFailing, ThrowsItsStepAndKeepsTheOldContent)
     fs::create_directory(dir.Path() / "folder");
     const fs::path path = dir.Path() / GetParam().relativePath;
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 100;
-    setrlimit(RLIMIT_FSIZE, &limited);
     std::optional<SafeWriteError::Step> step;
     try {
+        const FileSizeLimit limit(100);
         WriteFileAtomically(path, std::string(1000, 'x'));
     } catch (const SafeWriteError& error) {
         step = error.step();
         EXPECT_EQ(error.path(), path);
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_EQ(step, GetParam().step);
     EXPECT_EQ(ReadBytes(dir.Path() / "old.txt"), "old");

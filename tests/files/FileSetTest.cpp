@@ -11,6 +11,7 @@
 
 #include "FileSet.h"
 #include "SafeWriteError.h"
+#include "support/FileSizeLimit.h"
 #include "support/SpecialNodes.h"
 #include "support/TempDir.h"
 
@@ -173,6 +174,23 @@ TEST(FileSet, AReplacementFailingMidwayPutsTheEarlierFilesBack)
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
     EXPECT_EQ(ReadBytes(b), "old b");
     EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// A caller that goes on after a failed write must not put the cut-off file
+// in place.
+TEST(FileSet, AFileWhoseWriteFailedIsNeverCommitted)
+{
+    TempDir dir;
+    dir.Write("a.txt", "old a");
+    FileSet set(dir.Path());
+    StagedFile& file = set.Add("a.txt");
+    {
+        const FileSizeLimit limit(1000);
+        EXPECT_THROW(file.Write(std::string(100000, 'x')), SafeWriteError);
+    }
+
+    EXPECT_THROW(set.Commit(), SafeWriteError);
+    EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
 }
 
 // A run killed outright while its files were being put in place leaves

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -11,6 +9,7 @@
 
 #include "FileError.h"
 #include "report/ReportFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/SpecialNodes.h"
 
 namespace torv {
@@ -157,29 +156,6 @@ INSTANTIATE_TEST_SUITE_P(EachResultFile, UnwritableResultFile, testing::Values(0
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              return kResultNames[info.param].substr(0, kResultNames[info.param].find('.'));
                          });
-
-// Holds the size a process may write to a file, as a full disk would stop
-// a write midway; writes past it fail instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int);
-};
 
 TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFile)
 {
