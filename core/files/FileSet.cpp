@@ -216,7 +216,7 @@ StagedFile& FileSet::Add(const std::string& name)
     if (canLinkUnnamed && m_temporaries == Temporaries::UnnamedWherePossible) {
         const int fd = ::openat(m_folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
-            return *m_files.emplace_back(new StagedFile(fd, path, name, {}, -1));
+            return *m_files.emplace_back(std::unique_ptr<StagedFile>(new StagedFile(fd, path, name, {}, -1)));
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw SafeWriteError(Step::Open, path, errno);
     }
@@ -228,7 +228,8 @@ StagedFile& FileSet::Add(const std::string& name)
         const int fd =
             ::openat(m_folderFd, temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0)
-            return *m_files.emplace_back(new StagedFile(fd, path, name, std::move(temporary), slot));
+            return *m_files.emplace_back(
+                std::unique_ptr<StagedFile>(new StagedFile(fd, path, name, std::move(temporary), slot)));
         const int error = errno;
         interrupt_cleanup::Unregister(slot);
         if (error != EEXIST)
