@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "FileSet.h"
@@ -92,6 +97,63 @@ TEST_P(EitherTemporaries, ASignalDuringTheWriteLeavesNothingBehind)
         EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt"})) << strsignal(signal);
         EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
     }
+}
+
+// Where in the kernel the process sleeps; "0" or nothing where the kernel
+// does not tell.
+std::string SleepsIn(pid_t pid)
+{
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    wchan >> where;
+    return where;
+}
+
+bool WaitsForALock(pid_t pid) { return SleepsIn(pid).find("lock") != std::string::npos; }
+
+// A signal that comes while the set is being put in place waits for it: the
+// commit, held here by another holder of the folder lock, ends with the new
+// set in place and no temporary, and only then the process ends.
+TEST_P(EitherTemporaries, ASignalDuringTheCommitWaitsForTheWholeSet)
+{
+    TempDir dir;
+    dir.Write("a.txt", "old a");
+    const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(folder);
+        FileSet set(dir.Path(), GetParam());
+        set.Add("a.txt").Write("new a");
+        set.Add("b.txt").Write("new b");
+        set.Commit();
+        ::pause();
+        ::_exit(0);
+    }
+    for (int i = 0; i < 500 && !WaitsForALock(child); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!WaitsForALock(child)) {
+        const std::string where = SleepsIn(child);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(folder);
+        if (where.empty() || where == "0")
+            GTEST_SKIP() << "the kernel does not tell where a process sleeps";
+        FAIL() << "the commit did not wait for the folder lock but in " << where;
+    }
+
+    ::kill(child, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, WNOHANG), 0) << "ended before its commit";
+    ::flock(folder, LOCK_UN);
+    ::close(folder);
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "new a");
+    EXPECT_EQ(ReadBytes(dir.Path() / "b.txt"), "new b");
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporaries, testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named),
