@@ -22,8 +22,8 @@ constexpr int kNoRank = kMaxRows + 1;
 constexpr std::size_t kCommonShare = 32;
 constexpr int kNearbySteps = 128;
 
-// Covered rows in value order are put in row order by picking them from
-// all target rows when they are more than this share of them, else by sorting.
+// Rows in value order are put in row order by picking them from all rows
+// when they are more than this share of them, else by sorting.
 constexpr std::size_t kSortShare = 16;
 
 // The remaining rows of a term go from a sorted vector into a list once its
@@ -170,10 +170,22 @@ void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
     AddFactor(factor);
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
-    m_remaining.assign(rows.begin() + begin, rows.begin() + end);
-    // Rows of one value are in ascending order already.
-    if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
-        std::sort(m_remaining.begin(), m_remaining.end());
+    // In row order: rows of one value are so already; many rows of several
+    // values are picked from all non-target rows rather than sorted.
+    if (end - begin > static_cast<std::size_t>(m_index.NonTargetCount()) / kSortShare) {
+        for (std::size_t i = begin; i < end; ++i)
+            m_inside[rows[i]] = 1;
+        m_remaining.clear();
+        for (const int r : m_index.NonTargetRows())
+            if (m_inside[r])
+                m_remaining.push_back(r);
+        for (std::size_t i = begin; i < end; ++i)
+            m_inside[rows[i]] = 0;
+    } else {
+        m_remaining.assign(rows.begin() + begin, rows.begin() + end);
+        if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
+            std::sort(m_remaining.begin(), m_remaining.end());
+    }
     m_listed = false;
     m_sortedWork = 0;
     m_sortedBudget = kListAfter * m_remaining.size() + kListAfterRows;
