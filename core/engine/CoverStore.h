@@ -25,6 +25,8 @@ public:
 
     // Appends the entry of a term covering these positions (ascending).
     void Add(std::span<const Position> positions);
+    // Appends an entry with the set of an earlier one.
+    void AddSameAs(std::size_t entry) { m_entries.push_back(m_entries[entry]); }
 
     std::size_t Count() const { return m_entries.size(); }
     std::size_t TargetCount() const { return m_targetRows.size(); }

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <atomic>
 #include <exception>
 #include <limits>
@@ -53,6 +55,45 @@ private:
     std::exception_ptr m_failure;
 };
 
+// Whether two rows hold the very same numbers on the active columns: equal
+// values may still differ in the sign of zero, which a term shows.
+bool SameValues(const SearchIndex& index, int a, int b)
+{
+    const WorkState& w = index.Work();
+    return std::all_of(index.ActiveCols().begin(), index.ActiveCols().end(), [&](int col) {
+        return std::bit_cast<std::uint64_t>(w.g_table[a][col]) == std::bit_cast<std::uint64_t>(w.g_table[b][col]);
+    });
+}
+
+// For each searched row, the earlier one whose term it has for certain,
+// -1 for none: a row equal to it on the active columns with no non-target
+// row between them, nor on the far side of either. The search then meets
+// the same non-target rows in the same order from both, and the term
+// depends on nothing else.
+std::vector<int> SameTerms(const SearchIndex& index, const std::vector<int>& searched)
+{
+    std::vector<int> sameAs(searched.size(), -1);
+    const std::vector<int>& nonTargets = index.NonTargetRows();
+    if (nonTargets.empty())
+        return sameAs;
+    // By class, the first searched row below every non-target row and the
+    // first above them all.
+    std::vector<int> firstBelow(index.TargetClassCount(), -1);
+    std::vector<int> firstAbove(index.TargetClassCount(), -1);
+    for (std::size_t i = 0; i < searched.size(); ++i) {
+        const int row = searched[i];
+        const int c = index.TargetClasses()[index.TargetPosition(row)];
+        std::vector<int>* first = row < nonTargets.front() ? &firstBelow : row > nonTargets.back() ? &firstAbove : nullptr;
+        if (!first)
+            continue;
+        if ((*first)[c] < 0)
+            (*first)[c] = static_cast<int>(i);
+        else if (SameValues(index, row, searched[(*first)[c]]))
+            sameAs[i] = (*first)[c];
+    }
+    return sameAs;
+}
+
 // Rows a worker takes at a time: few, so that the terms come in nearly in order.
 constexpr int kRowsPerGrab = 4;
 
@@ -103,6 +144,7 @@ void CTORV_SiView::FastClassifyAndSearch()
     }
 
     const int count = static_cast<int>(searched.size());
+    const std::vector<int> sameAs = SameTerms(index, searched);
     std::vector<TermSlot> slots(count);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
@@ -113,7 +155,8 @@ void CTORV_SiView::FastClassifyAndSearch()
             for (int t = taken.load(); start >= t + kRowsAhead && !stop; t = taken.load())
                 taken.wait(t);
             for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
-                builder.Build(searched[i], slots[i]);
+                if (sameAs[i] < 0)
+                    builder.Build(searched[i], slots[i]);
                 slots[i].ready.store(true, std::memory_order_release);
                 slots[i].ready.notify_one();
             }
@@ -136,16 +179,23 @@ void CTORV_SiView::FastClassifyAndSearch()
         UpdateData(false);
 
         TermSlot& slot = slots[k];
-        if (own)
-            own->Build(searched[k], slot);
-        else
+        if (!own)
             slot.ready.wait(false, std::memory_order_acquire);
+        else if (sameAs[k] < 0)
+            own->Build(searched[k], slot);
         if (slot.error)
             std::rethrow_exception(slot.error);
-        w.g_terms.push_back(std::move(slot.term.text));
-        w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
-        // The row list stays in the store until the reduction is done.
-        w.g_fastCovers->Add(slot.term.covered);
+        if (sameAs[k] >= 0) {
+            const std::size_t first = static_cast<std::size_t>(w.g_terms.size()) - (k - sameAs[k]);
+            w.g_terms.push_back(w.g_terms[first]);
+            w.g_termCover.push_back(w.g_termCover[first]);
+            w.g_fastCovers->AddSameAs(first);
+        } else {
+            w.g_terms.push_back(std::move(slot.term.text));
+            w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
+            // The row list stays in the store until the reduction is done.
+            w.g_fastCovers->Add(slot.term.covered);
+        }
         w.g_termRows.emplace_back();
         slot.term = {};
         taken.store(k + 1);
