@@ -98,7 +98,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->outDir)
         settings.outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
 
-    const RunOutcome outcome = view.Run(settings);
+    const RunOutcome& outcome = view.Run(settings);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     return outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
