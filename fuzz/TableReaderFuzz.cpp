@@ -80,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const auto work = std::make_unique<WorkState>();
     file.Fill(data, size);
 
-    std::string reason;
-    Require(ReadTableLines(*work, file.path, reason), "the file opens");
+    const TableRead read = ReadTableLines(*work, file.path, file.path);
+    Require(read.opened, "the file opens");
     const auto& lines = work->g_fileLines;
     Require(lines.size() <= static_cast<std::size_t>(kMaxRows), "at most 10,000 lines");
     std::string joined;
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string text = CrLfToLf(data, size);
     if (lines.size() < static_cast<std::size_t>(kMaxRows))
-        Require(joined == text, "the pieces are the whole text");
+        Require(joined == text && !read.linesDropped, "the pieces are the whole text");
     else
         Require(text.compare(0, joined.size(), joined) == 0, "the pieces are the start of the text");
 

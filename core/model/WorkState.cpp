@@ -1,7 +1,15 @@
 #include "WorkState.h"
 
+#include <new>
+
 namespace torv {
 
-WorkState::WorkState() : g_table(kMaxRows, std::array<double, kMaxCols>{}) {}
+TableCells::TableCells() : m_rows(static_cast<Row*>(std::calloc(kMaxRows, sizeof(Row))))
+{
+    if (!m_rows)
+        throw std::bad_alloc();
+}
+
+WorkState::WorkState() = default;
 
 }  // namespace torv

@@ -2,12 +2,33 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Capacity.h"
 
 namespace torv {
+
+// The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
+// block, all 0 at first. The block comes zeroed from the system and is not
+// filled, so only the pages of the rows a table uses are ever touched.
+class TableCells {
+public:
+    using Row = std::array<double, kMaxCols>;
+
+    TableCells();
+
+    Row& operator[](std::size_t row) { return m_rows.get()[row]; }
+    const Row& operator[](std::size_t row) const { return m_rows.get()[row]; }
+
+private:
+    struct Free {
+        void operator()(Row* rows) const { std::free(rows); }
+    };
+    std::unique_ptr<Row[], Free> m_rows;
+};
 
 // The one working state of a process: the loaded table, the decoded run
 // settings, the search arrays and the result lists. Every stage reads and
@@ -21,7 +42,7 @@ struct WorkState {
 
     // Loaded table.
     std::vector<std::string> g_fileLines;
-    std::vector<std::array<double, kMaxCols>> g_table;  // kMaxRows rows, one contiguous block
+    TableCells g_table;
     int g_rowCount = 0;
     int g_colCount = 0;
 
