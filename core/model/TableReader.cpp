@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 
 #include "Cp1251.h"
@@ -202,6 +203,45 @@ std::string VariablesListLine(int column, double firstRowValue)
 
 namespace {
 
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Reads the field that starts at p (not a separator) and returns its number;
+// end is set to the field's end. Most fields are a sign, digits and a
+// fraction of at most 15 digits in all: their digits and their power of ten
+// are exact doubles, so one division gives the correctly rounded value, the
+// same that the general conversion gives. Every other field goes to it.
+double FieldNumber(const char* p, const char* lineEnd, const char*& end)
+{
+    const char* const start = p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (; p < lineEnd; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+        } else if (c == '.' && fraction < 0) {
+            fraction = count;
+        } else {
+            break;
+        }
+    }
+    if ((p == lineEnd || IsSeparator(*p)) && count > 0 && count <= 15) {
+        end = p;
+        const double value = static_cast<double>(digits) / kPowersOfTen[fraction < 0 ? 0 : count - fraction];
+        return negative ? -value : value;
+    }
+    while (p < lineEnd && !IsSeparator(*p))
+        ++p;
+    end = p;
+    return LeadingNumber(std::string_view(start, static_cast<std::size_t>(p - start)));
+}
+
 // The cells of the first rows that their lines did not supply, up to the
 // given column count, read 0 whatever an earlier table left there. Only the
 // cells the rest of the program reads are written, so a narrow table never
@@ -231,9 +271,6 @@ ParsedTable ParseTableLines(WorkState& work)
                 ++p;
             if (p == end)
                 break;
-            const char* fieldEnd = p + 1;
-            while (fieldEnd < end && !IsSeparator(*fieldEnd))
-                ++fieldEnd;
             if (col == kMaxCols) {
                 work.g_rowCount = row;
                 work.g_colCount = kMaxCols;
@@ -242,8 +279,7 @@ ParsedTable ParseTableLines(WorkState& work)
                 parsed.tooLongLine = row + 1;
                 return parsed;
             }
-            cells[col++] = LeadingNumber(std::string_view(p, static_cast<std::size_t>(fieldEnd - p)));
-            p = fieldEnd;
+            cells[col++] = FieldNumber(p, end, p);
         }
         fieldCounts[row] = static_cast<short>(col);
         work.g_colCount = col;

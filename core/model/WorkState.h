@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,22 +10,25 @@
 namespace torv {
 
 // The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
-// block, all 0 at first. The block comes zeroed from the system and is not
-// filled, so only the pages of the rows a table uses are ever touched.
+// block, all 0 at first. The block is mapped from the system, which zeroes
+// a page when it is first touched, instead of being filled: only the pages
+// of the rows a table uses are ever written.
 class TableCells {
 public:
     using Row = std::array<double, kMaxCols>;
 
     TableCells();
+    ~TableCells();
+    TableCells(const TableCells&) = delete;
+    TableCells& operator=(const TableCells&) = delete;
 
-    Row& operator[](std::size_t row) { return m_rows.get()[row]; }
-    const Row& operator[](std::size_t row) const { return m_rows.get()[row]; }
+    Row& operator[](std::size_t row) { return m_rows[row]; }
+    const Row& operator[](std::size_t row) const { return m_rows[row]; }
+    Row& front() { return m_rows[0]; }
+    const Row& front() const { return m_rows[0]; }
 
 private:
-    struct Free {
-        void operator()(Row* rows) const { std::free(rows); }
-    };
-    std::unique_ptr<Row[], Free> m_rows;
+    Row* m_rows;
 };
 
 // The one working state of a process: the loaded table, the decoded run
