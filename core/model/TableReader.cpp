@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "Cp1251.h"
@@ -150,7 +151,7 @@ ssize_t ReadBlock(int fd, char* buffer, std::size_t size)
 
 }  // namespace
 
-TableRead ReadTableLines(WorkState& work, const std::string& path, const std::string& shownPath)
+TableRead ReadTableLines(WorkState& work, const std::string& path, const std::string& shownPath, std::string* headerLine)
 {
     TableRead read;
     // The path goes to the kernel exactly as given: a ".." after a symbolic
@@ -173,20 +174,36 @@ TableRead ReadTableLines(WorkState& work, const std::string& path, const std::st
     work.g_fileLines.clear();
     PieceCutter cutter(work.g_fileLines);
     const auto buffer = std::make_unique<char[]>(kBlockSize);
+    bool inHeader = headerLine != nullptr;
+    if (inHeader)
+        headerLine->clear();
     for (;;) {
         const ssize_t got = ReadBlock(file.Get(), buffer.get(), kBlockSize);
         if (got < 0)
             ThrowReadError(shownPath);
         if (got == 0)
             break;
-        const std::size_t taken = cutter.Put(buffer.get(), static_cast<std::size_t>(got));
+        const char* data = buffer.get();
+        std::size_t size = static_cast<std::size_t>(got);
+        if (inHeader) {
+            const char* const lineEnd = static_cast<const char*>(std::memchr(data, '\n', size));
+            const std::size_t length = lineEnd ? static_cast<std::size_t>(lineEnd - data) : size;
+            headerLine->append(data, std::min(length, kMaxHeaderLength - headerLine->size()));
+            inHeader = lineEnd == nullptr;
+            const std::size_t skipped = lineEnd ? length + 1 : size;
+            data += skipped;
+            size -= skipped;
+        }
+        const std::size_t taken = cutter.Put(data, size);
         if (cutter.Full()) {
             // Nothing more can change the table; one byte more tells whether lines are dropped.
-            read.linesDropped = taken < static_cast<std::size_t>(got) || ReadBlock(file.Get(), buffer.get(), 1) > 0;
-            return read;
+            read.linesDropped = taken < size || ReadBlock(file.Get(), buffer.get(), 1) > 0;
+            break;
         }
     }
     cutter.Finish();
+    if (headerLine && !headerLine->empty() && headerLine->back() == '\r')
+        headerLine->pop_back();
     return read;
 }
 

@@ -26,7 +26,13 @@ struct TableRead {
 // endless pipe or device ends like a file of those pieces. shownPath
 // (Windows-1251) names the file in the texts. When the file cannot be
 // opened g_fileLines is left as it was. A read error throws CFileError.
-TableRead ReadTableLines(WorkState& work, const std::string& path, const std::string& shownPath);
+// With headerLine, the file's first line goes there instead (without its
+// line end, at most kMaxHeaderLength bytes) and the pieces and their limit
+// count from the line after it.
+TableRead ReadTableLines(WorkState& work, const std::string& path, const std::string& shownPath,
+                         std::string* headerLine = nullptr);
+
+inline constexpr std::size_t kMaxHeaderLength = 1 << 20;
 
 struct ParsedTable {
     bool completed = true;

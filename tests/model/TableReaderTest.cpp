@@ -177,6 +177,47 @@ TEST_F(TableReader, OpensThePathAsTheKernelResolvesIt)
     EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
 }
 
+struct HeaderCase {
+    const char* name;
+    std::string bytes;
+    std::string header;
+    Lines lines;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderLine : public TableReader, public testing::WithParamInterface<HeaderCase> {};
+
+// The first line, asked for, is no piece: the pieces are cut from the line after it.
+TEST_P(HeaderLine, IsTakenBeforeThePieces)
+{
+    std::string header = "left from before";
+    const std::string path = dir.Write("t.txt", GetParam().bytes).string();
+    ASSERT_TRUE(ReadTableLines(*work, path, path, &header).opened);
+    EXPECT_EQ(header, GetParam().header);
+    EXPECT_EQ(work->g_fileLines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderLine,
+    testing::Values(HeaderCase{"NamesThenRows", "a b\n1 2\n", "a b", {"1 2\n"}},
+                    HeaderCase{"CrLf", "a b\r\n1 2\r\n", "a b", {"1 2\n"}},
+                    HeaderCase{"OnlyTheHeader", "a b", "a b", {}},
+                    HeaderCase{"Empty", "", "", {}},
+                    HeaderCase{"LongerThanAPiece", std::string(1500, 'h') + "\n1\n", std::string(1500, 'h'), {"1\n"}},
+                    HeaderCase{"LongerThanAReadBlock", std::string(70000, 'h') + "\n1", std::string(70000, 'h'), {"1"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TableReader, TheLineLimitCountsFromTheLineAfterTheHeader)
+{
+    std::string header;
+    const std::string path = dir.Write("t.txt", "names\n" + NumberedLines(10000)).string();
+    const TableRead read = ReadTableLines(*work, path, path, &header);
+    EXPECT_FALSE(read.linesDropped);
+    ASSERT_EQ(work->g_fileLines.size(), 10000u);
+    EXPECT_EQ(work->g_fileLines.back(), "10000\n");
+}
+
 TEST_F(TableReader, AFailedOpenChangesNothing)
 {
     Load("1 2\n");
