@@ -64,6 +64,16 @@ private:
     int m_fd;
 };
 
+// The length of the run of bytes at data, at most limit, before the first
+// line feed or carriage return.
+std::size_t OrdinaryRun(const char* data, std::size_t limit)
+{
+    const void* lineFeed = std::memchr(data, '\n', limit);
+    const std::size_t beforeLineFeed = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) : limit;
+    const void* carriageReturn = std::memchr(data, '\r', beforeLineFeed);
+    return carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - data) : beforeLineFeed;
+}
+
 // Cuts the text into pieces as its blocks arrive: a run of ordinary bytes
 // is taken at once, only line ends and carriage returns are looked at one
 // by one.
@@ -87,9 +97,7 @@ public:
                 }
             }
             const std::size_t limit = std::min(size - i, kMaxPieceLength - m_piece.size());
-            std::size_t n = 0;
-            while (n < limit && data[i + n] != '\n' && data[i + n] != '\r')
-                ++n;
+            const std::size_t n = OrdinaryRun(data + i, limit);
             m_piece.append(data + i, n);
             i += n;
             if (m_piece.size() == kMaxPieceLength) {
