@@ -76,6 +76,14 @@ TEST(BatchPath, APathThatWindows1251CannotHoldIsReadAndWritten)
     EXPECT_EQ(out.exitStatus, 0) << out.err;
     EXPECT_TRUE(HasResults(dir.Path() / "out✓"));
     EXPECT_TRUE(fs::is_empty(dir.Path() / "out?"));
+
+    // A name that is not even UTF-8.
+    fs::create_directory(dir.Path() / "b\xff");
+    dir.Write("b\xff/t.txt", kTable);
+    const ProcessResult bytes = RunProcess(TorvExecutable(), {"b\xff/t.txt", "--target", "2"}, dir.Path().string());
+    EXPECT_EQ(bytes.exitStatus, 0) << bytes.err;
+    EXPECT_TRUE(HasResults(dir.Path() / "b\xff"));
+    EXPECT_EQ(ReportHeader(dir.Path() / "b\xff"), "Импликации ПРЯМЫЕ из файла : " + (dir.Path() / "b?" / "t.txt").string());
 }
 
 // A working folder deeper than an absolute path may be: the shell reaches
