@@ -51,7 +51,8 @@ public:
     int IsRowSetContained();
 
     // A run with the given settings in the form's fields: what every host
-    // but the window calls. The window's Run command is OnRun.
+    // but the window calls. The window's Run command is OnRun, which leaves
+    // the result list in m_listResult; Run moves it into the outcome.
     const RunOutcome& Run(const RunSettings& settings);
     // The settings in the form's fields and the view, as a run would take them.
     void ApplySettings(const RunSettings& settings);

@@ -1,4 +1,5 @@
 #include <new>
+#include <utility>
 #include <stdexcept>
 
 #include "CTORV_SiView.h"
@@ -38,12 +39,16 @@ const RunOutcome& CTORV_SiView::Run(const RunSettings& settings)
 {
     ApplySettings(settings);
     OnRun();
+    // No window shows the list: it moves into the outcome instead of being
+    // copied, which a long list with its rows would make dear.
+    m_lastRun.resultList = std::move(m_listResult);
+    m_listResult.clear();
     return m_lastRun;
 }
 
 namespace {
 
-// The outcome takes the texts the run left, however it ends.
+// The outcome takes the status the run left, however it ends.
 struct OutcomeTakenOnExit {
     RunOutcome& outcome;
     bool& running;
@@ -51,7 +56,6 @@ struct OutcomeTakenOnExit {
     ~OutcomeTakenOnExit()
     {
         outcome.status = view.m_strStatus;
-        outcome.resultList = view.m_listResult;
         running = false;
     }
 };

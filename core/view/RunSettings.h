@@ -34,7 +34,7 @@ struct RunOutcome {
     RunEnd end = RunEnd::NotRun;
     std::vector<std::string> messages;    // the message boxes of the run, in order
     std::string status;                   // the status line as the run left it
-    std::vector<std::string> resultList;  // the result list box
+    std::vector<std::string> resultList;  // the result list box (after Run; OnRun leaves it in the view)
     std::optional<Model> model;           // when the run reached the report
     std::vector<std::string> filesWritten;  // the result files completed, as their paths are shown
 
