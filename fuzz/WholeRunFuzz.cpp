@@ -90,7 +90,8 @@ struct Choice {
 
 Outcome Run(const fs::path& dir, const Choice& choice, CTORV_SiView::Engine engine)
 {
-    const fs::path out = dir / (engine == CTORV_SiView::Engine::Fast ? "fast" : "plain");
+    // One folder for both engines, since the status names it; each run empties it first.
+    const fs::path out = dir / "out";
     fs::remove_all(out);
     fs::create_directories(out);
     Recorder host((dir / "table.txt").string());

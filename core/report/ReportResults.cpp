@@ -51,15 +51,19 @@ void CTORV_SiView::ReportResults()
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
     const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
+    const auto resultPath = [&](const std::string& name) {
+        return m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+    };
     const auto openResult = [&](const std::string& name) {
-        const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+        const std::string shown = resultPath(name);
         std::optional<CResultFile> file = CResultFile::Open(Utf8FromCp1251(shown), inputTable, shown);
         if (!file)
             MessageBox(Texts::CannotOpenOutput());
         return file;
     };
 
-    m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
+    // The status names the Torv.txt written, in the output folder when one is given.
+    m_strStatus += Texts::ResultInFile() + resultPath("Torv.txt") + ". ";
 
     std::optional<CResultFile> torv = openResult("Torv.txt");
     if (!torv)

@@ -50,7 +50,8 @@ struct RunSettings {
 RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunSettings& s, CTORV_SiView::Engine engine)
 {
     const bool fast = engine == CTORV_SiView::Engine::Fast;
-    const std::filesystem::path out = dir.Path() / (fast ? "fast" : "plain");
+    // The same folder for both engines, since the status names it; it goes after each run.
+    const std::filesystem::path out = dir.Path() / "out";
     std::filesystem::create_directories(out);
     // One working state per engine for all runs, as in the program: every
     // run loads its table anew.
