@@ -8,6 +8,7 @@
 #include "BatchHost.h"
 #include "BatchOptions.h"
 #include "Cp1251.h"
+#include "Version.h"
 
 namespace torv {
 
@@ -58,6 +59,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (options->help) {
         out << kUsage;
+        return 0;
+    }
+    if (options->version) {
+        out << "torv " << kVersion << '\n';
         return 0;
     }
 

@@ -121,9 +121,10 @@ bool QtViewHost::ChooseTableFile(std::string& pathName, std::string& fileName)
         // The core keeps paths in Windows-1251: a path it cannot hold would
         // name another file, so the user is asked for another one.
         for (;;) {
-            chosen = Prompts::OpenFileName(&m_dialogParent,
-                                           {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
-                                            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+            chosen = m_nextTableChoice ? std::exchange(m_nextTableChoice, std::nullopt)
+                                       : Prompts::OpenFileName(&m_dialogParent,
+                                                               {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+                                                                {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
             if (!chosen || QtFromCore(CoreFromQt(QFileInfo(*chosen).absoluteFilePath())) == QFileInfo(*chosen).absoluteFilePath())
                 return;
             Prompts::Message(&m_dialogParent, QtFromCore(Texts::AppTitle()),
