@@ -5,9 +5,9 @@
 namespace torv {
 
 const char* const kUsage =
-    "usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "       torv TABLE --list\n"
-    "       torv --help | --version\n"
+    "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
+    "   or: torv TABLE --list\n"
+    "   or: torv --help | --version\n"
     "\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
     "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\"\n"
