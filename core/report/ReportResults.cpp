@@ -6,6 +6,7 @@
 #include "FormatNumber.h"
 #include "Texts.h"
 #include "RowLists.h"
+#include "ShownPath.h"
 #include "ResultFile.h"
 #include "ResultLines.h"
 
@@ -49,23 +50,27 @@ void CTORV_SiView::ReportResults()
     const std::size_t nameLength = m_strFileName.size();
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
-    const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
-    const auto resultPath = [&](const std::string& name) {
-        return m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+    // The files are written by file system paths; the texts only name them,
+    // in the output folder when one is given.
+    const std::filesystem::path inputTable = m_tablePath;
+    const std::filesystem::path outputDir = m_outputDir ? std::filesystem::path(*m_outputDir) : inputTable.parent_path();
+    const auto shownPath = [&](const std::string& name) {
+        return m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
+                           : dir + name;
     };
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was.
     CResultFiles files(inputTable);
     const auto openResult = [&](const std::string& name) {
-        const std::string shown = resultPath(name);
-        CResultFile* file = files.Open(Utf8FromCp1251(shown), shown);
+        const std::string shown = shownPath(name);
+        CResultFile* file = files.Open(outputDir / name, shown);
         if (file == nullptr)
             MessageBox(Texts::CannotOpenOutput());
         return file;
     };
 
     // The status names the Torv.txt written, in the output folder when one is given.
-    m_strStatus += Texts::ResultInFile() + resultPath("Torv.txt") + ". ";
+    m_strStatus += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
     CResultFile* torv = openResult("Torv.txt");
     if (!torv)

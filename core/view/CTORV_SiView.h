@@ -47,8 +47,14 @@ public:
     void BuildCoveredRows();
     int IsRowSetContained();
 
-    // Set by the batch command: the result files go to this directory
-    // instead of beside the table; every text stays as without it.
+    // The path by which the chosen table is opened, in the file system's
+    // own bytes; m_strPathName is only its shown text. The result files go
+    // into the folder of this path.
+    std::string m_tablePath;
+
+    // Set by the batch command (a file system path): the result files go to
+    // this directory instead of beside the table; every text stays as
+    // without it.
     std::optional<std::string> m_outputDir;
 
     // How the last run ended, for hosts that report a status of their own.
