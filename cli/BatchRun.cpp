@@ -9,6 +9,7 @@
 #include "BatchHost.h"
 #include "BatchOptions.h"
 #include "Cp1251.h"
+#include "Version.h"
 
 namespace torv {
 
@@ -49,6 +50,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (options->help) {
         out << kUsage;
+        return 0;
+    }
+    if (options->version) {
+        out << "torv " << kVersion << '\n';
         return 0;
     }
     if (HoldsControlCharacter(options->value)) {

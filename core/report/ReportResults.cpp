@@ -63,9 +63,14 @@ void CTORV_SiView::ReportResults()
     const std::size_t nameLength = m_strFileName.size();
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
-    // The files are written by file system paths; the texts only name them.
+    // The files are written by file system paths; the texts only name them,
+    // in the output folder when one is given.
     const std::filesystem::path inputTable = m_tablePath;
     const std::filesystem::path outputDir = m_outputDir ? std::filesystem::path(*m_outputDir) : inputTable.parent_path();
+    const auto shownPath = [&](const std::string& name) {
+        return m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
+                           : dir + name;
+    };
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was.
     CResultFiles files(inputTable);
@@ -75,9 +80,7 @@ void CTORV_SiView::ReportResults()
     const auto openResult = [&](const std::string& name, ResultOutput& output) {
         if (!m_writeFiles)
             return true;
-        const std::string shown =
-            m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
-                        : dir + name;
+        const std::string shown = shownPath(name);
         output.file = files.Open(outputDir / name, shown);
         if (output.file == nullptr) {
             MessageBox(Texts::CannotOpenOutput());
@@ -87,7 +90,8 @@ void CTORV_SiView::ReportResults()
         return true;
     };
 
-    m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
+    // The status names the Torv.txt written, in the output folder when one is given.
+    m_strStatus += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
     ResultOutput torv;
     if (!openResult("Torv.txt", torv))
