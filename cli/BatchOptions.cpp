@@ -5,8 +5,9 @@
 namespace torv {
 
 const char* const kUsage =
-    "usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "       torv TABLE --list\n"
+    "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
+    "   or: torv TABLE --list\n"
+    "   or: torv --help | --version\n"
     "\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
     "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\"\n"
@@ -16,6 +17,8 @@ const char* const kUsage =
     "  --numbers      list the covered rows of each term\n"
     "  --out DIR      write Torv.txt, ZnW.txt and RImp.txt to DIR instead of beside TABLE\n"
     "  --list         print the variables list of TABLE\n"
+    "  --help         print this help\n"
+    "  --version      print the version of torv\n"
     "\n"
     "Result lines go to stdout; messages and the final status to stderr.\n"
     "Exit status: 0 done, 1 failed, 2 usage error.\n";
@@ -37,6 +40,9 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
         std::optional<std::string> value;
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+            return options;
+        } else if (arg == "--version") {
+            options.version = true;
             return options;
         } else if (arg == "--list") {
             options.list = true;

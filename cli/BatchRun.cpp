@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include "BatchHost.h"
 #include "BatchOptions.h"
 #include "Cp1251.h"
+#include "Version.h"
 
 namespace torv {
 
@@ -26,24 +28,14 @@ void ExplainEmptyTable(const CTORV_SiView& view, std::ostream& err)
         err << "Строка " << view.m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
 }
 
-// An empty path has no absolute form; it stays empty, so that the open
-// fails with its message instead of the command ending in an exception.
-std::filesystem::path AbsolutePath(const std::string& given)
+// A line break or another control character in the value would end up
+// inside the lines of Torv.txt.
+bool HoldsControlCharacter(const std::string& text)
 {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(given, error);
-    return error ? std::filesystem::path(given) : path.lexically_normal();
-}
-
-// The core keeps paths in Windows-1251; a path that it cannot hold exactly
-// would name another file, so such a path is refused.
-bool HeldByCp1251(const std::filesystem::path& path, std::ostream& err)
-{
-    const std::string utf8 = path.string();
-    if (Utf8FromCp1251(Cp1251FromUtf8(utf8)) == utf8)
-        return true;
-    err << "Путь «" << utf8 << "» содержит символы, которых нет в кодировке Windows-1251: файл не может быть открыт.\n";
-    return false;
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
 }
 
 }  // namespace
@@ -60,11 +52,16 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << kUsage;
         return 0;
     }
+    if (options->version) {
+        out << "torv " << kVersion << '\n';
+        return 0;
+    }
+    if (HoldsControlCharacter(options->value)) {
+        err << "torv: --value holds a control character\n" << kUsage;
+        return 2;
+    }
 
-    const std::filesystem::path table = AbsolutePath(options->table);
-    if (!HeldByCp1251(table, err) || (options->outDir && !HeldByCp1251(AbsolutePath(*options->outDir), err)))
-        return 1;
-    CBatchHost host(err, Cp1251FromUtf8(table.string()), Cp1251FromUtf8(table.filename().string()));
+    CBatchHost host(err, options->table, std::filesystem::path(options->table).filename().string());
     auto work = std::make_unique<WorkState>();
     CTORV_SiView view(*work, host);
     view.OnInitialUpdate();
@@ -88,20 +85,20 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "torv: " << error << "\n" << kUsage;
         return 2;
     }
-    view.m_strTarget = *target;
-    view.m_strMask = *mask;
-    view.m_strValue = Cp1251FromUtf8(options->value);
-    view.m_bInverse = options->inverse ? 1 : 0;
-    view.m_bNumbers = options->numbers ? 1 : 0;
-    if (options->plainEngine)
-        view.m_engine = CTORV_SiView::Engine::Plain;
+    RunSettings settings;
+    settings.target = *target;
+    settings.mask = *mask;
+    settings.value = Cp1251FromUtf8(options->value);
+    settings.inverse = options->inverse;
+    settings.numbers = options->numbers;
+    settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        view.m_outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
+        settings.outputDir = *options->outDir;
 
-    view.OnRun();
-    PrintLines(view.m_listResult, out);
-    err << Utf8FromCp1251(view.m_strStatus) << '\n';
-    return view.m_lastRunEnd == CTORV_SiView::RunEnd::Reported && view.m_allResultFilesWritten ? 0 : 1;
+    const RunOutcome& outcome = view.Run(settings);
+    PrintLines(outcome.resultList, out);
+    err << Utf8FromCp1251(outcome.status) << '\n';
+    return outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
 }
 
 }  // namespace torv

@@ -116,6 +116,14 @@ std::string CoverStore::Text(int set) const
     return text;
 }
 
+std::vector<int> CoverStore::Rows(int set) const
+{
+    std::vector<int> rows;
+    rows.reserve(Size(set));
+    ForEach(set, [&](Position p) { rows.push_back(m_targetRows[p] + 1); });
+    return rows;
+}
+
 CoverStore* ActiveCoverStore(WorkState& work, std::size_t entries)
 {
     CoverStore* store = work.g_fastCovers.get();

@@ -70,6 +70,8 @@ public:
 
     // The row-list text of a set: "3.;5.;12.;", the 1-based rows.
     std::string Text(int set) const;
+    // The 1-based rows of a set, ascending.
+    std::vector<int> Rows(int set) const;
 
 private:
     struct Set {

@@ -59,7 +59,7 @@ void RotateLeft(std::deque<int>& items, std::size_t by)
 // the entries of v, taken in their first order, form a queue that every
 // larger entry after the first of them rotates by one, and that takes in
 // the next entries of v as the larger ones between them are passed.
-void CTORV_SiView::FastOrderByCover()
+void FastEngine::OrderByCover()
 {
     WorkState& w = m_work;
     std::vector<unsigned>& covers = w.g_termCover;

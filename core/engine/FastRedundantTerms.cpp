@@ -26,7 +26,6 @@ void FlagFromTexts(WorkState& w)
             if (counted(number))
                 ++holders[number];
 
-    w.g_keepFlags[0] = 1;
     for (std::size_t b = 1; b < n; ++b) {
         const auto rows = sets.List(b);
         const bool redundant = std::all_of(rows.begin(), rows.end(), [&](int number) {
@@ -78,27 +77,27 @@ void FlagFromStore(WorkState& w, CoverStore& store)
             store.ForEach(store.SetOf(b), [&](CoverStore::Position p) { --holders[p]; });
     }
 
-    for (std::size_t i = 0; i < n; ++i)
-        if (w.g_keepFlags[i] != 0 && !removed[i])
-            w.g_sortedRows[i] = store.Text(store.SetOf(i));
+    // The numbers of the terms follow the sorted order, not yet reversed.
+    const bool withModels = w.g_sortedModels.size() == n;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (w.g_keepFlags[i] == 0 || removed[i])
+            continue;
+        w.g_sortedRows[i] = store.Text(store.SetOf(i));
+        if (withModels)
+            w.g_sortedModels[n - 1 - i].rows = store.Rows(store.SetOf(i));
+    }
 }
 
 }  // namespace
 
-void CTORV_SiView::FastEliminateRedundantTerms()
+// The lists come reversed, the first entry kept.
+void FastEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
-    w.g_keepFlags.clear();
-    const std::size_t n = w.g_sortedRows.size();
-    CoverStore* store = ActiveCoverStore(w, n);
-    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
-    w.g_keepFlags.assign(n, 0);
-    if (n > 0) {
-        if (store)
-            FlagFromStore(w, *store);
-        else
-            FlagFromTexts(w);
-    }
+    if (CoverStore* store = ActiveCoverStore(w, w.g_sortedRows.size()))
+        FlagFromStore(w, *store);
+    else
+        FlagFromTexts(w);
     w.g_fastCovers.reset();
 }
 

@@ -119,15 +119,12 @@ struct StopOnExit {
 // The terms of the target rows are independent of each other: they are
 // built on all cores, while this thread reports progress and appends them in
 // row order, as the row-by-row search does.
-void CTORV_SiView::FastClassifyAndSearch()
+void FastEngine::ClassifyAndSearch()
 {
     WorkState& w = m_work;
-    const int targetCount = ClassifyRows();
+    const auto [targetCount, statusPrefix] = StartSearch();
     if (targetCount == 0)
         return;
-    const std::string statusPrefix = SearchStatusPrefix(targetCount);
-    ProgressSetRange(1, targetCount);
-    ProgressSetStep(5);
 
     const SearchIndex index(w);
     w.g_fastCovers = std::make_shared<CoverStore>(index.TargetRows());
@@ -145,6 +142,7 @@ void CTORV_SiView::FastClassifyAndSearch()
 
     const int count = static_cast<int>(searched.size());
     const std::vector<int> sameAs = SameTerms(index, searched);
+    w.g_termModels.reserve(count);
     std::vector<TermSlot> slots(count);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
@@ -190,11 +188,13 @@ void CTORV_SiView::FastClassifyAndSearch()
             w.g_terms.push_back(w.g_terms[first]);
             w.g_termCover.push_back(w.g_termCover[first]);
             w.g_fastCovers->AddSameAs(first);
+            w.g_termModels.push_back(w.g_termModels[first]);
         } else {
             w.g_terms.push_back(std::move(slot.term.text));
             w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
             // The row list stays in the store until the reduction is done.
             w.g_fastCovers->Add(slot.term.covered);
+            w.g_termModels.push_back(std::move(slot.term.model));
         }
         w.g_termRows.emplace_back();
         slot.term = {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "StateCodes.h"
 #include "FormatNumber.h"
 
 namespace torv {
@@ -65,6 +66,7 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_highCut.resize(active);
     m_hasFactor.assign(active, 0);
     m_narrowest.resize(active);
+    m_merged.resize(active);
     m_next.resize(m_work.g_rowCount);
     m_prev.resize(m_work.g_rowCount);
     m_liveStamp.assign(m_work.g_rowCount, 0);
@@ -247,11 +249,26 @@ void TermSearch::Exclude(int r)
     --m_liveCount;
 }
 
+// The numbers of a term keep, per column, the bounds of all its factors
+// there, merged as the removal of repeated factors merges them.
 void TermSearch::AddFactor(const Factor& factor)
 {
+    const ::torv::Factor numbers{m_index.ActiveCols()[factor.p] + 1, factor.lower, factor.lowerOwn, factor.upper,
+                                 factor.upperOwn};
+    ::torv::Factor& merged = m_merged[factor.p];
     if (!m_hasFactor[factor.p]) {
         m_hasFactor[factor.p] = 1;
         m_factors.push_back(factor);
+        merged = numbers;
+    } else {
+        if (numbers.lower > merged.lower || (numbers.lower == merged.lower && !numbers.lowerInclusive)) {
+            merged.lower = numbers.lower;
+            merged.lowerInclusive = numbers.lowerInclusive;
+        }
+        if (numbers.upper < merged.upper || (numbers.upper == merged.upper && !numbers.upperInclusive)) {
+            merged.upper = numbers.upper;
+            merged.upperInclusive = numbers.upperInclusive;
+        }
     }
     m_narrowest[factor.p] = factor;
     m_lastP = factor.p;
@@ -271,7 +288,7 @@ bool TermSearch::NearbyRowsEndFirstPass()
     int endedAt = -1;
     for (int d = 1; endedAt < 0 && 2 * d <= kNearbySteps; ++d) {
         for (const int r : {a + d, a - d})
-            if (endedAt < 0 && r >= 0 && r < m_work.g_rowCount && m_work.g_rowClass[r] != 2)
+            if (endedAt < 0 && r >= 0 && r < m_work.g_rowCount && m_work.g_rowClass[r] != kTargetRow)
                 endedAt = ScanRow(r);
     }
     if (endedAt < 0)
@@ -291,7 +308,7 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
     const int col = m_index.ActiveCols()[p];
     const double own = m_own[p];
     const auto meet = [&](int r) {
-        if (m_work.g_rowClass[r] == 2)
+        if (m_work.g_rowClass[r] == kTargetRow)
             return;
         const double v = m_work.g_table[r][col];
         if (v < own) {
@@ -686,7 +703,10 @@ void TermSearch::Finish(FoundTerm& term)
     // on few columns would otherwise hold a factor per pass.
     const auto& cols = m_index.ActiveCols();
     term.text.clear();
+    term.model.factors.clear();
+    term.model.factors.reserve(m_factors.size());
     for (const Factor& f : m_factors) {
+        term.model.factors.push_back(m_merged[f.p]);
         term.text += "( ";
         term.text += FormatNumber(f.lower, 6);
         term.text += f.lowerOwn ? " <= X" : " < X";
@@ -768,6 +788,7 @@ void TermSearch::Finish(FoundTerm& term)
         }
     }
     term.covered.assign(m_covered.begin(), m_covered.end());
+    term.model.rank = static_cast<unsigned>(m_covered.size());
 }
 
 }  // namespace torv

@@ -4,15 +4,18 @@
 #include <vector>
 
 #include "CoverStore.h"
+#include "Model.h"
 #include "SearchIndex.h"
 
 namespace torv {
 
-// One finished term: its text and the target rows it covers, as ascending
-// positions in SearchIndex::TargetRows().
+// One finished term: its text, the target rows it covers, as ascending
+// positions in SearchIndex::TargetRows(), and its numbers (the rows come
+// with the report, for the terms it lists).
 struct FoundTerm {
     std::string text;
     std::vector<CoverStore::Position> covered;
+    Term model;
 };
 
 // Builds the term of one target row as the selection passes of the search
@@ -83,6 +86,7 @@ private:
     std::vector<Factor> m_factors;
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
+    std::vector<::torv::Factor> m_merged;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:
     // the next and previous rows in it, -1 at its ends), the rows in it

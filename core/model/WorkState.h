@@ -7,10 +7,33 @@
 #include <vector>
 
 #include "Capacity.h"
+#include "Model.h"
 
 namespace torv {
 
 class CoverStore;
+
+// The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
+// block, all 0 at first. The block is mapped from the system, which zeroes
+// a page when it is first touched, instead of being filled: only the pages
+// of the rows a table uses are ever written.
+class TableCells {
+public:
+    using Row = std::array<double, kMaxCols>;
+
+    TableCells();
+    ~TableCells();
+    TableCells(const TableCells&) = delete;
+    TableCells& operator=(const TableCells&) = delete;
+
+    Row& operator[](std::size_t row) { return m_rows[row]; }
+    const Row& operator[](std::size_t row) const { return m_rows[row]; }
+    Row& front() { return m_rows[0]; }
+    const Row& front() const { return m_rows[0]; }
+
+private:
+    Row* m_rows;
+};
 
 // The one working state of a process: the loaded table, the decoded run
 // settings, the search arrays and the result lists. Every stage reads and
@@ -24,7 +47,7 @@ struct WorkState {
 
     // Loaded table.
     std::vector<std::string> g_fileLines;
-    std::vector<std::array<double, kMaxCols>> g_table;  // kMaxRows rows, one contiguous block
+    TableCells g_table;
     int g_rowCount = 0;
     int g_colCount = 0;
 
@@ -32,6 +55,7 @@ struct WorkState {
     ColCodes g_colState{};
     std::array<int, kMaxCols> g_targetCols{};
     int g_targetColCount = 0;
+    std::vector<int> g_maskCols;  // the columns the mask field names, in its order
     double g_targetValue = 0.0;
     RowCodes g_targetHit{};
     RowCodes g_rowClass{};
@@ -51,6 +75,7 @@ struct WorkState {
     std::string g_termText;
     std::string g_rowListText;
     int g_coverCount = 0;
+    Term g_termModel;  // the same term as numbers: its factors and rows
 
     // Run counters.
     int g_collisionCount = 0;
@@ -64,6 +89,11 @@ struct WorkState {
     std::vector<std::string> g_sortedRows;
     std::vector<unsigned> g_sortedCover;
     std::vector<unsigned> g_keepFlags;
+
+    // The terms as numbers, parallel to g_terms and g_sortedTerms when a
+    // search made them; stages fed texts alone leave them empty.
+    std::vector<Term> g_termModels;
+    std::vector<Term> g_sortedModels;
 
     // Working storage private to one stage.
     std::array<int, kMaxRows> g_orderIndex{};

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "Workers.h"
-#include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/WholeRun.h"
 
 namespace torv {
 
@@ -60,28 +60,18 @@ public:
     int attempts = 0;
 };
 
-struct RunResult {
-    std::vector<std::string> list;
-    std::string files;
-};
+// What a user compares: the files and the model (the events differ only in
+// repeated positions, which the differential tests cover).
+std::string Outcome(const WholeRun& run) { return run.torv + '\0' + run.znw + '\0' + run.rimp + '\0' + (run.outcome.model ? ModelText(*run.outcome.model) : std::string("(no model)")); }
 
-RunResult RunOn(const std::filesystem::path& table, CTORV_SiView::Engine engine, const std::string& outName)
+std::string RunOn(const std::filesystem::path& table, EngineKind engine)
 {
-    TestView t;
-    t.view.m_engine = engine;
-    t.host.nextChoice = {{table.string(), table.filename().string()}};
-    t.view.OnInitialUpdate();
-    t.view.OnOpenTable();
-    t.view.m_strTarget = "X60.;";
-    t.view.m_bNumbers = 1;
-    const auto out = table.parent_path() / outName;
-    std::filesystem::create_directories(out);
-    t.view.m_outputDir = out.string() + "/";
-    t.view.OnRun();
-    std::string files;
-    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"})
-        files += ReadBytes(out / name) + '\0';
-    return {t.view.m_listResult, files};
+    static WorkState work;
+    RunSettings settings;
+    settings.target = "X60.;";
+    settings.numbers = true;
+    settings.engine = engine;
+    return Outcome(RunOnFile(work, table, table.parent_path() / "out", settings));
 }
 
 // Large enough that the index sorts its columns and the terms are built
@@ -104,18 +94,17 @@ TEST(WorkerThreads, ARunGoesOnWithTheThreadsThatCouldBeStarted)
         GTEST_SKIP() << "one CPU: the engine starts no threads";
     const TempDir dir;
     const auto table = dir.Write("table.txt", WideTable());
-    const RunResult plain = RunOn(table, CTORV_SiView::Engine::Plain, "plain");
+    const std::string plain = RunOn(table, EngineKind::Plain);
     for (const int allowed : {0, 1, 3}) {
         int attempts = 0;
-        RunResult fast;
+        std::string fast;
         {
             FailingStarts starts(allowed);
-            fast = RunOn(table, CTORV_SiView::Engine::Fast, "fast" + std::to_string(allowed));
+            fast = RunOn(table, EngineKind::Fast);
             attempts = starts.attempts;
         }
         EXPECT_GT(attempts, allowed) << "no start failed with " << allowed << " allowed";
-        EXPECT_EQ(fast.list, plain.list) << allowed << " threads allowed";
-        EXPECT_EQ(fast.files, plain.files) << allowed << " threads allowed";
+        EXPECT_EQ(fast, plain) << allowed << " threads allowed";
     }
 }
 

@@ -36,7 +36,7 @@ TEST(ReportResults, DirectRunWithRowNumbersWritesTheThreeFilesAndTheList)
                                         "( -1.25 < X10 <= 1.23457e+006 )", "Строки: 3.;4.;", "2.  M= 3.",
                                         "( 1.5 <= X2 < 2.7 )  &  ( 0. <= X4 <= 12. )", "Строки: 1.;2.;5.;"}));
     EXPECT_EQ(f.Status(), " Результат в файле: " + f.dir.Path().string() + "/Torv.txt. ");
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
     EXPECT_TRUE(f.t.host.messages.empty());
     f.ExpectListsEmptied();
     EXPECT_EQ(f.t.work->g_keepFlags, (std::vector<unsigned>{0, 1, 1, 1}));
@@ -82,7 +82,7 @@ TEST(ReportResults, WithoutReportedTermsWritesTheHeaderAndEmptyFiles)
     EXPECT_EQ(f.Read("RImp.txt"), "");
     EXPECT_EQ(Utf8Lines(f.t.view.m_listResult),
               (std::vector<std::string>{header, "", "", "Совпало целевых и нецелевых строк: 0.", ""}));
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
 }
 
 // Lines are cut at 80 Windows-1251 characters: "Строки: " counts 8, not
@@ -141,19 +141,31 @@ TEST(ReportResults, ASecondRunReplacesTheFilesAndNumbersFromOneAgain)
     EXPECT_EQ(f.Read("ZnW.txt"), FileText({"1;4"}));
 }
 
-TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFolder)
+// The status names the Torv.txt written there, with or without a closing
+// separator on the folder; Torv.txt and the list still name the table.
+TEST(ReportResults, AnOutputDirectoryTakesTheFilesAndTheStatusNamesTheTorvTxtWrittenThere)
 {
-    ReportFixture f;
-    TempDir out;
-    f.t.view.m_outputDir = Cp1251FromUtf8(out.Path().string());
+    for (const std::string ending : {"", "/"}) {
+        SCOPED_TRACE("folder given as \"" + ending + "\"");
+        ReportFixture f;
+        TempDir out;
+        RunSettings settings;
+        settings.target = f.t.view.m_strTarget;
+        settings.mask = f.t.view.m_strMask;
+        settings.value = f.t.view.m_strValue;
+        settings.outputDir = Cp1251FromUtf8(out.Path().string() + ending);
+        f.t.view.ApplySettings(settings);
 
-    f.t.view.ReportResults();
+        f.t.view.ReportResults();
 
-    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"table.txt"}));
-    EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
-    EXPECT_NE(ReadBytes(out.Path() / "Torv.txt").find(Cp1251FromUtf8(f.TablePath())), std::string::npos);
-    EXPECT_EQ(f.Status(), " Результат в файле: " + f.dir.Path().string() + "/Torv.txt. ");
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+        EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"table.txt"}));
+        EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
+        const std::string header = "Импликации ПРЯМЫЕ из файла : " + f.TablePath();
+        EXPECT_EQ(ReadBytes(out.Path() / "Torv.txt").rfind(Cp1251FromUtf8(header) + "\r\n", 0), 0u);
+        EXPECT_EQ(Utf8FromCp1251(f.t.view.m_listResult.at(0)), header);
+        EXPECT_EQ(f.Status(), " Результат в файле: " + (out.Path() / "Torv.txt").string() + ". ");
+        EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
+    }
 }
 
 // A result file is replaced as writing over it would: it keeps its access
@@ -174,7 +186,7 @@ TEST(ReportResults, AReplacedResultFileKeepsItsOwnerGroupAndMode)
 
     f.t.view.ReportResults();
 
-    ASSERT_TRUE(f.t.view.m_allResultFilesWritten);
+    ASSERT_TRUE(f.t.view.LastRun().AllFilesWritten());
     struct stat status {};
     ASSERT_EQ(::stat(torv.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
