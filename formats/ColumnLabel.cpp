@@ -1,5 +1,7 @@
 #include "ColumnLabel.h"
 
+#include <charconv>
+
 namespace torv {
 
 std::string ColumnLabel(const Model& model, int column)
@@ -7,6 +9,32 @@ std::string ColumnLabel(const Model& model, int column)
     if (column >= 1 && column <= static_cast<int>(model.columnNames.size()))
         return model.columnNames[column - 1];
     return "X" + std::to_string(column);
+}
+
+namespace {
+
+std::string Shortest(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
+
+std::string TermCondition(const Model& model, const Term& term)
+{
+    std::string text;
+    for (const Factor& factor : term.factors) {
+        if (!text.empty())
+            text += " & ";
+        text += Shortest(factor.lower);
+        text += factor.lowerInclusive ? " <= " : " < ";
+        text += ColumnLabel(model, factor.column);
+        text += factor.upperInclusive ? " <= " : " < ";
+        text += Shortest(factor.upper);
+    }
+    return text;
 }
 
 }  // namespace torv

@@ -51,6 +51,11 @@ public:
     // instead of beside the table; every text stays as without it.
     std::optional<std::string> m_outputDir;
 
+    // Set by a host before an open: the table's first line holds column
+    // names; it is kept in m_headerLine instead of being read as a row.
+    bool m_tableHasHeader = false;
+    std::string m_headerLine;
+
     // How the last run ended, for hosts that report a status of their own.
     enum class RunEnd { NotRun, Refused, Failed, Reported };
     RunEnd m_lastRunEnd = RunEnd::NotRun;
