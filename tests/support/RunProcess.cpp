@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <stdexcept>
 
 #include "support/TempDir.h"
@@ -52,5 +53,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 }
 
 std::string TorvExecutable() { return TORV_EXECUTABLE; }
+
+std::string WithoutDuration(const std::string& err)
+{
+    static const std::regex duration("выполнения :[0-9]+\\.");
+    return std::regex_replace(err, duration, "выполнения :N.");
+}
 
 }  // namespace torv
