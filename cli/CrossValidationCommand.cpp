@@ -7,6 +7,7 @@
 #include "Cp1251.h"
 #include "EvaluationJson.h"
 #include "EvaluationSummary.h"
+#include "OutputFile.h"
 #include "Folds.h"
 
 namespace torv {

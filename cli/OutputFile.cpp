@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include <fcntl.h>
@@ -63,6 +64,15 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         std::remove(temporary.data());
     }
     return done;
+}
+
+bool WriteOutput(const std::string& path, std::string_view bytes, std::ostream& err)
+{
+    std::string reason;
+    if (WriteWholeFile(path, bytes, reason))
+        return true;
+    err << "torv: cannot write " << path << ": " << reason << '\n';
+    return false;
 }
 
 }  // namespace torv
