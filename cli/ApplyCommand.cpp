@@ -61,7 +61,7 @@ int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOpti
     if (options.predictionsFile)
         written = WriteOutput(*options.predictionsFile, PredictionsCsv(evaluation), err) && written;
     if (options.reportFile)
-        written = WriteOutput(*options.reportFile, EvaluationToJson(evaluation), err) && written;
+        written = WriteOutput(*options.reportFile, EvaluationToJson(model, evaluation), err) && written;
     return written ? 0 : 1;
 }
 
