@@ -6,6 +6,7 @@
 
 #include "CTORV_SiView.h"
 #include "Model.h"
+#include "support/Engines.h"
 
 namespace torv {
 
@@ -37,9 +38,5 @@ std::string ModelText(const Model& model);
 // found on (the rows of work), covers other target rows than its own or any
 // non-target row; empty when every term covers exactly its rows.
 std::string InexactTerm(const Model& model, const WorkState& work);
-
-// Runs to compare: the engines in the order the reference comes first.
-inline constexpr EngineKind kEngines[] = {EngineKind::Plain, EngineKind::Fast};
-inline const char* EngineName(EngineKind kind) { return kind == EngineKind::Plain ? "plain engine" : "fast engine"; }
 
 }  // namespace torv
