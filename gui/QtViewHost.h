@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <cstddef>
@@ -45,6 +46,10 @@ public:
     void BeginRun(const ViewState& view);
     void EndRun();
 
+    // The next table choice takes path instead of asking the user, as when
+    // a file manager hands the program a table.
+    void AnswerNextTableChoice(const QString& path) { m_nextTableChoice = path; }
+
     // True while the form's controls are being written or read, when their
     // change signals are not the user's.
     bool IsExchanging() const { return m_exchanging; }
@@ -88,6 +93,7 @@ private:
     FormWidget& m_form;
     QWidget& m_dialogParent;
     bool m_exchanging = false;
+    std::optional<QString> m_nextTableChoice;
     int m_waitCursorDepth = 0;
 
     QTimer m_refreshTimer;
