@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static WorkState plainWork;
     static WorkState fastWork;
     const fs::path table = dir / "table.txt";
+    // One folder for both engines, since the status names it; each run empties it first.
     choice.engine = EngineKind::Plain;
     // The same folder for both engines, since the status names it.
     const WholeRun plain = RunOnFile(plainWork, table, dir / "out", choice);

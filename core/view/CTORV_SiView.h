@@ -64,6 +64,11 @@ public:
     // into the folder of this path.
     std::string m_tablePath;
 
+    // Set by a host before an open: the table's first line holds column
+    // names; it is kept in m_headerLine instead of being read as a row.
+    bool m_tableHasHeader = false;
+    std::string m_headerLine;
+
     // The engine behind the stages, chosen once and kept for every run.
     void SetEngine(EngineKind kind);
     EngineKind CurrentEngine() const { return m_engineKind; }

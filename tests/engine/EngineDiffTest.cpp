@@ -94,7 +94,7 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     static const auto fastWork = std::make_unique<WorkState>();
     RunSettings plainSettings = settings;
     plainSettings.engine = EngineKind::Plain;
-    // The same folder for both engines, since the status names it.
+    // The same folder for both engines, since the status names it; each run empties it first.
     const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "out", plainSettings);
     const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "out", settings);
 
