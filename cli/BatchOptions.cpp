@@ -1,11 +1,15 @@
 #include "BatchOptions.h"
 
+#include <charconv>
+
 #include "FormatNumber.h"
+#include "Tolerance.h"
 
 namespace torv {
 
 const char* const kUsage =
     "usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
+    "                  [--tolerance T]\n"
     "       torv TABLE --list\n"
     "\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
@@ -15,6 +19,8 @@ const char* const kUsage =
     "  --inverse      the inverse model: target rows are those whose target differs from the value\n"
     "  --numbers      list the covered rows of each term\n"
     "  --out DIR      write Torv.txt, ZnW.txt and RImp.txt to DIR instead of beside TABLE\n"
+    "  --tolerance T  a term may keep inside up to the share T (0 <= T < 1) of the\n"
+    "                 non-target rows; its conditions stop once it does (default 0)\n"
     "  --list         print the variables list of TABLE\n"
     "\n"
     "Result lines go to stdout; messages and the final status to stderr.\n"
@@ -65,6 +71,15 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.plainEngine = *value == "plain";
+        } else if (arg == "--tolerance") {
+            if (!takeValue(value))
+                return std::nullopt;
+            const char* end = value->data() + value->size();
+            const auto [stop, failure] = std::from_chars(value->data(), end, options.tolerance);
+            if (failure != std::errc() || stop != end || !(options.tolerance >= 0.0 && options.tolerance < kMaxTolerance)) {
+                error = "--tolerance takes a number from 0 up to but not including 1";
+                return std::nullopt;
+            }
         } else if (arg == "--value") {
             if (!takeValue(value))
                 return std::nullopt;

@@ -17,6 +17,7 @@ struct BatchOptions {
     bool inverse = false;
     bool numbers = false;
     std::optional<std::string> outDir;
+    double tolerance = 0.0;  // 0 <= T < 1; 0 gives the exact terms
     // Hidden --engine plain|fast: the plain stages, for comparing and measuring.
     bool plainEngine = false;
 };

@@ -93,6 +93,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     view.m_strValue = Cp1251FromUtf8(options->value);
     view.m_bInverse = options->inverse ? 1 : 0;
     view.m_bNumbers = options->numbers ? 1 : 0;
+    view.m_tolerance = options->tolerance;
     if (options->plainEngine)
         view.m_engine = CTORV_SiView::Engine::Plain;
     if (options->outDir)

@@ -2,6 +2,7 @@
 
 #include "CTORV_SiView.h"
 #include "Texts.h"
+#include "Tolerance.h"
 
 namespace torv {
 
@@ -36,6 +37,7 @@ int CTORV_SiView::ClassifyRows()
         MessageBox(Texts::NoNonTargetRows());
         return 0;
     }
+    w.g_allowedNonTarget = AllowedNonTargetRows(m_tolerance, w.g_rowCount - targetCount);
     return targetCount;
 }
 
@@ -84,7 +86,7 @@ void CTORV_SiView::PlainClassifyAndSearch()
         w.g_termText.clear();
         FindNeighbourBounds(i);
         SelectFactor(i);
-        while (w.g_moreToExclude == 1) {
+        while (w.g_moreToExclude == 1 && !TermWithinTolerance()) {
             // The column just chosen stays blocked, so the next pass picks another one.
             for (int col = 0; col < w.g_colCount; ++col)
                 if (col != w.g_chosenCol)
@@ -101,6 +103,20 @@ void CTORV_SiView::PlainClassifyAndSearch()
         ++w.g_termCount;
     }
     w.g_fileLines.clear();
+}
+
+// Asked while some non-target row is still inside the term, so an exact
+// term is never within.
+bool CTORV_SiView::TermWithinTolerance() const
+{
+    const WorkState& w = m_work;
+    if (w.g_allowedNonTarget == 0)
+        return false;
+    int remaining = 0;
+    for (int r = 0; r < w.g_rowCount; ++r)
+        if (w.g_rowClass[r] != 2 && w.g_rowExcluded[r] == -1)
+            ++remaining;
+    return remaining <= w.g_allowedNonTarget;
 }
 
 int CTORV_SiView::MatchesNonTargetRow(int targetRow)

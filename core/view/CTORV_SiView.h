@@ -51,6 +51,11 @@ public:
     // instead of beside the table; every text stays as without it.
     std::optional<std::string> m_outputDir;
 
+    // The share of the non-target rows a term may keep inside (0 <= T < 1):
+    // the passes of a term stop once no more of them remain. 0 gives the
+    // exact terms.
+    double m_tolerance = 0.0;
+
     // How the last run ended, for hosts that report a status of their own.
     enum class RunEnd { NotRun, Refused, Failed, Reported };
     RunEnd m_lastRunEnd = RunEnd::NotRun;
@@ -71,6 +76,9 @@ private:
     // Classifies the rows as target and non-target rows; 0 when the division
     // leaves nothing to separate (its message shown) and the search ends.
     int ClassifyRows();
+    // Whether the non-target rows the term being built keeps inside are
+    // within the tolerance, which ends its passes.
+    bool TermWithinTolerance() const;
     // " Целевых строк :N. Обрабатывается : ", followed by k while row k is searched.
     static std::string SearchStatusPrefix(int targetCount);
     void PlainClassifyAndSearch();

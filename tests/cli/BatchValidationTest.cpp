@@ -80,7 +80,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                                          UsageCase{"Negative", {"--target", "-1"}},
                                          UsageCase{"MaskBeyond", {"--target", "1", "--mask", "2,9"}},
                                          UsageCase{"EmptyOutputDirectory", {"--target", "1", "--out", ""}},
-                                         UsageCase{"NoTable", {}}),
+                                         UsageCase{"NoTable", {}},
+                                         UsageCase{"ToleranceOne", {"--target", "1", "--tolerance", "1"}},
+                                         UsageCase{"ToleranceNegative", {"--target", "1", "--tolerance", "-0.1"}},
+                                         UsageCase{"ToleranceNotANumber", {"--target", "1", "--tolerance", "0.1x"}},
+                                         UsageCase{"ToleranceNaN", {"--target", "1", "--tolerance", "nan"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

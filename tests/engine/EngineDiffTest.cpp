@@ -45,6 +45,7 @@ struct RunSettings {
     std::string value = "1";
     int inverse = 0;
     int numbers = 0;
+    double tolerance = 0.0;
 };
 
 RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunSettings& s, CTORV_SiView::Engine engine)
@@ -68,6 +69,7 @@ RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunS
     view.m_strValue = s.value;
     view.m_bInverse = s.inverse;
     view.m_bNumbers = s.numbers;
+    view.m_tolerance = s.tolerance;
     view.m_outputDir = out.string() + "/";
     view.OnRun();
 
@@ -147,6 +149,9 @@ RunSettings RandomSettings(std::mt19937_64& rng, int cols)
             s.mask += "X" + std::to_string(c) + ".;";
     s.inverse = static_cast<int>(rng() % 2);
     s.numbers = static_cast<int>(rng() % 2);
+    // A third of the runs let terms keep some non-target rows.
+    if (rng() % 3 == 0)
+        s.tolerance = static_cast<double>(1 + rng() % 50) / 100.0;
     return s;
 }
 
@@ -162,7 +167,7 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
                               std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +
                               " mask " + settings.mask + (settings.inverse ? " inverse" : "") +
-                              (settings.numbers ? " numbers" : "");
+                              (settings.numbers ? " numbers" : "") + " tolerance " + std::to_string(settings.tolerance);
     ASSERT_EQ(fast.events, plain.events) << where;
     ASSERT_EQ(fast.list, plain.list) << where;
     ASSERT_EQ(fast.status, plain.status) << where;
