@@ -47,7 +47,7 @@ void ThousandRuns(benchmark::State& state)
     auto work = std::make_unique<WorkState>();
     QuietHost host((dir / "iris.txt").string());
     CTORV_SiView view(*work, host);
-    view.m_engine = state.range(0) == 0 ? CTORV_SiView::Engine::Plain : CTORV_SiView::Engine::Fast;
+    view.SetEngine(state.range(0) == 0 ? EngineKind::Plain : EngineKind::Fast);
     view.OnInitialUpdate();
     view.OnOpenTable();
     view.m_strTarget = "X5.;";
@@ -60,7 +60,7 @@ void ThousandRuns(benchmark::State& state)
     const long residentBefore = MaxResidentKilobytes();
     for (auto _ : state) {
         view.OnRun();
-        if (!view.m_allResultFilesWritten)
+        if (!view.LastRun().AllFilesWritten())
             state.SkipWithError("the run did not write its result files");
     }
     state.counters["heap_growth_bytes"] = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);

@@ -88,21 +88,21 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "torv: " << error << "\n" << kUsage;
         return 2;
     }
-    view.m_strTarget = *target;
-    view.m_strMask = *mask;
-    view.m_strValue = Cp1251FromUtf8(options->value);
-    view.m_bInverse = options->inverse ? 1 : 0;
-    view.m_bNumbers = options->numbers ? 1 : 0;
-    view.m_tolerance = options->tolerance;
-    if (options->plainEngine)
-        view.m_engine = CTORV_SiView::Engine::Plain;
+    RunSettings settings;
+    settings.target = *target;
+    settings.mask = *mask;
+    settings.value = Cp1251FromUtf8(options->value);
+    settings.inverse = options->inverse;
+    settings.numbers = options->numbers;
+    settings.tolerance = options->tolerance;
+    settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        view.m_outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
+        settings.outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
 
-    view.OnRun();
-    PrintLines(view.m_listResult, out);
-    err << Utf8FromCp1251(view.m_strStatus) << '\n';
-    return view.m_lastRunEnd == CTORV_SiView::RunEnd::Reported && view.m_allResultFilesWritten ? 0 : 1;
+    const RunOutcome outcome = view.Run(settings);
+    PrintLines(outcome.resultList, out);
+    err << Utf8FromCp1251(outcome.status) << '\n';
+    return outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
 }
 
 }  // namespace torv

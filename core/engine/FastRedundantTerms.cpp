@@ -10,7 +10,7 @@ namespace torv {
 // per row number how many entries still in play hold it: an entry is
 // redundant when each of its numbers is held by another one, that is at
 // least twice. The mark "000" is the number 0 like everywhere else.
-void CTORV_SiView::FastEliminateRedundantTerms()
+void FastEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
     w.g_keepFlags.clear();

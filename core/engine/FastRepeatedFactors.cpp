@@ -43,7 +43,7 @@ std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>&
 
 }  // namespace
 
-void CTORV_SiView::FastRemoveRepeatedFactors()
+void FastEngine::RemoveRepeatedFactors()
 {
     std::vector<std::string_view> factors;
     std::vector<int> variables;

@@ -73,7 +73,7 @@ std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& r
 // earlier entry includes. The progress shows, once per outer entry that the
 // comparison would test anything against, the position it would show after
 // each of those tests.
-void CTORV_SiView::FastRemoveSubsumedRowSets()
+void FastEngine::RemoveSubsumedRowSets()
 {
     WorkState& w = m_work;
     const std::size_t n = w.g_sortedRows.size();

@@ -24,11 +24,16 @@ struct Factor {
 };
 
 // A reported term: a conjunction of factors with the target rows it covers.
+// It has one factor per column, in the order of the term's text; where the
+// search bounded a column twice, the factor holds the narrower bounds the
+// text does not show, so that it covers exactly its rows.
 struct Term {
     int number = 0;          // 1-based, in report order
     unsigned rank = 0;       // its cover: the number of target rows it covers
     std::vector<int> rows;   // the covered target rows, 1-based, as the run lists them
     std::vector<Factor> factors;
+    // The non-target rows it covers, 1-based: none unless the run had a tolerance.
+    std::vector<int> nonTargetRows;
 
     // Whether a table row (its values by 0-based column) satisfies every factor.
     template <typename Row>
@@ -55,6 +60,7 @@ struct Model {
     std::vector<int> maskColumns;          // 1-based
     bool inverse = false;
     bool numbers = false;
+    double tolerance = 0.0;  // 0: every term is exact
 
     // Counts.
     int targetRows = 0;

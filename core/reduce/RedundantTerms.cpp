@@ -7,16 +7,13 @@
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::EliminateRedundantTerms()
-{
-    m_engine == Engine::Fast ? FastEliminateRedundantTerms() : PlainEliminateRedundantTerms();
-}
+void CTORV_SiView::EliminateRedundantTerms() { m_engine->EliminateRedundantTerms(); }
 
 // Visiting from the smallest cover to the largest, a term is dropped when
 // every row it covers is covered by another term not dropped before it.
 // The first term visited is kept without a test. Terms marked as removed
 // take part as the one number 0, which matches no row.
-void CTORV_SiView::PlainEliminateRedundantTerms()
+void PlainEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
     w.g_keepFlags.clear();

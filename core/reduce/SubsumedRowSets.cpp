@@ -7,14 +7,11 @@
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::RemoveSubsumedRowSets()
-{
-    m_engine == Engine::Fast ? FastRemoveSubsumedRowSets() : PlainRemoveSubsumedRowSets();
-}
+void CTORV_SiView::RemoveSubsumedRowSets() { m_engine->RemoveSubsumedRowSets(); }
 
 // A term whose rows an earlier term (in the order by cover) already covers
 // is marked "000" in place; nothing is erased, so the lists stay parallel.
-void CTORV_SiView::PlainRemoveSubsumedRowSets()
+void PlainEngine::RemoveSubsumedRowSets()
 {
     WorkState& w = m_work;
     std::vector<std::string>& rows = w.g_sortedRows;
@@ -33,7 +30,7 @@ void CTORV_SiView::PlainRemoveSubsumedRowSets()
             if (rows[k] == kRemovedMark)
                 continue;
             w.g_subsetInner = rows[k];
-            const int contained = IsRowSetContained();
+            const int contained = m_view.IsRowSetContained();
             ProgressSetPos(j);
             UpdateData(false);
             if (contained == 1)

@@ -40,7 +40,7 @@ TEST_P(OrderByCoverCases, GivesTheExchangeSortsOrderOfEqualCovers)
     for (const auto& [engine, engineName] : kEngines) {
         SCOPED_TRACE(engineName);
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         FillSearchResults(*t.work, c.covers);
 
         t.view.OrderByCover();
@@ -84,7 +84,7 @@ TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
     for (const auto& [engine, engineName] : kEngines) {
         SCOPED_TRACE(engineName);
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         FillSearchResults(*t.work, covers);
 
         t.view.OrderByCover();
@@ -114,7 +114,7 @@ TEST(OrderByCover, StartsFromEmptySortedListsAfterABrokenRun)
 {
     for (const auto& [engine, engineName] : kEngines) {
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedTerms = {"old"};
         w.g_sortedRows = {"1.;"};

@@ -34,7 +34,7 @@ TEST_P(RedundancyCases, FlagsTheTermsThatStayInVisitingOrder)
     for (const auto& [engine, engineName] : kEngines) {
         SCOPED_TRACE(engineName);
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedRows = c.rowsInCoverOrder;
         w.g_keepFlags = {9, 9, 9, 9, 9, 9, 9};  // left over from an earlier run
@@ -78,7 +78,7 @@ TEST(EliminateRedundantTerms, ComparesLongRowListsWhole)
     for (const auto& [engine, engineName] : kEngines) {
         for (const bool row3000Elsewhere : {true, false}) {
             TestView t;
-            t.view.m_engine = engine;
+            t.view.SetEngine(engine);
             WorkState& w = *t.work;
             const std::string larger = RowList(row3000Elsewhere ? RowRange(2, 4000) : withoutRow3000);
             w.g_sortedRows = {larger, RowList(RowRange(1, 3000)), RowList({1})};

@@ -26,10 +26,10 @@ std::string Kept(const std::string& factor, bool first)
     return (first ? "" : "  ") + factor.substr(0, factor.size() - 2);
 }
 
-std::string RewrittenAlone(const std::string& term, CTORV_SiView::Engine engine)
+std::string RewrittenAlone(const std::string& term, EngineKind engine)
 {
     TestView t;
-    t.view.m_engine = engine;
+    t.view.SetEngine(engine);
     t.work->g_sortedTerms = {term};
     t.view.RemoveRepeatedFactors();
     return t.work->g_sortedTerms.at(0);
@@ -92,7 +92,7 @@ TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
     for (const auto& [engine, engineName] : kEngines) {
         SCOPED_TRACE(engineName);
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedTerms = {kX3 + kX3Narrower, kX7, kX31 + kX7 + kX31};
         w.g_sortedRows = {"1.;2.;", "000", "3.;"};

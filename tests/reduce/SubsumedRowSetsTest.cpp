@@ -27,7 +27,7 @@ public:
 
 struct SubsumedFixture {
     explicit SubsumedFixture(const std::vector<std::string>& sortedRows,
-                             CTORV_SiView::Engine engine = CTORV_SiView::Engine::Plain)
+                             EngineKind engine = EngineKind::Plain)
     {
         work->g_sortedRows = sortedRows;
         for (std::size_t i = 0; i < sortedRows.size(); ++i) {
@@ -37,7 +37,7 @@ struct SubsumedFixture {
         work->g_termCount = static_cast<int>(sortedRows.size());
         // The plain stage, unless asked otherwise: its progress follows
         // every single test; the fast one shows each outer position once.
-        view.m_engine = engine;
+        view.SetEngine(engine);
     }
     std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
     StatusRecordingHost host;
@@ -123,7 +123,7 @@ TEST(RemoveSubsumedRowSets, AMarkedEntryIsNeitherTestedNorAContainer)
 
         EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"})) << engineName;
         EXPECT_EQ(f.work->g_sortedTerms[1], "T2") << engineName;
-        if (engine == CTORV_SiView::Engine::Plain) {
+        if (engine == EngineKind::Plain) {
             EXPECT_EQ(f.host.events,
                       (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
             EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));

@@ -29,7 +29,7 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_TRUE(f.t.view.m_listResult.empty());
     EXPECT_EQ(f.Status(), " Результат в файле: " + gone.string() + "/Torv.txt. ");
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
     EXPECT_FALSE(std::filesystem::exists(gone));
 
@@ -38,7 +38,7 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     f.FillFourTerms();
     f.t.view.m_strStatus.clear();
     f.t.view.ReportResults();
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
     EXPECT_EQ(ReadBytes(gone / "ZnW.txt"), FileText({"1;2", "2;3"}));
 }
 
@@ -53,7 +53,7 @@ TEST(ReportFailures, ALaterFileThatCannotBeOpenedStopsTheReportAfterTheEarlierOn
     EXPECT_EQ(f.Read("Torv.txt").substr(0, 10), Cp1251FromUtf8("Импликации"));
     EXPECT_EQ(f.t.view.m_listResult.size(), 9u);
     EXPECT_FALSE(f.Exists("RImp.txt"));
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"Torv.txt", "ZnW.txt", "table.txt"}));
 }
@@ -75,7 +75,7 @@ TEST_P(InputNamedAsResult, IsLeftAsItWasAndStopsTheReportThere)
         EXPECT_FALSE(f.Exists(kResultNames[i])) << kResultNames[i];
     for (std::size_t i = 0; i < failing; ++i)
         EXPECT_TRUE(f.Exists(kResultNames[i])) << kResultNames[i];
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
 }
 
@@ -143,7 +143,7 @@ TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFil
     EXPECT_EQ(f.Read("ZnW.txt"), "1;1\r\n");
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"Torv.txt", "ZnW.txt", "table.txt"}));
     EXPECT_TRUE(f.t.host.messages.empty());
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
 }
 

@@ -17,7 +17,7 @@ std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 struct EngineCase {
     const char* name;
-    CTORV_SiView::Engine engine;
+    EngineKind engine;
 };
 
 void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
@@ -32,7 +32,7 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
         table += std::to_string(i % 2) + " " + std::to_string(i % 7) + " " + std::to_string(i * 13 % 11) + " " +
                  std::to_string(i / 3) + "\n";
     TestView t;
-    t.view.m_engine = GetParam().engine;
+    t.view.SetEngine(GetParam().engine);
     t.host.nextChoice = {{dir.Write("t.txt", table).string(), "t.txt"}};
     t.view.OnInitialUpdate();
     t.view.OnOpenTable();
@@ -42,7 +42,7 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
     const auto run = [&] {
         t.host.events.clear();
         t.view.OnRun();
-        ASSERT_TRUE(t.view.m_allResultFilesWritten);
+        ASSERT_TRUE(t.view.LastRun().AllFilesWritten());
     };
     run();
     const std::string firstResult = ReadBytes(dir.Path() / "Torv.txt");
@@ -64,8 +64,8 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RepeatedRuns,
-                         testing::Values(EngineCase{"Plain", CTORV_SiView::Engine::Plain},
-                                         EngineCase{"Fast", CTORV_SiView::Engine::Fast}),
+                         testing::Values(EngineCase{"Plain", EngineKind::Plain},
+                                         EngineCase{"Fast", EngineKind::Fast}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

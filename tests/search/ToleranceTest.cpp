@@ -4,10 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "RowsRun.h"
 #include "Tolerance.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "support/WholeRun.h"
 
 namespace torv {
 
@@ -30,14 +29,15 @@ TEST(AllowedNonTargetRows, IsTheWholePartOfTheShare)
 
 // Target row 1 needs two passes for an exact term: its first factor, on X2,
 // keeps the non-target row 3 inside, which the second factor, on X1, then
-// excludes. Row 5 has one term of one pass, whatever the tolerance.
+// excludes. Row 5 has a term of one pass, ( 0. < X2 < 1. ), whatever the
+// tolerance.
 //   X1 X2  X3 (target)
 //   1  1    1
 //   1  0    0
 //   0  1    0
 //   0  0    0
 //   0  0.5  1
-constexpr const char* kTable = "1 1 1\n1 0 0\n0 1 0\n0 0 0\n0 0.5 1\n";
+const std::vector<std::vector<double>> kRows = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 0.5, 1}};
 
 struct ToleranceCase {
     const char* name;
@@ -47,45 +47,58 @@ struct ToleranceCase {
 
 void PrintTo(const ToleranceCase& c, std::ostream* os) { *os << c.name; }
 
-class ToleranceSearch : public testing::TestWithParam<std::tuple<ToleranceCase, CTORV_SiView::Engine>> {};
+class ToleranceRun : public testing::TestWithParam<std::tuple<ToleranceCase, EngineKind>> {};
 
-TEST_P(ToleranceSearch, StopsTheFactorsOnceTheTermKeepsFewEnoughRows)
+TEST_P(ToleranceRun, StopsTheFactorsOnceTheTermKeepsFewEnoughRows)
 {
     const auto& [c, engine] = GetParam();
-    TempDir dir;
-    const auto path = dir.Write("table.txt", kTable);
-    auto work = std::make_unique<WorkState>();
-    RecordingHost host;
-    CTORV_SiView view(*work, host);
-    host.nextChoice = {path.string(), "table.txt"};
-    view.OnOpenTable();
-    view.m_engine = engine;
-    view.m_strTarget = "X3.;";
-    view.m_strValue = "1";
-    view.m_tolerance = c.tolerance;
-    ASSERT_TRUE(view.ValidateRunInputs());
-    view.ClassifyAndSearch();
+    RunSettings settings;
+    settings.target = "X3.;";
+    settings.value = "1";
+    settings.numbers = true;
+    settings.tolerance = c.tolerance;
+    settings.engine = engine;
+    const RunOutcome outcome = RunOnRows(kRows, settings);
+    ASSERT_TRUE(outcome.model);
+    const Model& model = *outcome.model;
+    EXPECT_EQ(model.tolerance, c.tolerance);
 
     // Three non-target rows: one of them may stay inside from a tolerance of 1/3 on.
-    const std::vector<std::string> terms = {
-        c.exact ? "( 0. < X2 <= 1. )  &  ( 0. < X1 <= 1. )  &  " : "( 0. < X2 <= 1. )  &  ",
-        "( 0. < X2 < 1. )  &  ",
-    };
-    EXPECT_EQ(work->g_terms, terms);
-    // Without the second factor the term also covers row 5, whose X2 of 0.5 lies in (0, 1].
-    EXPECT_EQ(work->g_termRows, (std::vector<std::string>{c.exact ? "1.;" : "1.;5.;", "5.;"}));
-    EXPECT_EQ(work->g_termCover, (std::vector<unsigned>{c.exact ? 1u : 2u, 1u}));
+    if (c.exact) {
+        // Both of rank 1, the term of row 5 listed first.
+        ASSERT_EQ(model.terms.size(), 2u);
+        EXPECT_EQ(model.terms[0].rows, std::vector<int>{5});
+        EXPECT_EQ(model.terms[1].rows, std::vector<int>{1});
+        EXPECT_EQ(model.terms[1].factors.size(), 2u);
+        for (const Term& term : model.terms)
+            EXPECT_TRUE(term.nonTargetRows.empty());
+        return;
+    }
+    // Without its second factor the term of row 1 also covers row 5, whose
+    // X2 of 0.5 lies in (0, 1], and the term of row 5 is subsumed by it.
+    ASSERT_EQ(model.terms.size(), 1u);
+    const Term& term = model.terms[0];
+    EXPECT_EQ(term.rank, 2u);
+    EXPECT_EQ(term.rows, (std::vector<int>{1, 5}));
+    EXPECT_EQ(term.nonTargetRows, std::vector<int>{3});
+    ASSERT_EQ(term.factors.size(), 1u);
+    const Factor& f = term.factors[0];
+    EXPECT_EQ(f.column, 2);
+    EXPECT_EQ(f.lower, 0.0);
+    EXPECT_FALSE(f.lowerInclusive);
+    EXPECT_EQ(f.upper, 1.0);
+    EXPECT_TRUE(f.upperInclusive);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ToleranceSearch,
+    Cases, ToleranceRun,
     testing::Combine(testing::Values(ToleranceCase{"Exact", 0.0, true}, ToleranceCase{"BelowOneRow", 0.33, true},
                                      ToleranceCase{"OneRow", 1.0 / 3.0, false}, ToleranceCase{"Half", 0.5, false},
                                      ToleranceCase{"AlmostAll", 0.99, false}),
-                     testing::Values(CTORV_SiView::Engine::Plain, CTORV_SiView::Engine::Fast)),
+                     testing::ValuesIn(kEngines)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == CTORV_SiView::Engine::Plain ? "Plain" : "Fast");
+               (std::get<1>(info.param) == EngineKind::Plain ? "Plain" : "Fast");
     });
 
 }  // namespace
