@@ -1,13 +1,14 @@
 #include "BatchRun.h"
 
-#include <filesystem>
-#include <memory>
 #include <ostream>
 
-#include "CTORV_SiView.h"
-#include "BatchHost.h"
+#include "ApplyCommand.h"
 #include "BatchOptions.h"
+#include "BatchTable.h"
 #include "Cp1251.h"
+#include "CrossValidationCommand.h"
+#include "HeaderLine.h"
+#include "ModelJson.h"
 
 namespace torv {
 
@@ -19,31 +20,19 @@ void PrintLines(const std::vector<std::string>& lines, std::ostream& out)
         out << Utf8FromCp1251(line) << '\n';
 }
 
-// Why a table gave no variables, where the view showed no message.
-void ExplainEmptyTable(const CTORV_SiView& view, std::ostream& err)
+// A first line without any number is read as a row of zeros; it is most
+// likely a header the user forgot to announce.
+void HintAtHeader(const BatchTable& table, std::ostream& err)
 {
-    if (view.m_tooLongLine > 0)
-        err << "Строка " << view.m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
+    const std::vector<std::string>& lines = table.work->g_fileLines;
+    if (!lines.empty() && LooksLikeHeader(lines.front()))
+        err << "torv: the first line of the table holds no number and looks like a header; use --header to read it as column names\n";
 }
 
-// An empty path has no absolute form; it stays empty, so that the open
-// fails with its message instead of the command ending in an exception.
-std::filesystem::path AbsolutePath(const std::string& given)
+int UsageError(const std::string& error, std::ostream& err)
 {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::absolute(given, error);
-    return error ? std::filesystem::path(given) : path.lexically_normal();
-}
-
-// The core keeps paths in Windows-1251; a path that it cannot hold exactly
-// would name another file, so such a path is refused.
-bool HeldByCp1251(const std::filesystem::path& path, std::ostream& err)
-{
-    const std::string utf8 = path.string();
-    if (Utf8FromCp1251(Cp1251FromUtf8(utf8)) == utf8)
-        return true;
-    err << "Путь «" << utf8 << "» содержит символы, которых нет в кодировке Windows-1251: файл не может быть открыт.\n";
-    return false;
+    err << "torv: " << error << "\n" << kUsage;
+    return 2;
 }
 
 }  // namespace
@@ -52,42 +41,62 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 {
     std::string error;
     const auto options = ParseBatchOptions(args, error);
-    if (!options) {
-        err << "torv: " << error << "\n" << kUsage;
-        return 2;
-    }
+    if (!options)
+        return UsageError(error, err);
     if (options->help) {
         out << kUsage;
         return 0;
     }
+    if (options->apply)
+        return RunApply(*options, out, err);
 
-    const std::filesystem::path table = AbsolutePath(options->table);
-    if (!HeldByCp1251(table, err) || (options->outDir && !HeldByCp1251(AbsolutePath(*options->outDir), err)))
+    if (options->outDir && !HeldByCp1251(AbsolutePathText(*options->outDir), err))
         return 1;
-    CBatchHost host(err, Cp1251FromUtf8(table.string()), Cp1251FromUtf8(table.filename().string()));
-    auto work = std::make_unique<WorkState>();
-    CTORV_SiView view(*work, host);
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-
-    if (view.m_listVars.empty()) {
-        ExplainEmptyTable(view, err);
+    auto opened = OpenBatchTable(options->table, options->header, err);
+    if (!opened)
+        return 1;
+    BatchTable& table = *opened;
+    if (!table.Loaded()) {
+        ExplainEmptyTable(table, err);
         if (!options->list)
             err << '\n';
         return 1;
     }
+    if (!HeaderFitsColumns(table, options->table, err))
+        return 1;
+    if (!options->header)
+        HintAtHeader(table, err);
+    CTORV_SiView& view = *table.view;
     if (options->list) {
         PrintLines(view.m_listVars, out);
         return 0;
     }
 
-    const int columns = work->g_colCount;
-    const auto target = FieldTokens(*options->target, columns, error);
-    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, error) : std::nullopt;
+    const int columns = table.Columns();
+    FieldError fieldError;
+    const auto target = FieldTokens(*options->target, columns, table.names, fieldError);
+    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, table.names, fieldError) : std::nullopt;
     if (!target || !mask) {
-        err << "torv: " << error << "\n" << kUsage;
-        return 2;
+        if (fieldError.unknownName) {
+            err << "torv: " << fieldError.text << '\n';
+            return 1;
+        }
+        return UsageError(fieldError.text, err);
     }
+
+    // The test table is checked before the run, so that a table that cannot
+    // take the model leaves every file as it was.
+    std::optional<BatchTable> testTable;
+    if (options->testTable) {
+        testTable = OpenBatchTable(*options->testTable, options->header, err);
+        if (!testTable)
+            return 1;
+        Model shape;
+        shape.columnCount = columns;
+        if (!TableFitsModel(shape, *testTable, *options->testTable, err))
+            return 1;
+    }
+
     RunSettings settings;
     settings.target = *target;
     settings.mask = *mask;
@@ -97,12 +106,26 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.tolerance = options->tolerance;
     settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        settings.outputDir = Cp1251FromUtf8(AbsolutePath(*options->outDir).string());
+        settings.outputDir = Cp1251FromUtf8(AbsolutePathText(*options->outDir));
+    if (options->folds)
+        return RunCrossValidation(table, settings, *options, out, err);
 
     const RunOutcome outcome = view.Run(settings);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
-    return outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    if (!outcome.model || (!options->modelFile && !testTable))
+        return status;
+
+    Model model = *outcome.model;
+    model.columnNames = table.names;
+    if (options->modelFile && !WriteOutput(*options->modelFile, ModelToJson(model), err))
+        status = 1;
+    if (testTable) {
+        out << '\n';
+        status = std::max(status, EvaluateOnTable(model, *testTable, *options, out, err));
+    }
+    return status;
 }
 
 }  // namespace torv

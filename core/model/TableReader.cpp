@@ -98,7 +98,7 @@ private:
 
 }  // namespace
 
-bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason)
+bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason, std::string* headerLine)
 {
     const std::string osPath = Utf8FromCp1251(path);
     std::error_code ignored;
@@ -122,11 +122,21 @@ bool ReadTableLines(WorkState& work, const std::string& path, std::string& reaso
     work.g_fileLines.clear();
     PieceCutter cutter(work.g_fileLines);
     std::vector<char> buffer(1 << 16);
+    bool inHeader = headerLine != nullptr;
+    if (inHeader)
+        headerLine->clear();
     for (;;) {
         const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        std::size_t i = 0;
+        for (; inHeader && i < got; ++i) {
+            if (buffer[i] == '\n')
+                inHeader = false;
+            else if (headerLine->size() < kMaxHeaderLength)
+                *headerLine += buffer[i];
+        }
         // Once the table is full the rest is only read to its end.
         if (!cutter.Full())
-            for (std::size_t i = 0; i < got; ++i)
+            for (; i < got; ++i)
                 cutter.Put(buffer[i]);
         if (got < buffer.size())
             break;
@@ -134,6 +144,8 @@ bool ReadTableLines(WorkState& work, const std::string& path, std::string& reaso
     if (std::ferror(file.get()))
         throw CFileError(Cp1251FromUtf8("Ошибка чтения файла «" + osPath + "»."));
     cutter.Finish();
+    if (headerLine && !headerLine->empty() && headerLine->back() == '\r')
+        headerLine->pop_back();
     return true;
 }
 

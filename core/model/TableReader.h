@@ -16,8 +16,12 @@ inline constexpr std::size_t kMaxPieceLength = 999;
 // pieces ending with a line feed or after 999 characters; only the first
 // 10,000 pieces are kept, the rest is read and dropped. When the file cannot
 // be opened returns false with the reason and changes nothing. A read error
-// throws CFileError.
-bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason);
+// throws CFileError. With headerLine, the file's first line goes there
+// instead (without its line end, at most kMaxHeaderLength bytes) and the
+// pieces and their limit count from the line after it.
+bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason, std::string* headerLine = nullptr);
+
+inline constexpr std::size_t kMaxHeaderLength = 1 << 20;
 
 struct ParsedTable {
     bool completed = true;

@@ -58,6 +58,11 @@ public:
     // How the last run ended and what it gave.
     const RunOutcome& LastRun() const { return m_lastRun; }
 
+    // Set by a host before an open: the table's first line holds column
+    // names; it is kept in m_headerLine instead of being read as a row.
+    bool m_tableHasHeader = false;
+    std::string m_headerLine;
+
     // The engine behind the stages, chosen once and kept for every run.
     void SetEngine(EngineKind kind);
     EngineKind CurrentEngine() const { return m_engineKind; }

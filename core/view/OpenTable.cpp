@@ -24,7 +24,8 @@ void CTORV_SiView::OnOpenTable()
     // After a cancel the file last chosen is read again.
     std::string reason;
     try {
-        if (!ReadTableLines(m_work, m_strPathName, reason)) {
+        m_headerLine.clear();
+        if (!ReadTableLines(m_work, m_strPathName, reason, m_tableHasHeader ? &m_headerLine : nullptr)) {
             MessageBox(Texts::OpenFailed() + reason);
             return;
         }

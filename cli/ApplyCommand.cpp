@@ -1,0 +1,95 @@
+#include "ApplyCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "Evaluation.h"
+#include "EvaluationJson.h"
+#include "EvaluationSummary.h"
+#include "ModelJson.h"
+#include "OutputFile.h"
+#include "PredictionsCsv.h"
+
+namespace torv {
+
+namespace {
+
+// The whole model file; only a regular file is read, since a device such
+// as /dev/zero never ends.
+std::optional<std::string> ReadModelFile(const std::string& path, std::ostream& err)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        err << "torv: the model " << path << (std::filesystem::exists(path, error) ? " is not a file\n" : " does not exist\n");
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file || !text) {
+        err << "torv: the model " << path << " cannot be read\n";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+bool WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err)
+{
+    std::string reason;
+    if (WriteWholeFile(path, bytes, reason))
+        return true;
+    err << "torv: cannot write " << path << ": " << reason << '\n';
+    return false;
+}
+
+bool TableFitsModel(const Model& model, const BatchTable& table, const std::string& given, std::ostream& err)
+{
+    if (!table.Loaded()) {
+        ExplainEmptyTable(table, err);
+        return false;
+    }
+    if (!HeaderFitsColumns(table, given, err))
+        return false;
+    if (table.Columns() != model.columnCount) {
+        err << "torv: " << given << " has " << table.Columns() << " columns, the model's table had " << model.columnCount << '\n';
+        return false;
+    }
+    return true;
+}
+
+int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOptions& options, std::ostream& out,
+                    std::ostream& err)
+{
+    const Evaluation evaluation = Evaluate(model, ViewOf(*table.work));
+    PrintEvaluation(model, evaluation, out);
+    bool written = true;
+    if (options.predictionsFile)
+        written = WriteOutput(*options.predictionsFile, PredictionsCsv(evaluation), err) && written;
+    if (options.reportFile)
+        written = WriteOutput(*options.reportFile, EvaluationToJson(evaluation), err) && written;
+    return written ? 0 : 1;
+}
+
+int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
+{
+    const auto text = ReadModelFile(options.applyModel, err);
+    if (!text)
+        return 1;
+    Model model;
+    try {
+        model = ModelFromJson(*text);
+    } catch (const ModelFormatError& error) {
+        err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
+        return 1;
+    }
+    const auto table = OpenBatchTable(options.table, options.header, err);
+    if (!table || !TableFitsModel(model, *table, options.table, err))
+        return 1;
+    return EvaluateOnTable(model, *table, options, out, err);
+}
+
+}  // namespace torv
