@@ -155,20 +155,36 @@ void Speed()
     settings.target += std::to_string(shape.cols);
     settings.target += ".;";
     settings.value = "1";
+    ClassBuild build;
+    build.targetColumn = shape.cols - 1;
+    // Side by side, so that a busy machine weighs on both alike: a full run
+    // before and after every cross-validation, medians of each.
     std::vector<double> runs;
-    for (int i = 0; i < 5; ++i) {
+    std::vector<double> validations;
+    ClassCrossValidation cv;
+    const auto fullRun = [&] {
         const auto start = std::chrono::steady_clock::now();
         RunOnRows(table, settings);
         runs.push_back(Seconds(start));
+    };
+    fullRun();
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        cv = CrossValidateClasses(table, build, {}, true, 10, 1);
+        validations.push_back(Seconds(start));
+        fullRun();
+        fullRun();
     }
     std::sort(runs.begin(), runs.end());
-    ClassBuild build;
-    build.targetColumn = shape.cols - 1;
-    const auto start = std::chrono::steady_clock::now();
-    const ClassCrossValidation cv = CrossValidateClasses(table, build, {}, true, 10, 1);
-    const double tuned = Seconds(start);
-    std::printf("%d x %d reals: one full run %.3f s (median of 5), --cv 10 --tune %.2f s: %.1f times; accuracy %s\n",
-                shape.rows, shape.cols, runs[2], tuned, tuned / runs[2], Percent(cv.confusion).c_str());
+    std::sort(validations.begin(), validations.end());
+    const double run = runs[runs.size() / 2];
+    const double tuned = validations[1];
+    int edited = 0;
+    for (const ClassMeans& m : cv.chosen)
+        edited += m.editNeighbours > 0;
+    std::printf("%d x %d reals: one full run %.3f s (median of %zu), --cv 10 --tune %.2f s (median of 3): %.1f times; "
+                "accuracy %s; %d folds chose an edit\n",
+                shape.rows, shape.cols, run, runs.size(), tuned, tuned / run, Percent(cv.confusion).c_str(), edited);
 }
 
 }  // namespace

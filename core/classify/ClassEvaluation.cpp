@@ -47,10 +47,11 @@ ClassConfusion& ClassConfusion::operator+=(const ClassConfusion& other)
     return *this;
 }
 
-ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
-                               int targetColumn, const PredictionRule& rule, const std::vector<double>& classValues)
+std::vector<ClassConfusion> EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                                            int targetColumn, const std::vector<PredictionRule>& rules,
+                                            const std::vector<double>& classValues)
 {
-    ClassConfusion confusion(classValues);
+    std::vector<ClassConfusion> confusions(rules.size(), ClassConfusion(classValues));
     const auto indexOf = [&](double value) {
         const auto found = std::lower_bound(classValues.begin(), classValues.end(), value);
         return found != classValues.end() && *found == value ? static_cast<int>(found - classValues.begin()) : -1;
@@ -58,13 +59,23 @@ ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table
     for (int r : rows) {
         const int actual = indexOf(table[r][targetColumn]);
         if (actual < 0 || models.classes.empty()) {
-            ++confusion.unknownRows;
+            for (ClassConfusion& confusion : confusions)
+                ++confusion.unknownRows;
             continue;
         }
-        const int predicted = indexOf(models.classes[PredictClass(models, table[r], rule)].value);
-        ++confusion.counts[actual][predicted];
+        const std::vector<double> distances = TermDistances(models, table[r]);
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const int predicted = indexOf(models.classes[PredictClassFrom(models, distances, rules[i])].value);
+            ++confusions[i].counts[actual][predicted];
+        }
     }
-    return confusion;
+    return confusions;
+}
+
+ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                               int targetColumn, const PredictionRule& rule, const std::vector<double>& classValues)
+{
+    return EvaluateClasses(models, table, rows, targetColumn, std::vector<PredictionRule>{rule}, classValues).front();
 }
 
 namespace {

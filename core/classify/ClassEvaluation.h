@@ -29,6 +29,11 @@ struct ClassConfusion {
 ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
                                int targetColumn, const PredictionRule& rule, const std::vector<double>& classValues);
 
+// The same for several rules at once, one matrix per rule.
+std::vector<ClassConfusion> EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                                            int targetColumn, const std::vector<PredictionRule>& rules,
+                                            const std::vector<double>& classValues);
+
 // Stratified folds over any number of classes: the fold (0..k-1) of each
 // row, every class's rows shuffled and dealt in turn, each class going on
 // from the fold after the last one dealt, so that folds differ by at most

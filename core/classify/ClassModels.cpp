@@ -74,7 +74,19 @@ int ClassOf(const ClassModels& models, double value)
     return found != classes.end() && found->value == value ? static_cast<int>(found - classes.begin()) : -1;
 }
 
-ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build)
+std::vector<int> SearchedColumns(const TableRows& table, const ClassBuild& build)
+{
+    std::vector<int> columns;
+    const int columnCount = table.empty() ? 0 : static_cast<int>(table.front().size());
+    for (int col = 0; col < columnCount; ++col)
+        if (col != build.targetColumn &&
+            std::find(build.maskColumns.begin(), build.maskColumns.end(), col) == build.maskColumns.end())
+            columns.push_back(col);
+    return columns;
+}
+
+ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                             const NeighbourLists* neighbours)
 {
     ClassModels models;
     models.columnSpread = ColumnSpread(table, trainingRows);
@@ -86,12 +98,9 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
         std::vector<int> classes;
         for (int r : rows)
             classes.push_back(ClassOf(models, table[r][build.targetColumn]));
-        std::vector<int> columns;
-        const int columnCount = table.empty() ? 0 : static_cast<int>(table.front().size());
-        for (int col = 0; col < columnCount; ++col)
-            if (col != build.targetColumn && std::find(build.maskColumns.begin(), build.maskColumns.end(), col) == build.maskColumns.end())
-                columns.push_back(col);
-        std::vector<int> kept = RowsKeptByNeighbours(table, rows, classes, columns, build.editNeighbours);
+        std::vector<int> kept =
+            neighbours ? neighbours->RowsKept(rows, classes, build.editNeighbours)
+                       : RowsKeptByNeighbours(table, rows, classes, SearchedColumns(table, build), build.editNeighbours);
         // An edit that leaves nothing would leave no model either.
         if (!kept.empty()) {
             models.editedRows = static_cast<int>(rows.size() - kept.size());

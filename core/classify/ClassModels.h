@@ -47,9 +47,17 @@ std::string ValueText(double value);
 // The distinct values of the target column over the given rows, ascending.
 std::vector<double> ClassValues(const TableRows& table, const std::vector<int>& rows, int targetColumn);
 
+class NeighbourLists;
+
 // Builds the models on the given rows (0-based) of the table. The class
-// values are those of the training rows.
-ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build);
+// values are those of the training rows. The edit finds the neighbours in
+// lists made over a set that holds the training rows, when given; else
+// over the training rows.
+ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                             const NeighbourLists* neighbours = nullptr);
+
+// The columns a build searches: all but the target and the masked ones.
+std::vector<int> SearchedColumns(const TableRows& table, const ClassBuild& build);
 
 // The index of the class a row's target value is in, or -1 for a value no
 // model was built for.

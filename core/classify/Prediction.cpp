@@ -20,20 +20,30 @@ double DistanceFromTerm(const Term& term, const std::vector<double>& row, const 
     return distance;
 }
 
+std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row)
+{
+    std::vector<double> distances;
+    for (const ClassModels::Class& c : models.classes)
+        for (const Term& term : c.model.terms)
+            distances.push_back(DistanceFromTerm(term, row, models.columnSpread));
+    return distances;
+}
+
 namespace {
 
 // The class of the nearest term of at least the rule's rank: the higher
 // rank of equally near terms, then the earlier class.
-int NearestClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule)
+int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
 {
     int best = -1;
     double bestDistance = 0.0;
     unsigned bestRank = 0;
+    std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
         for (const Term& term : models.classes[c].model.terms) {
+            const double d = distances[t++];
             if (term.rank < static_cast<unsigned>(rule.minRank))
                 continue;
-            const double d = DistanceFromTerm(term, row, models.columnSpread);
             if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank)) {
                 best = static_cast<int>(c);
                 bestDistance = d;
@@ -48,20 +58,25 @@ int NearestClass(const ClassModels& models, const std::vector<double>& row, cons
 
 int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule)
 {
+    return PredictClassFrom(models, TermDistances(models, row), rule);
+}
+
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
     int best = -1;
     double bestScore = 0.0;
+    std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
         const ClassModels::Class& cls = models.classes[c];
         double score = 0.0;
         for (const Term& term : cls.model.terms) {
+            const double d = distances[t++];
             if (term.rank < static_cast<unsigned>(rule.minRank))
                 continue;
-            if (rule.soft > 0.0) {
-                const double share = static_cast<double>(term.rank) / std::max(1, cls.model.targetRows);
-                score += share * std::exp(-DistanceFromTerm(term, row, models.columnSpread) / rule.soft);
-            } else if (term.Covers(row)) {
+            if (rule.soft > 0.0)
+                score += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
+            else if (d == 0.0)
                 score += term.rank;
-            }
         }
         // Of equal scores, the class with more training rows, then the earlier one.
         const bool better = score > bestScore ||
@@ -74,7 +89,7 @@ int PredictClass(const ClassModels& models, const std::vector<double>& row, cons
     if (best >= 0)
         return best;
     if (rule.nearest) {
-        const int nearest = NearestClass(models, row, rule);
+        const int nearest = NearestClass(models, distances, rule);
         if (nearest >= 0)
             return nearest;
     }

@@ -35,4 +35,9 @@ double DistanceFromTerm(const Term& term, const std::vector<double>& row, const 
 // The index of the predicted class.
 int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule);
 
+// The distance of a row from every term of the models, class after class:
+// what every rule predicts from, found once for several rules.
+std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row);
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
+
 }  // namespace torv

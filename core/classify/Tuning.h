@@ -16,23 +16,33 @@ struct ClassMeans {
     bool operator==(const ClassMeans&) const = default;
 };
 
+// How the models of a choice are built.
+struct BuildMeans {
+    double tolerance = 0.0;
+    int editNeighbours = 0;
+};
+
 // The choices --tune tries, from the exact model with its plain vote on:
-// builds (tolerance, edit) times prediction rules. Of equally good ones
-// the earlier wins, so a means is taken only where it pays.
+// builds times prediction rules. Of equally good ones the earlier wins, so
+// a means is taken only where it pays.
 struct TuneGrid {
-    std::vector<double> tolerances = {0.0, 0.05};
-    std::vector<int> editNeighbours = {0, 3, 7};
+    std::vector<BuildMeans> builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
     std::vector<PredictionRule> rules = {
         {0, false, 0.0}, {0, true, 0.0}, {3, true, 0.0}, {10, true, 0.0}, {0, false, 0.01}, {0, false, 0.03},
     };
     int folds = 5;
-    // The inner cross-validation runs this many times over other folds,
-    // its counts added: one split of a small table is a noisy judge.
-    int repeats = 1;
+    // The inner cross-validation of a table of at most sampleRows rows runs
+    // this many times over other folds, its counts added: one split of a
+    // small table is a noisy judge, and a small table is cheap to split
+    // again. A sampled table's runs once.
+    int repeats = 3;
     // The inner cross-validation of a larger table runs on a stratified
     // sample of this many training rows: the choice needs the shape of the
-    // data, not all of it, and the search grows faster than the rows.
-    int sampleRows = 2000;
+    // data, not all of it, and the search grows faster than the rows. The
+    // edit is then not tried: the neighbours of a row in a sample lie
+    // farther than in the table, so what the edit does to the sample says
+    // little of what it would do to the table.
+    int sampleRows = 700;
 };
 
 struct TuneResult {
@@ -44,8 +54,9 @@ struct TuneResult {
 // Chooses the means by an inner stratified cross-validation on the given
 // training rows only. build gives the target, mask and engine; its means
 // are ignored.
+// neighbours, when given, hold lists over a set that holds the training rows.
 TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
-                     const TuneGrid& grid, std::uint64_t seed);
+                     const TuneGrid& grid, std::uint64_t seed, const NeighbourLists* neighbours = nullptr);
 
 // Outer stratified cross-validation over all rows of a table.
 struct ClassCrossValidation {

@@ -38,8 +38,7 @@ TEST(Tune, TakesTheNearestTermWhereRowsBeyondTheTermsBelongToTheMinority)
     AddRows(table, 0, 30, 1);
     AddRows(table, 40, 100, 0);
     TuneGrid plainAndNearest;
-    plainAndNearest.tolerances = {0.0};
-    plainAndNearest.editNeighbours = {0};
+    plainAndNearest.builds = {{}};
     plainAndNearest.rules = {{}, {0, true, 0.0}};
     const TuneResult result = TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1);
     EXPECT_EQ(result.chosen, (ClassMeans{0.0, 0, {0, true, 0.0}}));
@@ -55,8 +54,7 @@ TEST(Tune, OfEquallyGoodMeansKeepsTheMoreExact)
     AddRows(table, 40, 60, 1);
     AddRows(table, 70, 100, 0);
     TuneGrid plainAndNearest;
-    plainAndNearest.tolerances = {0.0};
-    plainAndNearest.editNeighbours = {0};
+    plainAndNearest.builds = {{}};
     plainAndNearest.rules = {{}, {0, true, 0.0}};
     EXPECT_EQ(TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1).chosen, ClassMeans{});
 }
