@@ -42,7 +42,8 @@ TEST(Tune, TakesTheNearestTermWhereRowsBeyondTheTermsBelongToTheMinority)
     plainAndNearest.rules = {{}, {0, true, 0.0}};
     const TuneResult result = TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1);
     EXPECT_EQ(result.chosen, (ClassMeans{0.0, 0, {0, true, 0.0}}));
-    EXPECT_EQ(result.rows, 90);
+    // Three inner cross-validations of the 90 rows.
+    EXPECT_EQ(result.rows, 3 * 90);
 }
 
 TEST(Tune, OfEquallyGoodMeansKeepsTheMoreExact)
@@ -67,12 +68,14 @@ TEST(Tune, ChoosesOnTheGivenRowsAndTheirSample)
     TuneGrid grid;
     grid.sampleRows = 45;
     grid.repeats = 2;
-    // The first 60 rows only, sampled down to 30 by halves of each class.
+    // The first 60 rows only, sampled down to 30 by halves of each class,
+    // and cross-validated once.
     std::vector<int> rows(60);
     for (int r = 0; r < 60; ++r)
         rows[r] = r;
     const TuneResult result = TuneMeans(table, rows, Build(), grid, 1);
-    EXPECT_EQ(result.rows, 2 * 30);
+    EXPECT_EQ(result.rows, 30);
+    EXPECT_EQ(result.chosen.editNeighbours, 0);
 }
 
 TEST(CrossValidateClasses, TunesEachFoldOnItsTrainingRows)

@@ -101,7 +101,7 @@ TEST_F(BatchClasses, TuneSaysWhatItChoseAndTheTestTableIsPredicted)
     const ProcessResult run =
         Torv({"iris.txt", "--target", "5", "--all-values", "--tune", "--test", "iris.txt", "--report", "t.json"});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_NE(run.out.find("Tuned on 150 inner predictions"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Tuned on 450 inner predictions"), std::string::npos) << run.out;
     const Json report = Json::parse(Read("t.json"));
     EXPECT_EQ(report["rows"], 150);
     EXPECT_TRUE(report["means"].contains("edit_neighbours"));
