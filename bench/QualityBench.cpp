@@ -48,11 +48,10 @@ const Variant kVariants[] = {
     {"exact", {}},
     {"tolerance 0.05", {0.05, 0, {}}},
     {"nearest", {0.0, 0, {0, true, 0.0}}},
-    {"min-rank 10", {0.0, 0, {10, true, 0.0}}},
-    {"edit 3", {0.0, 3, {0, true, 0.0}}},
+    {"nearest, min-rank 10", {0.0, 0, {10, true, 0.0}}},
+    {"nearest, edit 3", {0.0, 3, {0, true, 0.0}}},
     {"soft 0.01", {0.0, 0, {0, false, 0.01}}},
     {"edit 3, soft 0.03", {0.0, 3, {0, false, 0.03}}},
-    {"edit 3, soft 0.01", {0.0, 3, {0, false, 0.01}}},
     {"tune", {}, true},
 };
 
@@ -91,17 +90,7 @@ std::string MeansText(const ClassMeans& m)
     return text.str();
 }
 
-TuneGrid GridFromEnvironment()
-{
-    TuneGrid grid;
-    if (const char* f = std::getenv("TUNE_FOLDS"))
-        grid.folds = std::atoi(f);
-    if (const char* r = std::getenv("TUNE_REPEATS"))
-        grid.repeats = std::atoi(r);
-    return grid;
-}
-
-void Quality(const std::string& folder)
+void Quality(const std::string& folder, std::uint64_t seed)
 {
     std::printf("| table |");
     for (const Variant& v : kVariants)
@@ -117,7 +106,7 @@ void Quality(const std::string& folder)
         build.targetColumn = t.labelColumn - 1;
         std::printf("| %s (%zu × %zu) |", t.name.c_str(), table.size(), table.front().size());
         for (const Variant& v : kVariants) {
-            const ClassCrossValidation cv = CrossValidateClasses(table, build, v.means, v.tune, 10, 1, GridFromEnvironment());
+            const ClassCrossValidation cv = CrossValidateClasses(table, build, v.means, v.tune, 10, seed);
             std::printf(" %s |", Percent(cv.confusion).c_str());
             std::fflush(stdout);
             if (v.tune)
@@ -193,8 +182,9 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-        std::printf("usage: torv_quality [FOLDER] [--speed]\n"
+        std::printf("usage: torv_quality [FOLDER] [--seed S] [--speed]\n"
                     "  FOLDER   where the example tables are (default: the project's examples/)\n"
+                    "  --seed S the seed of the folds (default 1); the peer's figures stay those of its seed 1\n"
                     "  --speed  time --cv 10 --tune on a 10,000-row table beside one full run instead\n");
         return 0;
     }
@@ -202,6 +192,14 @@ int main(int argc, char** argv)
         Speed();
         return 0;
     }
-    Quality(args.empty() ? std::string(TORV_SOURCE_DIR "/examples") : args.front());
+    std::uint64_t seed = 1;
+    std::string folder = TORV_SOURCE_DIR "/examples";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--seed" && i + 1 < args.size())
+            seed = std::strtoull(args[++i].c_str(), nullptr, 10);
+        else
+            folder = args[i];
+    }
+    Quality(folder, seed);
     return 0;
 }
