@@ -19,7 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "BenchTables.h"
-#include "ChildRun.h"
+#include "ChildProcess.h"
 #include "Evaluation.h"
 #include "ModelJson.h"
 #include "TableReader.h"

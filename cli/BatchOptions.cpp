@@ -101,13 +101,11 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
 {
     const std::pair<const char*, bool> evaluations[] = {
         {"--model", o.modelFile.has_value()}, {"--test", o.testTable.has_value()}, {"--cv", o.folds.has_value()},
-        {"--report", o.reportFile.has_value()}, {"--seed", o.seed.has_value()}, {"--predictions", o.predictionsFile.has_value()}};
+        {"--report", o.reportFile.has_value()}, {"--seed", o.seed.has_value()}};
     if (o.list)
         for (const auto& [name, given] : evaluations)
             if (given)
                 return std::string("--list takes no ") + name;
-    if (o.predictionsFile)
-        return "--predictions belongs to apply";
     if (o.folds) {
         if (o.testTable)
             return "--cv takes no --test";

@@ -10,6 +10,7 @@
 #include "CrossValidationCommand.h"
 #include "HeaderLine.h"
 #include "ModelJson.h"
+#include "OutputFile.h"
 
 namespace torv {
 
@@ -92,9 +93,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         testTable = OpenBatchTable(*options->testTable, options->header, err);
         if (!testTable)
             return 1;
-        Model shape;
-        shape.columnCount = columns;
-        if (!TableFitsModel(shape, *testTable, *options->testTable, err))
+        if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;
     }
 

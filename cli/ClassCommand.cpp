@@ -8,6 +8,7 @@
 #include "ClassEvaluationJson.h"
 #include "ColumnLabel.h"
 #include "Folds.h"
+#include "OutputFile.h"
 
 namespace torv {
 

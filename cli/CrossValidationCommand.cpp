@@ -7,6 +7,7 @@
 #include "Cp1251.h"
 #include "EvaluationJson.h"
 #include "EvaluationSummary.h"
+#include "OutputFile.h"
 #include "Folds.h"
 
 namespace torv {
@@ -34,8 +35,13 @@ int RunCrossValidation(BatchTable& table, const RunSettings& settings, const Bat
         err << Utf8FromCp1251(run.stopped->status) << '\n';
         return 1;
     }
-    PrintCrossValidation(run.validation, out);
-    if (options.reportFile && !WriteOutput(*options.reportFile, CrossValidationToJson(run.validation), err))
+    Model inputs;
+    inputs.columnNames = table.names;
+    inputs.targetColumns = {targetColumn};
+    inputs.valueText = settings.value;
+    inputs.inverse = settings.inverse;
+    PrintCrossValidation(inputs, run.validation, out);
+    if (options.reportFile && !WriteOutput(*options.reportFile, CrossValidationToJson(inputs, run.validation), err))
         return 1;
     return 0;
 }

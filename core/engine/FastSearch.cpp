@@ -40,12 +40,9 @@ struct StopOnExit {
 void FastEngine::ClassifyAndSearch()
 {
     WorkState& w = m_work;
-    const int targetCount = ClassifyRows();
+    const auto [targetCount, statusPrefix] = StartSearch();
     if (targetCount == 0)
         return;
-    const std::string statusPrefix = SearchStatusPrefix(targetCount);
-    ProgressSetRange(1, targetCount);
-    ProgressSetStep(5);
 
     const SearchIndex index(w);
     std::vector<int> searched;

@@ -38,7 +38,7 @@ std::vector<std::string> CutFactors(const std::string& term)
     return factors;
 }
 
-void TrimLeadingWhiteSpace(std::string& text) { text.erase(0, text.find_first_not_of(" \t\n\v\f\r")); }
+void TrimLeadingWhiteSpace(std::string& text) { text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), IsBlank)); }
 
 // The term with only the first factor on each variable, the kept factors
 // in their order and each with the blanks that preceded it.

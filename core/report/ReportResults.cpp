@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "CTORV_SiView.h"
 #include "Cp1251.h"
@@ -35,7 +34,7 @@ std::string NumberText(unsigned number) { return FormatNumber(number, 32); }
 // A result file being written; none when the run writes no files or the
 // file could not be opened.
 struct ResultOutput {
-    std::optional<CResultFile> file;
+    CResultFile* file = nullptr;
     bool openFailed = false;
     void Write(const std::string& text)
     {
@@ -66,25 +65,22 @@ void CTORV_SiView::ReportResults()
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
     const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
+    // Nothing is replaced until all three files are complete; a return before
+    // that leaves the earlier set as it was. Without files every write goes
+    // nowhere and the report goes on.
+    CResultFiles files(inputTable);
     std::vector<std::string> shownNames;
-    // Without files every write goes nowhere and the report goes on.
     const auto openResult = [&](const std::string& name) {
         const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
         if (!m_writeFiles)
             return ResultOutput{};
-        ResultOutput output{CResultFile::Open(Utf8FromCp1251(shown), inputTable, shown)};
-        output.openFailed = !output.file;
+        ResultOutput output{files.Open(Utf8FromCp1251(shown), shown)};
+        output.openFailed = output.file == nullptr;
         if (output.openFailed)
             MessageBox(Texts::CannotOpenOutput());
         else
             shownNames.push_back(shown);
         return output;
-    };
-    const auto commit = [&](ResultOutput& output) {
-        if (!output.file)
-            return;
-        output.file->Commit();
-        m_lastRun.filesWritten.push_back(shownNames.back());
     };
 
     m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
@@ -122,7 +118,6 @@ void CTORV_SiView::ReportResults()
             torv.Write("\n");
         }
     }
-    commit(torv);
 
     ResultOutput ranks = openResult("ZnW.txt");
     if (ranks.openFailed)
@@ -130,7 +125,6 @@ void CTORV_SiView::ReportResults()
     number = 0;
     for (std::size_t i : reported)
         ranks.Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
-    commit(ranks);
 
     ResultOutput conditions = openResult("RImp.txt");
     if (conditions.openFailed)
@@ -139,7 +133,14 @@ void CTORV_SiView::ReportResults()
     for (const std::string& term : w.g_reportTerms)
         for (const std::string& line : ConditionLines(++number, term))
             conditions.Write(line + "\n");
-    commit(conditions);
+
+    if (!m_writeFiles)
+        return;
+    if (!files.Commit()) {
+        MessageBox(Texts::CannotOpenOutput());
+        return;
+    }
+    m_lastRun.filesWritten = shownNames;
 }
 
 }  // namespace torv

@@ -20,12 +20,9 @@ void CTORV_SiView::ClassifyAndSearch()
 void PlainEngine::ClassifyAndSearch()
 {
     WorkState& w = m_work;
-    const int targetCount = ClassifyRows();
+    const auto [targetCount, statusPrefix] = StartSearch();
     if (targetCount == 0)
         return;
-    const std::string statusPrefix = SearchStatusPrefix(targetCount);
-    ProgressSetRange(1, targetCount);
-    ProgressSetStep(5);
     int processed = 0;
 
     for (int i = 0; i < w.g_rowCount; ++i) {

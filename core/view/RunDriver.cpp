@@ -16,13 +16,7 @@ namespace {
 std::vector<int> TokenColumns(const std::string& field)
 {
     std::vector<int> columns;
-    std::size_t pos = field.find_first_not_of(kSeparators);
-    while (pos != std::string::npos) {
-        const std::size_t end = std::min(field.find_first_of(kSeparators, pos), field.size());
-        const std::string_view token = std::string_view(field).substr(pos, end - pos);
-        columns.push_back(LeadingInteger(token.substr(1)) - 1);
-        pos = field.find_first_not_of(kSeparators, end);
-    }
+    ForEachPiece(field, [&columns](std::string_view token) { columns.push_back(LeadingInteger(token.substr(1)) - 1); });
     return columns;
 }
 

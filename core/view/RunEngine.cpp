@@ -9,7 +9,7 @@ namespace torv {
 
 RunEngine::RunEngine(CTORV_SiView& view) : m_view(view), m_work(view.Work()), m_strStatus(view.m_strStatus) {}
 
-int RunEngine::ClassifyRows()
+RunEngine::SearchStart RunEngine::StartSearch()
 {
     WorkState& w = m_work;
     w.g_collisionCount = 0;
@@ -24,19 +24,16 @@ int RunEngine::ClassifyRows()
     }
     if (targetCount == 0) {
         MessageBox(Texts::NoTargetRows());
-        return 0;
+        return {};
     }
     if (targetCount == w.g_rowCount) {
         MessageBox(Texts::NoNonTargetRows());
-        return 0;
+        return {};
     }
     w.g_allowedNonTarget = AllowedNonTargetRows(m_view.m_tolerance, w.g_rowCount - targetCount);
-    return targetCount;
-}
-
-std::string RunEngine::SearchStatusPrefix(int targetCount)
-{
-    return Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix();
+    ProgressSetRange(1, targetCount);
+    ProgressSetStep(5);
+    return {targetCount, Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix()};
 }
 
 void RunEngine::ProgressSetRange(int lower, int upper) { m_view.ProgressSetRange(lower, upper); }

@@ -30,11 +30,16 @@ public:
     virtual void EliminateRedundantTerms() = 0;
 
 protected:
-    // Classifies the rows as target and non-target rows; 0 when the division
-    // leaves nothing to separate (its message shown) and the search ends.
-    int ClassifyRows();
-    // " Целевых строк :N. Обрабатывается : ", followed by k while row k is searched.
-    static std::string SearchStatusPrefix(int targetCount);
+    // The opening of a search: the rows classified as target and non-target
+    // rows, the progress bar set to the target rows. No target rows when
+    // the division leaves nothing to separate (its message shown) and the
+    // search ends.
+    struct SearchStart {
+        int targetCount = 0;
+        // " Целевых строк :N. Обрабатывается : ", followed by k while row k is searched.
+        std::string statusPrefix;
+    };
+    SearchStart StartSearch();
 
     void ProgressSetRange(int lower, int upper);
     void ProgressSetStep(int step);

@@ -49,7 +49,7 @@ TEST(BatchHeader, LeavesTheListTheStatusAndTheResultFilesAsWithoutIt)
         const Outputs withHeader = RunOn(dir, named);
         EXPECT_EQ(withHeader.run.exitStatus, 0) << withHeader.run.err;
         EXPECT_EQ(withHeader.run.out, plain.run.out);
-        EXPECT_EQ(withHeader.run.err, plain.run.err);
+        EXPECT_EQ(WithoutDuration(withHeader.run.err), WithoutDuration(plain.run.err));
         EXPECT_EQ(withHeader.files, plain.files);
     }
 }

@@ -82,7 +82,7 @@ TEST_F(BatchModel, TestTableEvaluatesAsApplyDoesAfterTheUsualRun)
     const ProcessResult tested = Torv(dir, {"iris.txt", "--target", "5", "--value", "1", "--test", "iris.txt", "--report", "t.json"});
     const ProcessResult apply = Torv(dir, {"apply", "m.json", "iris.txt", "--report", "a.json"});
     ASSERT_EQ(tested.exitStatus, 0) << tested.err;
-    EXPECT_EQ(tested.err, alone.err);
+    EXPECT_EQ(WithoutDuration(tested.err), WithoutDuration(alone.err));
     EXPECT_EQ(tested.out, alone.out + "\n" + apply.out);
     EXPECT_EQ(ReadBytes(dir.Path() / "t.json"), ReadBytes(dir.Path() / "a.json"));
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reduce/Engines.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -53,8 +53,8 @@ class RepeatCases : public testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatCases, KeepsTheFirstFactorOnEachVariable)
 {
-    for (const auto& [engine, engineName] : kEngines)
-        EXPECT_EQ(RewrittenAlone(GetParam().term, engine), GetParam().rewritten) << engineName;
+    for (const EngineKind engine : kEngines)
+        EXPECT_EQ(RewrittenAlone(GetParam().term, engine), GetParam().rewritten) << EngineName(engine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,14 +83,14 @@ TEST(RemoveRepeatedFactors, KeepsATermOfMoreThanAHundredFactorsWhole)
     }
     term += Factor("0.", "<", 150, "<", "1.");
 
-    for (const auto& [engine, engineName] : kEngines)
-        EXPECT_EQ(RewrittenAlone(term, engine), expected) << engineName;
+    for (const EngineKind engine : kEngines)
+        EXPECT_EQ(RewrittenAlone(term, engine), expected) << EngineName(engine);
 }
 
 TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
 {
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         TestView t;
         t.view.SetEngine(engine);
         WorkState& w = *t.work;

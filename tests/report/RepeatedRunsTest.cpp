@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -28,7 +29,7 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // the first, which are those of the stored case.
 TEST(RepeatedRuns, GiveTheSameListAndFilesInOneSession)
 {
-    for (const EngineKind engine : {EngineKind::Plain, EngineKind::Fast}) {
+    for (const EngineKind engine : kEngines) {
         TempDir dir;
         fs::copy_file(kCase / "biopsy.txt", dir.Path() / "biopsy.txt");
         TestView t;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -200,7 +201,7 @@ TEST_F(RunDriver, TheNextRunAfterAFailureRunsAgain)
 // leave nothing that a later run would report, even on another table.
 TEST(RunBrokenOff, InTheSearchLeavesNoTermsForTheNextRun)
 {
-    for (const auto engine : {EngineKind::Plain, EngineKind::Fast}) {
+    for (const EngineKind engine : kEngines) {
         TempDir dir;
         const std::string first = dir.Write("first.txt", "1 0 1\n0 1 1\n0 0 0\n1 1 0\n2 2 1\n").string();
         const std::string second = dir.Write("second.txt", "5 1\n6 0\n7 1\n").string();

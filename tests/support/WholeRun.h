@@ -6,6 +6,7 @@
 
 #include "CTORV_SiView.h"
 #include "Model.h"
+#include "support/Engines.h"
 
 namespace torv {
 
@@ -38,9 +39,5 @@ std::string ModelText(const Model& model);
 // other non-target rows than it lists (none for an exact term); empty when
 // every term covers exactly its rows.
 std::string InexactTerm(const Model& model, const WorkState& work);
-
-// Runs to compare: the engines in the order the reference comes first.
-inline constexpr EngineKind kEngines[] = {EngineKind::Plain, EngineKind::Fast};
-inline const char* EngineName(EngineKind kind) { return kind == EngineKind::Plain ? "plain engine" : "fast engine"; }
 
 }  // namespace torv
