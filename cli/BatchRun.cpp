@@ -112,7 +112,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->folds)
         return RunCrossValidation(table, settings, *options, out, err);
 
-    const RunOutcome outcome = view.Run(settings);
+    const RunOutcome& outcome = view.Run(settings);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;

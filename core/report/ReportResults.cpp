@@ -31,14 +31,12 @@ std::string DisplayForm(const std::string& term) { return term.substr(0, term.si
 
 std::string NumberText(unsigned number) { return FormatNumber(number, 32); }
 
-// A result file being written; none when the run writes no files or the
-// file could not be opened.
+// A result file being written; none when the run writes no files.
 struct ResultOutput {
     CResultFile* file = nullptr;
-    bool openFailed = false;
-    void Write(const std::string& text)
+    void Write(const std::string& text) const
     {
-        if (file)
+        if (file != nullptr)
             file->Write(text);
     }
 };
@@ -66,27 +64,28 @@ void CTORV_SiView::ReportResults()
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
     const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
     // Nothing is replaced until all three files are complete; a return before
-    // that leaves the earlier set as it was. Without files every write goes
-    // nowhere and the report goes on.
+    // that leaves the earlier set as it was.
     CResultFiles files(inputTable);
     std::vector<std::string> shownNames;
-    const auto openResult = [&](const std::string& name) {
-        const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+    // Without files every write goes nowhere and the report goes on; false
+    // when a file cannot be opened (its message shown).
+    const auto openResult = [&](const std::string& name, ResultOutput& output) {
         if (!m_writeFiles)
-            return ResultOutput{};
-        ResultOutput output{files.Open(Utf8FromCp1251(shown), shown)};
-        output.openFailed = output.file == nullptr;
-        if (output.openFailed)
+            return true;
+        const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+        output.file = files.Open(Utf8FromCp1251(shown), shown);
+        if (output.file == nullptr) {
             MessageBox(Texts::CannotOpenOutput());
-        else
-            shownNames.push_back(shown);
-        return output;
+            return false;
+        }
+        shownNames.push_back(shown);
+        return true;
     };
 
     m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
 
-    ResultOutput torv = openResult("Torv.txt");
-    if (torv.openFailed)
+    ResultOutput torv;
+    if (!openResult("Torv.txt", torv))
         return;
     const auto both = [&](const std::string& line) {
         torv.Write(line + "\n");
@@ -119,15 +118,15 @@ void CTORV_SiView::ReportResults()
         }
     }
 
-    ResultOutput ranks = openResult("ZnW.txt");
-    if (ranks.openFailed)
+    ResultOutput ranks;
+    if (!openResult("ZnW.txt", ranks))
         return;
     number = 0;
     for (std::size_t i : reported)
         ranks.Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
 
-    ResultOutput conditions = openResult("RImp.txt");
-    if (conditions.openFailed)
+    ResultOutput conditions;
+    if (!openResult("RImp.txt", conditions))
         return;
     number = 0;
     for (const std::string& term : w.g_reportTerms)

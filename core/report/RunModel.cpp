@@ -1,12 +1,15 @@
+#include <algorithm>
+#include <utility>
+
 #include "CTORV_SiView.h"
 #include "Cp1251.h"
 #include "StateCodes.h"
 
 namespace torv {
 
-Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported) const
+Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
 {
-    const WorkState& w = m_work;
+    WorkState& w = m_work;
     Model model;
     model.tablePath = Utf8FromCp1251(m_strPathName);
     model.rowCount = w.g_rowCount;
@@ -25,12 +28,13 @@ Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported) const
         ++(w.g_rowClass[row] == kTargetRow ? model.targetRows : model.nonTargetRows);
     model.collisions = w.g_collisionCount;
 
-    // Stages fed term texts alone have no numbers to give.
+    // Stages fed term texts alone have no numbers to give. The report empties
+    // the sorted lists after it, so the terms move.
     if (w.g_sortedModels.size() != w.g_sortedTerms.size())
         return model;
     int number = 0;
     for (std::size_t i : reported) {
-        Term term = w.g_sortedModels[i];
+        Term term = std::move(w.g_sortedModels[i]);
         term.number = ++number;
         // Exact terms cover no non-target row; only a tolerance needs the scan.
         if (w.g_allowedNonTarget > 0)

@@ -52,7 +52,7 @@ public:
 
     // A run with the given settings in the form's fields: what every host
     // but the window calls. The window's Run command is OnRun.
-    RunOutcome Run(const RunSettings& settings);
+    const RunOutcome& Run(const RunSettings& settings);
     // The settings in the form's fields and the view, as a run would take them.
     void ApplySettings(const RunSettings& settings);
     // How the last run ended and what it gave.
@@ -77,8 +77,8 @@ private:
     friend class RunEngine;
 
     // The model of the reported terms (indexes into the sorted lists), from
-    // the values of the run.
-    Model BuildModel(const std::vector<std::size_t>& reported) const;
+    // the values of the run; the terms move out of the sorted lists.
+    Model BuildModel(const std::vector<std::size_t>& reported);
 
     void UpdateData(bool saveAndValidate) { m_host.UpdateData(*this, saveAndValidate); }
     void MessageBox(const std::string& text)

@@ -35,7 +35,7 @@ void CTORV_SiView::ApplySettings(const RunSettings& settings)
     SetEngine(settings.engine);
 }
 
-RunOutcome CTORV_SiView::Run(const RunSettings& settings)
+const RunOutcome& CTORV_SiView::Run(const RunSettings& settings)
 {
     ApplySettings(settings);
     OnRun();
