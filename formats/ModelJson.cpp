@@ -308,7 +308,9 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
         result.models.classes.push_back(std::move(c));
     }
     const int classCount = static_cast<int>(result.models.classes.size());
-    result.models.majority = classes["majority"].Integer(0, std::max(0, classCount - 1));
+    if (classCount == 0)
+        classes["models"].Fail("holds no class");
+    result.models.majority = classes["majority"].Integer(0, classCount - 1);
     return result;
 }
 
