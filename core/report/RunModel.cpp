@@ -2,7 +2,6 @@
 #include <utility>
 
 #include "CTORV_SiView.h"
-#include "Cp1251.h"
 #include "StateCodes.h"
 
 namespace torv {
@@ -11,7 +10,7 @@ Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
 {
     WorkState& w = m_work;
     Model model;
-    model.tablePath = Utf8FromCp1251(m_strPathName);
+    model.tablePath = m_tablePath;
     model.rowCount = w.g_rowCount;
     model.columnCount = w.g_colCount;
     for (int i = 0; i < std::min(w.g_targetColCount, kMaxCols); ++i)

@@ -9,8 +9,8 @@
 
 namespace torv {
 
-// What a run is given: the form's fields as the user fills them, where the
-// result files go and which engine computes. Texts are Windows-1251.
+// What a run is given: the form's fields as the user fills them (texts in
+// Windows-1251), where the result files go and which engine computes.
 struct RunSettings {
     std::string target;         // the target field, "X3;"
     std::string mask;           // the mask field, "X1;X4;"
@@ -21,8 +21,8 @@ struct RunSettings {
     // the passes of a term stop once no more of them remain. 0 gives the
     // exact terms.
     double tolerance = 0.0;
-    // The result files go to this directory instead of beside the table;
-    // every text stays as without it.
+    // The result files go to this directory (a file system path) instead of
+    // beside the table; every text stays as without it.
     std::optional<std::string> outputDir;
     // Without files the run gives its list, status and model only.
     bool writeFiles = true;
