@@ -58,9 +58,9 @@ const Variant kVariants[] = {
 TableRows LoadTable(const std::string& path)
 {
     const auto work = std::make_unique<WorkState>();
-    std::string reason;
-    if (!ReadTableLines(*work, path, reason)) {
-        std::fprintf(stderr, "torv_quality: %s: %s\n", path.c_str(), reason.c_str());
+    const TableRead read = ReadTableLines(*work, path, path);
+    if (!read.opened) {
+        std::fprintf(stderr, "torv_quality: %s: %s\n", path.c_str(), read.reason.c_str());
         std::exit(1);
     }
     ParseTableLines(*work);
