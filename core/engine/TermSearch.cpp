@@ -66,9 +66,11 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
-    if (!FirstPass()) {
+    // A term whose remaining non-target rows are within the tolerance is complete.
+    const auto withinTolerance = [&] { return m_remaining.size() <= static_cast<std::size_t>(m_work.g_allowedNonTarget); };
+    if (!FirstPass() && !withinTolerance()) {
         int blockedP = m_factors.back().p;
-        while (!LaterPass(blockedP))
+        while (!LaterPass(blockedP) && !withinTolerance())
             blockedP = m_factors.back().p;
     }
     Finish(term);

@@ -126,6 +126,7 @@ private:
     EngineKind m_engineKind = EngineKind::Fast;
     std::unique_ptr<RunEngine> m_engine;
     std::optional<std::string> m_outputDir;
+    double m_tolerance = 0.0;
     bool m_writeFiles = true;
     bool m_running = false;
     RunOutcome m_lastRun;
