@@ -1,103 +1,304 @@
 #include "BatchOptions.h"
 
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include <CLI/CLI.hpp>
+
 #include "FormatNumber.h"
+#include "Tolerance.h"
 
 namespace torv {
 
 const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "   or: torv TABLE --list\n"
+    "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
+    "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
+    "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
+    "   or: torv TABLE --list [--header]\n"
+    "   or: torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
     "   or: torv --help | --version\n"
     "\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
-    "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\"\n"
+    "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\", or with --header its name\n"
     "  --value TEXT   the target value as typed in the form (default 1.0)\n"
-    "  --mask COLS    comma-separated columns that take no part\n"
+    "  --mask COLS    comma-separated columns (numbers, or with --header names) that take no part\n"
     "  --inverse      the inverse model: target rows are those whose target differs from the value\n"
     "  --numbers      list the covered rows of each term\n"
     "  --out DIR      write Torv.txt, ZnW.txt and RImp.txt to DIR instead of beside TABLE\n"
+    "  --tolerance T  a term may keep inside up to the share T (0 <= T < 1) of the\n"
+    "                 non-target rows; its conditions stop once it does (default 0)\n"
+    "  --all-values   also build one model per value of the target column; --model,\n"
+    "                 --test, --cv and apply then predict the class of each row\n"
+    "  --nearest      a row no term covers goes to the class of the nearest term\n"
+    "                 (default: the class with most training rows)\n"
+    "  --min-rank R   terms covering fewer than R rows take no part in predictions\n"
+    "  --soft H       every term votes, weighted by exp(-distance / H) (H > 0)\n"
+    "  --edit K       leave out training rows whose K nearest rows mostly hold another class\n"
+    "  --tune         choose the tolerance and the means above by an inner\n"
+    "                 cross-validation on the training rows\n"
     "  --list         print the variables list of TABLE\n"
+    "  --header       the first line of each table holds column names, not numbers\n"
+    "  --model FILE   also write the model of the run as JSON\n"
+    "  --test TABLE2  evaluate the model on TABLE2, which has the columns of TABLE\n"
+    "  --cv K         stratified K-fold cross-validation instead of a run; writes no result files\n"
+    "  --seed S       the seed of the folds (default 1), a whole number\n"
+    "  --report FILE  write the evaluation (of --test, --cv or apply) as JSON\n"
     "  --help         print this help\n"
     "  --version      print the version of torv\n"
     "\n"
-    "Result lines go to stdout; messages and the final status to stderr.\n"
+    "  apply          evaluate the terms of MODEL (a file of --model) on TABLE\n"
+    "  --predictions FILE  write one CSV line per row: row,terms,predicted,actual\n"
+    "\n"
+    "Result lines and evaluations go to stdout; messages and the final status to stderr.\n"
     "Exit status: 0 done, 1 failed, 2 usage error.\n";
+
+namespace {
+
+// A value given as a separate argument; the last of repeated options counts.
+CLI::Option* AddText(CLI::App& app, const std::string& name, std::optional<std::string>& into)
+{
+    return app
+        .add_option_function<std::string>(
+            name, [&into](const std::string& value) { into = value; }, "")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// A whole number without sign, or beyond the range of T.
+template <typename T>
+struct Whole {
+    T value{};
+    bool beyond = false;
+};
+
+template <typename T>
+std::optional<Whole<T>> WholeNumber(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    Whole<T> number;
+    number.beyond = std::from_chars(text.data(), text.data() + text.size(), number.value).ec == std::errc::result_out_of_range;
+    return number;
+}
+
+// "--target: 1 required TEXT missing" names the option before its colon.
+std::string MissingValue(const CLI::ArgumentMismatch& mismatch)
+{
+    const std::string text = mismatch.what();
+    return text.substr(0, text.find(':')) + " needs a value";
+}
+
+// The first argument that no option took: an option the command does not
+// have, or a second table.
+bool Extras(const std::vector<std::string>& extras, std::string& error)
+{
+    if (extras.empty())
+        return false;
+    const std::string& arg = extras.front();
+    error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg : "more than one TABLE: " + arg;
+    return true;
+}
+
+std::optional<std::string> ConflictingOption(const BatchOptions& o)
+{
+    const std::pair<const char*, bool> evaluations[] = {
+        {"--model", o.modelFile.has_value()}, {"--test", o.testTable.has_value()}, {"--cv", o.folds.has_value()},
+        {"--report", o.reportFile.has_value()}, {"--seed", o.seed.has_value()}};
+    if (o.list)
+        for (const auto& [name, given] : evaluations)
+            if (given)
+                return std::string("--list takes no ") + name;
+    if (o.folds) {
+        if (o.testTable)
+            return "--cv takes no --test";
+        if (o.modelFile)
+            return "--cv writes no model: it takes no --model";
+        if (o.outDir)
+            return "--cv writes no result files: it takes no --out";
+    }
+    const bool classMeans = o.tune || o.nearest || o.minRank > 0 || o.soft > 0.0 || o.edit > 0;
+    if (classMeans && !o.allValues)
+        return std::string(o.tune ? "--tune" : "--nearest, --min-rank, --soft and --edit") + " need --all-values";
+    if (o.allValues && o.inverse)
+        return "--all-values builds a model per value: it takes no --inverse";
+    if (o.allValues && o.list)
+        return "--list takes no --all-values";
+    if (o.seed && !o.folds)
+        return "--seed needs --cv";
+    if (o.reportFile && !o.testTable && !o.folds)
+        return "--report needs --test or --cv";
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& args, std::string& error)
 {
     BatchOptions options;
-    bool haveTable = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto takeValue = [&](std::optional<std::string>& into) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            into = args[++i];
-            return true;
-        };
-        std::optional<std::string> value;
-        if (arg == "--help" || arg == "-h") {
-            options.help = true;
-            return options;
-        } else if (arg == "--version") {
-            options.version = true;
-            return options;
-        } else if (arg == "--list") {
-            options.list = true;
-        } else if (arg == "--inverse") {
-            options.inverse = true;
-        } else if (arg == "--numbers") {
-            options.numbers = true;
-        } else if (arg == "--target") {
-            if (!takeValue(options.target))
-                return std::nullopt;
-        } else if (arg == "--mask") {
-            if (!takeValue(options.mask))
-                return std::nullopt;
-        } else if (arg == "--out") {
-            if (!takeValue(options.outDir))
-                return std::nullopt;
-            if (options.outDir->empty()) {
-                error = "--out needs a directory";
-                return std::nullopt;
-            }
-        } else if (arg == "--engine") {
-            if (!takeValue(value))
-                return std::nullopt;
-            if (*value != "plain" && *value != "fast") {
-                error = "--engine takes plain or fast";
-                return std::nullopt;
-            }
-            options.plainEngine = *value == "plain";
-        } else if (arg == "--value") {
-            if (!takeValue(value))
-                return std::nullopt;
-            options.value = *value;
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            error = "unknown option " + arg;
+    std::optional<std::string> table;
+    std::optional<std::string> value;
+    std::optional<std::string> engine;
+
+    CLI::App app("torv", "torv");
+    app.set_help_flag();
+    app.allow_extras();
+    app.add_flag("-h,--help", options.help);
+    app.add_flag("--version", options.version);
+    app.add_flag("--list", options.list);
+    app.add_flag("--inverse", options.inverse);
+    app.add_flag("--numbers", options.numbers);
+    app.add_flag("--header", options.header);
+    AddText(app, "--target", options.target);
+    AddText(app, "--mask", options.mask);
+    AddText(app, "--value", value);
+    AddText(app, "--out", options.outDir);
+    AddText(app, "--engine", engine);
+    app.add_flag("--all-values", options.allValues);
+    app.add_flag("--tune", options.tune);
+    app.add_flag("--nearest", options.nearest);
+    std::optional<std::string> minRank;
+    std::optional<std::string> soft;
+    std::optional<std::string> editNeighbours;
+    AddText(app, "--min-rank", minRank);
+    AddText(app, "--soft", soft);
+    AddText(app, "--edit", editNeighbours);
+    std::optional<std::string> tolerance;
+    AddText(app, "--tolerance", tolerance);
+    AddText(app, "--model", options.modelFile);
+    AddText(app, "--test", options.testTable);
+    AddText(app, "--report", options.reportFile);
+    std::optional<std::string> folds;
+    std::optional<std::string> seed;
+    AddText(app, "--cv", folds);
+    AddText(app, "--seed", seed);
+    AddText(app, "TABLE", table);
+
+    std::optional<std::string> applyModel;
+    std::optional<std::string> applyTable;
+    CLI::App* apply = app.add_subcommand("apply");
+    apply->set_help_flag();
+    apply->allow_extras();
+    apply->add_flag("-h,--help", options.help);
+    apply->add_flag("--header", options.header);
+    AddText(*apply, "--predictions", options.predictionsFile);
+    AddText(*apply, "--report", options.reportFile);
+    AddText(*apply, "MODEL", applyModel);
+    AddText(*apply, "TABLE", applyTable);
+
+    // CLI11 takes a vector of arguments last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ArgumentMismatch& mismatch) {
+        error = MissingValue(mismatch);
+        return std::nullopt;
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
+        return std::nullopt;
+    }
+    if (options.help || options.version)
+        return options;
+    if (Extras(app.remaining(), error) || Extras(apply->remaining(), error))
+        return std::nullopt;
+
+    if (value)
+        options.value = *value;
+    if (options.outDir && options.outDir->empty()) {
+        error = "--out needs a directory";
+        return std::nullopt;
+    }
+    if (engine) {
+        if (*engine != "plain" && *engine != "fast") {
+            error = "--engine takes plain or fast";
             return std::nullopt;
-        } else if (!haveTable) {
-            options.table = arg;
-            haveTable = true;
-        } else {
-            error = "more than one TABLE: " + arg;
+        }
+        options.plainEngine = *engine == "plain";
+    }
+
+    if (tolerance) {
+        const char* end = tolerance->data() + tolerance->size();
+        const auto [stop, failure] = std::from_chars(tolerance->data(), end, options.tolerance);
+        if (failure != std::errc() || stop != end || !(options.tolerance >= 0.0 && options.tolerance < kMaxTolerance)) {
+            error = "--tolerance takes a number from 0 up to but not including 1";
             return std::nullopt;
         }
     }
-    if (!haveTable) {
+    if (minRank) {
+        const auto number = WholeNumber<int>(*minRank);
+        if (!number || number->beyond) {
+            error = "--min-rank takes a whole number R";
+            return std::nullopt;
+        }
+        options.minRank = number->value;
+    }
+    if (editNeighbours) {
+        const auto number = WholeNumber<int>(*editNeighbours);
+        if (!number || number->beyond || number->value < 1) {
+            error = "--edit takes a whole number K from 1 on";
+            return std::nullopt;
+        }
+        options.edit = number->value;
+    }
+    if (soft) {
+        const char* end = soft->data() + soft->size();
+        const auto [stop, failure] = std::from_chars(soft->data(), end, options.soft);
+        if (failure != std::errc() || stop != end || !(options.soft > 0.0 && options.soft < 1e300)) {
+            error = "--soft takes a number above 0";
+            return std::nullopt;
+        }
+    }
+    if (folds) {
+        const auto count = WholeNumber<long long>(*folds);
+        if (!count) {
+            error = "--cv takes a whole number K";
+            return std::nullopt;
+        }
+        // A count beyond the range is beyond every table too.
+        options.folds = count->beyond ? std::numeric_limits<long long>::max() : count->value;
+    }
+    if (seed) {
+        const auto number = WholeNumber<std::uint64_t>(*seed);
+        if (!number || number->beyond) {
+            error = "--seed takes a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+            return std::nullopt;
+        }
+        options.seed = number->value;
+    }
+
+    if (apply->parsed()) {
+        options.apply = true;
+        if (table) {
+            error = "apply takes its TABLE after MODEL: " + *table;
+            return std::nullopt;
+        }
+        if (!applyModel || !applyTable) {
+            error = "apply needs MODEL and TABLE";
+            return std::nullopt;
+        }
+        options.applyModel = *applyModel;
+        options.table = *applyTable;
+        return options;
+    }
+
+    if (!table) {
         error = "no TABLE given";
         return std::nullopt;
     }
+    options.table = *table;
     if (options.list == options.target.has_value()) {
         error = options.list ? "--list takes no --target" : "--target or --list is needed";
+        return std::nullopt;
+    }
+    if (const auto conflict = ConflictingOption(options)) {
+        error = *conflict;
         return std::nullopt;
     }
     return options;
 }
 
-std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, std::string& error)
+std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
+                                       FieldError& error)
 {
     std::string tokens;
     if (cols.empty())
@@ -105,13 +306,28 @@ std::optional<std::string> FieldTokens(const std::string& cols, int columnCount,
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = std::min(cols.find(',', start), cols.size());
-        std::string item = cols.substr(start, comma - start);
+        const std::string given = cols.substr(start, comma - start);
+        const auto named = std::find(names.begin(), names.end(), given);
+        std::string item = given;
         if (!item.empty() && (item[0] == 'X' || item[0] == 'x'))
             item.erase(0, 1);
         const bool digitsOnly = !item.empty() && item.size() <= 9 && item.find_first_not_of("0123456789") == std::string::npos;
-        const int column = digitsOnly ? std::stoi(item) : 0;
+        int column = 0;
+        // A name the header holds wins over the column number it may look like.
+        if (named != names.end()) {
+            if (std::find(named + 1, names.end(), given) != names.end()) {
+                error = {"more than one column is named \"" + given + "\"", true};
+                return std::nullopt;
+            }
+            column = static_cast<int>(named - names.begin()) + 1;
+        } else if (digitsOnly) {
+            column = std::stoi(item);
+        } else if (!names.empty() && !given.empty() && given.find_first_of("+-0123456789") != 0) {
+            error = {"no column is named \"" + given + "\"", true};
+            return std::nullopt;
+        }
         if (column < 1 || column > columnCount) {
-            error = "column \"" + cols.substr(start, comma - start) + "\" is not one of 1.." + std::to_string(columnCount);
+            error = {"column \"" + given + "\" is not one of 1.." + std::to_string(columnCount), false};
             return std::nullopt;
         }
         // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text at -O2.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,30 @@ struct BatchOptions {
     bool inverse = false;
     bool numbers = false;
     std::optional<std::string> outDir;
+    double tolerance = 0.0;  // 0 <= T < 1; 0 gives the exact terms
     // Hidden --engine plain|fast: the plain stages, for comparing and measuring.
     bool plainEngine = false;
+
+    // The first line of each table holds column names.
+    bool header = false;
+    std::optional<std::string> modelFile;    // --model: the run's model as JSON
+    std::optional<std::string> testTable;    // --test: a table the model is evaluated on
+    std::optional<std::string> reportFile;   // --report: the evaluation as JSON
+    std::optional<long long> folds;          // --cv K; checked against the table's rows
+    std::optional<std::uint64_t> seed;       // --seed S
+
+    // One model per class: --all-values, its means and --tune.
+    bool allValues = false;
+    bool tune = false;
+    bool nearest = false;                  // --nearest
+    int minRank = 0;                       // --min-rank R
+    double soft = 0.0;                     // --soft H
+    int edit = 0;                          // --edit K
+
+    // torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]
+    bool apply = false;
+    std::string applyModel;
+    std::optional<std::string> predictionsFile;
 };
 
 extern const char* const kUsage;
@@ -27,9 +50,18 @@ extern const char* const kUsage;
 // Parses argv; on a usage error returns nothing and sets error.
 std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& args, std::string& error);
 
-// Turns COLS ("3,X5") into field tokens ("X3.;X5.;") for a table of
-// columnCount columns; on a column outside 1..columnCount returns nothing
-// and sets error.
-std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, std::string& error);
+// Why a target or mask item names no column. An unknown name is a fault of
+// the input (exit 1), any other item a usage error (exit 2).
+struct FieldError {
+    std::string text;
+    bool unknownName = false;
+};
+
+// Turns COLS ("3,X5", or with names "age,X5") into field tokens ("X3.;X5.;")
+// for a table of columnCount columns. An item that is not a column number
+// is looked up among names, the header's column names (empty without a
+// header). On an item that names no column returns nothing and sets error.
+std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
+                                       FieldError& error);
 
 }  // namespace torv

@@ -1,14 +1,17 @@
 #include "BatchRun.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <memory>
 #include <ostream>
 
-#include "CTORV_SiView.h"
-#include "BatchHost.h"
+#include "ApplyCommand.h"
 #include "BatchOptions.h"
+#include "BatchTable.h"
+#include "ClassCommand.h"
 #include "Cp1251.h"
+#include "CrossValidationCommand.h"
+#include "HeaderLine.h"
+#include "ModelJson.h"
+#include "OutputFile.h"
 #include "Version.h"
 
 namespace torv {
@@ -21,11 +24,19 @@ void PrintLines(const std::vector<std::string>& lines, std::ostream& out)
         out << Utf8FromCp1251(line) << '\n';
 }
 
-// Why a table gave no variables, where the view showed no message.
-void ExplainEmptyTable(const CTORV_SiView& view, std::ostream& err)
+// A first line without any number is read as a row of zeros; it is most
+// likely a header the user forgot to announce.
+void HintAtHeader(const BatchTable& table, std::ostream& err)
 {
-    if (view.m_tooLongLine > 0)
-        err << "Строка " << view.m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
+    const std::vector<std::string>& lines = table.work->g_fileLines;
+    if (!lines.empty() && LooksLikeHeader(lines.front()))
+        err << "torv: the first line of the table holds no number and looks like a header; use --header to read it as column names\n";
+}
+
+int UsageError(const std::string& error, std::ostream& err)
+{
+    err << "torv: " << error << "\n" << kUsage;
+    return 2;
 }
 
 // A line break or another control character in the value would end up
@@ -44,10 +55,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
 {
     std::string error;
     const auto options = ParseBatchOptions(args, error);
-    if (!options) {
-        err << "torv: " << error << "\n" << kUsage;
-        return 2;
-    }
+    if (!options)
+        return UsageError(error, err);
     if (options->help) {
         out << kUsage;
         return 0;
@@ -56,49 +65,82 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << "torv " << kVersion << '\n';
         return 0;
     }
-    if (HoldsControlCharacter(options->value)) {
-        err << "torv: --value holds a control character\n" << kUsage;
-        return 2;
-    }
+    if (HoldsControlCharacter(options->value))
+        return UsageError("--value holds a control character", err);
+    if (options->apply)
+        return RunApply(*options, out, err);
 
-    CBatchHost host(err, options->table, std::filesystem::path(options->table).filename().string());
-    auto work = std::make_unique<WorkState>();
-    CTORV_SiView view(*work, host);
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-
-    if (view.m_listVars.empty()) {
-        ExplainEmptyTable(view, err);
+    BatchTable table = OpenBatchTable(options->table, options->header, err);
+    if (!table.Loaded()) {
+        ExplainEmptyTable(table, err);
         if (!options->list)
             err << '\n';
         return 1;
     }
+    if (!HeaderFitsColumns(table, options->table, err))
+        return 1;
+    if (!options->header)
+        HintAtHeader(table, err);
+    CTORV_SiView& view = *table.view;
     if (options->list) {
         PrintLines(view.m_listVars, out);
         return 0;
     }
 
-    const int columns = work->g_colCount;
-    const auto target = FieldTokens(*options->target, columns, error);
-    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, error) : std::nullopt;
+    const int columns = table.Columns();
+    FieldError fieldError;
+    const auto target = FieldTokens(*options->target, columns, table.names, fieldError);
+    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, table.names, fieldError) : std::nullopt;
     if (!target || !mask) {
-        err << "torv: " << error << "\n" << kUsage;
-        return 2;
+        if (fieldError.unknownName) {
+            err << "torv: " << fieldError.text << '\n';
+            return 1;
+        }
+        return UsageError(fieldError.text, err);
     }
+
+    // The test table is checked before the run, so that a table that cannot
+    // take the model leaves every file as it was.
+    std::optional<BatchTable> testTable;
+    if (options->testTable) {
+        testTable = OpenBatchTable(*options->testTable, options->header, err);
+        if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
+            return 1;
+    }
+
     RunSettings settings;
     settings.target = *target;
     settings.mask = *mask;
     settings.value = Cp1251FromUtf8(options->value);
     settings.inverse = options->inverse;
     settings.numbers = options->numbers;
+    settings.tolerance = options->tolerance;
     settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
         settings.outputDir = *options->outDir;
+    if (options->folds && options->allValues)
+        return RunClassCrossValidation(table, settings, *options, out, err);
+    if (options->folds)
+        return RunCrossValidation(table, settings, *options, out, err);
 
     const RunOutcome& outcome = view.Run(settings);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
-    return outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    if (!outcome.model || (!options->modelFile && !testTable && !options->allValues))
+        return status;
+
+    Model model = *outcome.model;
+    model.columnNames = table.names;
+    if (options->allValues)
+        return std::max(status, RunClasses(table, model, testTable, *options, out, err));
+    if (options->modelFile && !WriteOutput(*options->modelFile, ModelToJson(model), err))
+        status = 1;
+    if (testTable) {
+        out << '\n';
+        status = std::max(status, EvaluateOnTable(model, *testTable, *options, out, err));
+    }
+    return status;
 }
 
 }  // namespace torv

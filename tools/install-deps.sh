@@ -3,8 +3,9 @@
 # and the Debian package need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  build-essential cmake ninja-build pkg-config python3
+  nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick

@@ -86,8 +86,12 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
-    if (!FirstPass())
-        while (!LaterPass(m_lastP)) {
+    // A term whose remaining non-target rows are within the tolerance is complete.
+    const auto withinTolerance = [&] {
+        return (m_listed ? m_liveCount : m_remaining.size()) <= static_cast<std::size_t>(m_work.g_allowedNonTarget);
+    };
+    if (!FirstPass() && !withinTolerance())
+        while (!LaterPass(m_lastP) && !withinTolerance()) {
         }
     Finish(term);
 }

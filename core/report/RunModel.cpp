@@ -21,6 +21,7 @@ Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
         model.maskColumns.push_back(col + 1);
     model.inverse = m_bInverse != 0;
     model.numbers = m_bNumbers != 0;
+    model.tolerance = m_tolerance;
 
     for (int row = 0; row < w.g_rowCount; ++row)
         ++(w.g_rowClass[row] == kTargetRow ? model.targetRows : model.nonTargetRows);
@@ -34,6 +35,11 @@ Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
     for (std::size_t i : reported) {
         Term term = std::move(w.g_sortedModels[i]);
         term.number = ++number;
+        // Exact terms cover no non-target row; only a tolerance needs the scan.
+        if (w.g_allowedNonTarget > 0)
+            for (int row = 0; row < w.g_rowCount; ++row)
+                if (w.g_rowClass[row] != kTargetRow && term.Covers(w.g_table[row]))
+                    term.nonTargetRows.push_back(row + 1);
         model.terms.push_back(std::move(term));
     }
     return model;

@@ -64,6 +64,11 @@ public:
     // into the folder of this path.
     std::string m_tablePath;
 
+    // Set by a host before an open: the table's first line holds column
+    // names; it is kept in m_headerLine instead of being read as a row.
+    bool m_tableHasHeader = false;
+    std::string m_headerLine;
+
     // The engine behind the stages, chosen once and kept for every run.
     void SetEngine(EngineKind kind);
     EngineKind CurrentEngine() const { return m_engineKind; }
@@ -121,6 +126,7 @@ private:
     EngineKind m_engineKind = EngineKind::Fast;
     std::unique_ptr<RunEngine> m_engine;
     std::optional<std::string> m_outputDir;
+    double m_tolerance = 0.0;
     bool m_writeFiles = true;
     bool m_running = false;
     RunOutcome m_lastRun;

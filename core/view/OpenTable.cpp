@@ -27,7 +27,8 @@ void CTORV_SiView::OnOpenTable()
     // After a cancel the file last chosen is read again.
     TableRead read;
     try {
-        read = ReadTableLines(m_work, m_tablePath, m_strPathName);
+        m_headerLine.clear();
+        read = ReadTableLines(m_work, m_tablePath, m_strPathName, m_tableHasHeader ? &m_headerLine : nullptr);
     } catch (const CFileError& error) {
         MessageBox(error.what());
         return;

@@ -30,6 +30,7 @@ void CTORV_SiView::ApplySettings(const RunSettings& settings)
     m_strValue = settings.value;
     m_bInverse = settings.inverse ? 1 : 0;
     m_bNumbers = settings.numbers ? 1 : 0;
+    m_tolerance = settings.tolerance;
     m_outputDir = settings.outputDir;
     m_writeFiles = settings.writeFiles;
     SetEngine(settings.engine);

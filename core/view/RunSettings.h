@@ -17,6 +17,10 @@ struct RunSettings {
     std::string value = "1.0";  // the target value field
     bool inverse = false;
     bool numbers = false;
+    // The share of the non-target rows a term may keep inside (0 <= T < 1):
+    // the passes of a term stop once no more of them remain. 0 gives the
+    // exact terms.
+    double tolerance = 0.0;
     // The result files go to this directory (a file system path) instead of
     // beside the table; every text stays as without it.
     std::optional<std::string> outputDir;

@@ -153,7 +153,7 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesAndTheStatusNamesTheTorvTxtWri
         settings.target = f.t.view.m_strTarget;
         settings.mask = f.t.view.m_strMask;
         settings.value = f.t.view.m_strValue;
-        settings.outputDir = Cp1251FromUtf8(out.Path().string() + ending);
+        settings.outputDir = out.Path().string() + ending;
         f.t.view.ApplySettings(settings);
 
         f.t.view.ReportResults();

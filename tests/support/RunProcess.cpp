@@ -1,5 +1,7 @@
 #include "support/RunProcess.h"
 
+#include <regex>
+
 #include "ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -24,5 +26,11 @@ ProcessResult RunProcess(const std::string& program, const std::vector<std::stri
 }
 
 std::string TorvExecutable() { return TORV_EXECUTABLE; }
+
+std::string WithoutDuration(const std::string& err)
+{
+    static const std::regex duration("выполнения :[0-9]+\\.");
+    return std::regex_replace(err, duration, "выполнения :N.");
+}
 
 }  // namespace torv

@@ -1,0 +1,91 @@
+#include "ApplyCommand.h"
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "ClassCommand.h"
+#include "Evaluation.h"
+#include "EvaluationJson.h"
+#include "EvaluationSummary.h"
+#include "ModelJson.h"
+#include "OutputFile.h"
+#include "PredictionsCsv.h"
+
+namespace torv {
+
+namespace {
+
+// The whole model file; only a regular file is read, since a device such
+// as /dev/zero never ends.
+std::optional<std::string> ReadModelFile(const std::string& path, std::ostream& err)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        err << "torv: the model " << path << (std::filesystem::exists(path, error) ? " is not a file\n" : " does not exist\n");
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file || !text) {
+        err << "torv: the model " << path << " cannot be read\n";
+        return std::nullopt;
+    }
+    return text.str();
+}
+
+}  // namespace
+
+bool TableFitsColumns(const BatchTable& table, int columns, const std::string& given, std::ostream& err)
+{
+    if (!table.Loaded()) {
+        ExplainEmptyTable(table, err);
+        return false;
+    }
+    if (!HeaderFitsColumns(table, given, err))
+        return false;
+    if (table.Columns() != columns) {
+        err << "torv: " << given << " has " << table.Columns() << " columns, the model's table had " << columns << '\n';
+        return false;
+    }
+    return true;
+}
+
+int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOptions& options, std::ostream& out,
+                    std::ostream& err)
+{
+    const Evaluation evaluation = Evaluate(model, ViewOf(*table.work));
+    PrintEvaluation(model, evaluation, out);
+    bool written = true;
+    if (options.predictionsFile)
+        written = WriteOutput(*options.predictionsFile, PredictionsCsv(evaluation), err) && written;
+    if (options.reportFile)
+        written = WriteOutput(*options.reportFile, EvaluationToJson(model, evaluation), err) && written;
+    return written ? 0 : 1;
+}
+
+int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
+{
+    const auto text = ReadModelFile(options.applyModel, err);
+    if (!text)
+        return 1;
+    Model model;
+    std::optional<ModelClasses> classes;
+    try {
+        model = ModelFromJson(*text);
+        classes = ModelClassesFromJson(*text);
+    } catch (const ModelFormatError& error) {
+        err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
+        return 1;
+    }
+    const BatchTable table = OpenBatchTable(options.table, options.header, err);
+    if (!TableFitsColumns(table, model.columnCount, options.table, err))
+        return 1;
+    if (classes)
+        return ApplyClasses(*classes, model.targetColumns.front() - 1, table, options, out, err);
+    return EvaluateOnTable(model, table, options, out, err);
+}
+
+}  // namespace torv

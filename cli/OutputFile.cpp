@@ -1,0 +1,21 @@
+#include "OutputFile.h"
+
+#include <ostream>
+
+#include "AtomicWrite.h"
+#include "SafeWriteError.h"
+
+namespace torv {
+
+bool WriteOutput(const std::string& path, std::string_view bytes, std::ostream& err)
+{
+    try {
+        WriteFileAtomically(path, bytes);
+        return true;
+    } catch (const SafeWriteError& error) {
+        err << "torv: cannot write " << path << ": " << error.code().message() << '\n';
+        return false;
+    }
+}
+
+}  // namespace torv

@@ -1,0 +1,317 @@
+#include "ModelJson.h"
+
+#include <limits>
+
+#include <nlohmann/json.hpp>
+
+#include "Capacity.h"
+#include "ColumnLabel.h"
+#include "Cp1251.h"
+#include "NumberRules.h"
+
+namespace torv {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kFormat = "torv-model";
+constexpr int kVersion = 1;
+
+// Walks a document, naming the place of every fault it finds ("terms[2].rows[0]").
+class Reader {
+public:
+    Reader(const Json& node, std::string place) : m_node(node), m_place(std::move(place)) {}
+
+    Reader operator[](const char* key) const
+    {
+        if (!m_node.is_object())
+            Fail("is not an object");
+        const auto found = m_node.find(key);
+        if (found == m_node.end())
+            throw ModelFormatError(Place(key) + " is missing");
+        return Reader(*found, Place(key));
+    }
+
+    bool Has(const char* key) const { return m_node.is_object() && m_node.contains(key); }
+    bool IsNull() const { return m_node.is_null(); }
+
+    std::vector<Reader> Items() const
+    {
+        if (!m_node.is_array())
+            Fail("is not a list");
+        std::vector<Reader> items;
+        for (std::size_t i = 0; i < m_node.size(); ++i)
+            items.emplace_back(m_node[i], m_place + "[" + std::to_string(i) + "]");
+        return items;
+    }
+
+    int Integer(long long lowest, long long highest) const
+    {
+        if (!m_node.is_number_integer())
+            Fail("is not a whole number");
+        // A whole number beyond the signed range is held unsigned.
+        const bool huge = m_node.is_number_unsigned() && m_node.get<unsigned long long>() > static_cast<unsigned long long>(highest);
+        const long long value = huge ? highest : m_node.get<long long>();
+        if (huge || value < lowest || value > highest)
+            Fail("is not one of " + std::to_string(lowest) + ".." + std::to_string(highest));
+        return static_cast<int>(value);
+    }
+
+    double Number() const
+    {
+        if (!m_node.is_number())
+            Fail("is not a number");
+        return m_node.get<double>();
+    }
+
+    bool Boolean() const
+    {
+        if (!m_node.is_boolean())
+            Fail("is not true or false");
+        return m_node.get<bool>();
+    }
+
+    std::string Text() const
+    {
+        if (!m_node.is_string())
+            Fail("is not a text");
+        return m_node.get<std::string>();
+    }
+
+    [[noreturn]] void Fail(const std::string& what) const { throw ModelFormatError(m_place + " " + what); }
+
+private:
+    std::string Place(const char* key) const { return m_place.empty() ? std::string(key) : m_place + "." + key; }
+
+    const Json& m_node;
+    std::string m_place;
+};
+
+Json Columns(const std::vector<int>& columns)
+{
+    Json list = Json::array();
+    for (const int column : columns)
+        list.push_back(column);
+    return list;
+}
+
+Json TermsJson(const Model& model)
+{
+    Json terms = Json::array();
+    for (const Term& term : model.terms) {
+        Json factors = Json::array();
+        for (const Factor& factor : term.factors)
+            factors.push_back({{"column", factor.column},
+                               {"name", ColumnLabel(model, factor.column)},
+                               {"lower", factor.lower},
+                               {"lower_inclusive", factor.lowerInclusive},
+                               {"upper", factor.upper},
+                               {"upper_inclusive", factor.upperInclusive}});
+        Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
+        // Exact terms cover no non-target row; their files stay as they were.
+        if (model.tolerance > 0.0)
+            item["non_target_rows"] = term.nonTargetRows;
+        terms.push_back(std::move(item));
+    }
+    return terms;
+}
+
+Json CountsJson(const Model& model)
+{
+    return {{"target_rows", model.targetRows}, {"non_target_rows", model.nonTargetRows}, {"collisions", model.collisions}};
+}
+
+Json ModelDocument(const Model& model)
+{
+    Json names = nullptr;
+    if (!model.columnNames.empty())
+        names = model.columnNames;
+    const int targetColumn = model.targetColumns.empty() ? 0 : model.targetColumns.front();
+    Json document = {
+        {"format", kFormat},
+        {"version", kVersion},
+        {"table", {{"path", model.tablePath}, {"rows", model.rowCount}, {"columns", model.columnCount}, {"names", names}}},
+        {"target",
+         {{"column", targetColumn},
+          {"name", ColumnLabel(model, targetColumn)},
+          {"value", Utf8FromCp1251(model.valueText)},
+          {"value_number", model.value},
+          {"inverse", model.inverse}}},
+        {"mask", Columns(model.maskColumns)},
+    };
+    if (model.tolerance > 0.0)
+        document["tolerance"] = model.tolerance;
+    document["counts"] = CountsJson(model);
+    document["terms"] = TermsJson(model);
+    return document;
+}
+
+// A path or name that is not UTF-8 is kept readable rather than refused.
+std::string Dumped(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string ModelToJson(const Model& model) { return Dumped(ModelDocument(model)); }
+
+std::string ModelToJson(const Model& model, const ModelClasses& classes)
+{
+    Json document = ModelDocument(model);
+    const ClassMeans& means = classes.means;
+    Json models = Json::array();
+    for (const ClassModels::Class& c : classes.models.classes) {
+        Model named = c.model;
+        named.columnNames = model.columnNames;
+        models.push_back({{"value", c.valueText},
+                          {"value_number", c.value},
+                          {"training_rows", c.trainingRows},
+                          {"counts", CountsJson(c.model)},
+                          {"terms", TermsJson(named)}});
+    }
+    document["classes"] = {
+        {"means",
+         {{"tolerance", means.tolerance},
+          {"edit_neighbours", means.editNeighbours},
+          {"min_rank", means.rule.minRank},
+          {"nearest", means.rule.nearest},
+          {"soft", means.rule.soft}}},
+        {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
+        {"edited_rows", classes.models.editedRows},
+        {"column_spread", classes.models.columnSpread},
+        {"models", models},
+    };
+    return Dumped(document);
+}
+
+namespace {
+
+Json ParsedDocument(std::string_view json)
+{
+    Json document;
+    try {
+        document = Json::parse(json);
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number beyond the double range is refused as well.
+        throw ModelFormatError(std::string("the model file is not JSON: ") + error.what());
+    }
+    if (!document.is_object() || !document.contains("format") || !document["format"].is_string() ||
+        document["format"] != kFormat)
+        throw ModelFormatError("the file is not a TORV model (its \"format\" is not \"torv-model\")");
+    if (!document.contains("version") || document["version"] != kVersion)
+        throw ModelFormatError("the model's \"version\" is not 1, the only version this program reads");
+    return document;
+}
+
+constexpr long long kMaxInt = std::numeric_limits<int>::max();
+
+void ReadCounts(const Reader& counts, Model& model)
+{
+    model.targetRows = counts["target_rows"].Integer(0, kMaxRows);
+    model.nonTargetRows = counts["non_target_rows"].Integer(0, kMaxRows);
+    model.collisions = counts["collisions"].Integer(0, kMaxRows);
+}
+
+void ReadTerms(const Reader& terms, Model& model)
+{
+    for (const Reader& item : terms.Items()) {
+        Term term;
+        term.number = item["number"].Integer(1, kMaxInt);
+        term.rank = static_cast<unsigned>(item["rank"].Integer(0, kMaxRows));
+        for (const Reader& row : item["rows"].Items())
+            term.rows.push_back(row.Integer(1, model.rowCount));
+        if (item.Has("non_target_rows"))
+            for (const Reader& row : item["non_target_rows"].Items())
+                term.nonTargetRows.push_back(row.Integer(1, model.rowCount));
+        for (const Reader& entry : item["factors"].Items()) {
+            Factor factor;
+            factor.column = entry["column"].Integer(1, model.columnCount);
+            factor.lower = entry["lower"].Number();
+            factor.lowerInclusive = entry["lower_inclusive"].Boolean();
+            factor.upper = entry["upper"].Number();
+            factor.upperInclusive = entry["upper_inclusive"].Boolean();
+            term.factors.push_back(factor);
+        }
+        model.terms.push_back(std::move(term));
+    }
+}
+
+}  // namespace
+
+Model ModelFromJson(std::string_view json)
+{
+    const Json document = ParsedDocument(json);
+    const Reader root(document, "");
+    Model model;
+    const Reader table = root["table"];
+    model.tablePath = table["path"].Text();
+    model.rowCount = table["rows"].Integer(0, kMaxRows);
+    model.columnCount = table["columns"].Integer(1, kMaxCols);
+    if (const Reader names = table["names"]; !names.IsNull()) {
+        for (const Reader& name : names.Items())
+            model.columnNames.push_back(name.Text());
+        if (static_cast<int>(model.columnNames.size()) != model.columnCount)
+            names.Fail("does not hold one name per column");
+    }
+
+    const Reader target = root["target"];
+    model.targetColumns = {target["column"].Integer(1, model.columnCount)};
+    model.valueText = Cp1251FromUtf8(target["value"].Text());
+    model.value = target.Has("value_number") ? target["value_number"].Number() : LeadingNumber(model.valueText);
+    model.inverse = target["inverse"].Boolean();
+    for (const Reader& column : root["mask"].Items())
+        model.maskColumns.push_back(column.Integer(1, model.columnCount));
+    if (root.Has("tolerance"))
+        model.tolerance = root["tolerance"].Number();
+
+    ReadCounts(root["counts"], model);
+    ReadTerms(root["terms"], model);
+    return model;
+}
+
+std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
+{
+    const Model model = ModelFromJson(json);
+    const Json document = ParsedDocument(json);
+    const Reader root(document, "");
+    if (!root.Has("classes"))
+        return std::nullopt;
+    const Reader classes = root["classes"];
+    ModelClasses result;
+    const Reader means = classes["means"];
+    result.means.tolerance = means["tolerance"].Number();
+    result.means.editNeighbours = means["edit_neighbours"].Integer(0, kMaxRows);
+    result.means.rule.minRank = means["min_rank"].Integer(0, kMaxRows);
+    result.means.rule.nearest = means["nearest"].Boolean();
+    result.means.rule.soft = means["soft"].Number();
+    result.models.editedRows = classes["edited_rows"].Integer(0, kMaxRows);
+    for (const Reader& spread : classes["column_spread"].Items())
+        result.models.columnSpread.push_back(spread.Number());
+    if (static_cast<int>(result.models.columnSpread.size()) != model.columnCount)
+        classes["column_spread"].Fail("does not hold one number per column");
+    for (const Reader& item : classes["models"].Items()) {
+        ClassModels::Class c;
+        c.valueText = item["value"].Text();
+        c.value = item["value_number"].Number();
+        c.trainingRows = item["training_rows"].Integer(0, kMaxRows);
+        c.model.rowCount = model.rowCount;
+        c.model.columnCount = model.columnCount;
+        c.model.columnNames = model.columnNames;
+        c.model.targetColumns = model.targetColumns;
+        c.model.maskColumns = model.maskColumns;
+        c.model.valueText = Cp1251FromUtf8(c.valueText);
+        c.model.value = c.value;
+        c.model.tolerance = result.means.tolerance;
+        ReadCounts(item["counts"], c.model);
+        ReadTerms(item["terms"], c.model);
+        if (!result.models.classes.empty() && !(result.models.classes.back().value < c.value))
+            item["value_number"].Fail("is not above the value of the class before it");
+        result.models.classes.push_back(std::move(c));
+    }
+    const int classCount = static_cast<int>(result.models.classes.size());
+    if (classCount == 0)
+        classes["models"].Fail("holds no class");
+    result.models.majority = classes["majority"].Integer(0, classCount - 1);
+    return result;
+}
+
+}  // namespace torv
