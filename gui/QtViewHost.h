@@ -45,6 +45,10 @@ public:
     void BeginRun(const ViewState& view);
     void EndRun();
 
+    // The column names of the loaded table (UTF-8), shown after the X-names
+    // in the variables list; none leaves the list as the view holds it.
+    void SetColumnNames(const std::vector<std::string>& names, const ViewState& view);
+
     // True while the form's controls are being written or read, when their
     // change signals are not the user's.
     bool IsExchanging() const { return m_exchanging; }
@@ -81,6 +85,7 @@ private:
     void WriteForm(const FormFields& fields);
     FormFields ReadForm() const;
     void MirrorList(QListWidget& list, const std::vector<std::string>& lines);
+    QStringList Shown(ListId id, std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last) const;
     void ShowProgress(const ProgressState& progress);
     QListWidget& ListWidget(ListId id) const;
     void ShowPending();
@@ -88,6 +93,7 @@ private:
     FormWidget& m_form;
     QWidget& m_dialogParent;
     bool m_exchanging = false;
+    std::vector<QString> m_columnNames;
     int m_waitCursorDepth = 0;
 
     QTimer m_refreshTimer;

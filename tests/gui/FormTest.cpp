@@ -109,16 +109,28 @@ private slots:
         QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("run"))->geometry(), units.Rect(165, 127, 50, 16));
     }
 
+    // The radio pair is one stop after the status field, at its checked button.
+    void tabOrderFollowsTheTemplate_data()
+    {
+        QTest::addColumn<bool>("maskPicked");
+        QTest::newRow("target picked") << false;
+        QTest::newRow("mask picked") << true;
+    }
     void tabOrderFollowsTheTemplate()
     {
+        QFETCH(bool, maskPicked);
         FormWidget& form = m_frame->Form();
-        const QList<QWidget*> order = {form.variables, form.results, form.value, form.target, form.mask,
-                                       form.status,    form.inverse, form.numbers, form.run,   form.clear};
+        Click(maskPicked ? form.pickMask : form.pickTarget);
+        QWidget* const picked = maskPicked ? form.pickMask : form.pickTarget;
+        const QList<QWidget*> order = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
+                                       picked,         form.inverse, form.numbers, form.run,    form.clear};
         form.variables->setFocus();
         for (int i = 1; i <= order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
         }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.clear);
     }
 
     void picksAppendTokensToThePickedField_data()

@@ -96,8 +96,8 @@ private slots:
         QTest::addColumn<int>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "--", "E&xit"};
-        QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar"};
+        QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "Первая строка — имена", "--", "E&xit"};
+        QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar", "--", "Модель\tCtrl+M"};
         QTest::newRow("Help") << 2 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
     }
     void menusHoldTheirItems()
@@ -165,12 +165,14 @@ private slots:
         QString text;
         QMessageBox::StandardButtons buttons;
         Qt::WindowModality modality = Qt::NonModal;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         WhenModalShown(*m_frame, [&](QDialog& dialog) {
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             caption = box.windowTitle();
             text = box.text();
             buttons = box.standardButtons();
             modality = box.windowModality();
+            icon = box.icon();
             box.button(QMessageBox::Ok)->click();
         });
         QVERIFY(RunAndWait(*m_frame));
@@ -178,6 +180,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("Нет переменной-цели..."));
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 
     void helpShowsTheWholeTextAndDropsEdits_data()

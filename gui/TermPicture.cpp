@@ -1,0 +1,108 @@
+#include "TermPicture.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ColumnLabel.h"
+#include "TermPlotLayout.h"
+
+namespace torv {
+
+namespace {
+
+QString Number(double value) { return QString::number(value, 'g', 6); }
+
+void PaintEnd(QPainter& painter, const BandEnd& end, const QRectF& band, double axisY)
+{
+    const QColor edge(0x2c, 0x7a, 0x2c);
+    QPen pen(edge, 2.0, end.closed ? Qt::SolidLine : Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawLine(QPointF(end.x, band.top()), QPointF(end.x, axisY));
+    painter.setPen(QPen(edge, 1.5));
+    painter.setBrush(end.closed ? QBrush(edge) : QBrush(Qt::white));
+    painter.drawEllipse(QPointF(end.x, axisY), 4.0, 4.0);
+}
+
+}  // namespace
+
+TermPicture::TermPicture(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("termPicture"));
+    setMinimumSize(320, 120);
+}
+
+void TermPicture::Show(const ModelData* data, int termIndex)
+{
+    m_data = data;
+    m_term = data != nullptr && termIndex >= 0 && termIndex < static_cast<int>(data->model.terms.size()) ? termIndex : -1;
+    updateGeometry();
+    update();
+}
+
+QSize TermPicture::sizeHint() const
+{
+    const int lanes = m_term < 0 ? 1 : static_cast<int>(m_data->model.terms[m_term].factors.size());
+    return QSize(640, 16 + 100 * std::max(1, lanes));
+}
+
+void TermPicture::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_term >= 0)
+        Paint(painter, size(), *m_data, m_term);
+}
+
+void TermPicture::Paint(QPainter& painter, QSizeF size, const ModelData& data, int termIndex)
+{
+    const TermPlotLayout layout(size, data, termIndex);
+    const Term& term = data.model.terms[termIndex];
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFontMetricsF metrics(painter.font());
+
+    for (int lane = 0; lane < layout.LaneCount(); ++lane) {
+        const Factor& factor = term.factors[lane];
+        const QRectF area = layout.DotArea(lane);
+        const double axisY = layout.AxisY(lane);
+        const QRectF band = layout.Band(lane);
+        painter.fillRect(band, QColor(0x2c, 0xa0, 0x2c, 50));
+
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.drawLine(QPointF(layout.AxisLeft(), axisY), QPointF(layout.AxisRight(), axisY));
+        const QString name = QString::fromStdString(ColumnLabel(data.model, factor.column));
+        painter.drawText(QRectF(4, area.top(), layout.AxisLeft() - 12, area.height()), Qt::AlignRight | Qt::AlignVCenter,
+                         metrics.elidedText(name, Qt::ElideRight, layout.AxisLeft() - 12));
+        const QString condition = QStringLiteral("%1 %2 %3 %4 %5")
+                                      .arg(Number(factor.lower), factor.lowerInclusive ? QStringLiteral("≤") : QStringLiteral("<"),
+                                           name, factor.upperInclusive ? QStringLiteral("≤") : QStringLiteral("<"), Number(factor.upper));
+        painter.drawText(QRectF(layout.AxisLeft(), layout.Lane(lane).top(), layout.AxisRight() - layout.AxisLeft(),
+                                TermPlotLayout::kTitleHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, condition);
+        const ValueRange axis = layout.Axis(lane);
+        const QRectF ticks(layout.AxisLeft(), axisY + 4, layout.AxisRight() - layout.AxisLeft(), TermPlotLayout::kTickHeight - 4);
+        painter.drawText(ticks, Qt::AlignLeft | Qt::AlignTop, Number(axis.low));
+        painter.drawText(ticks, Qt::AlignRight | Qt::AlignTop, Number(axis.high));
+    }
+
+    painter.setPen(Qt::NoPen);
+    const std::vector<PlotDot> dots = layout.Dots();
+    for (const PlotDot& dot : dots) {
+        painter.setBrush(dot.inClass ? TermPlotLayout::ClassColour() : TermPlotLayout::OtherColour());
+        painter.drawEllipse(dot.centre, TermPlotLayout::kDotRadius, TermPlotLayout::kDotRadius);
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1.0));
+    for (const PlotDot& dot : dots)
+        if (dot.covered)
+            painter.drawEllipse(dot.centre, TermPlotLayout::kDotRadius + 1.5, TermPlotLayout::kDotRadius + 1.5);
+
+    for (int lane = 0; lane < layout.LaneCount(); ++lane) {
+        const QRectF band = layout.Band(lane);
+        PaintEnd(painter, layout.Lower(lane), band, layout.AxisY(lane));
+        PaintEnd(painter, layout.Upper(lane), band, layout.AxisY(lane));
+    }
+    painter.restore();
+}
+
+}  // namespace torv
