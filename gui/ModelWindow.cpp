@@ -295,6 +295,8 @@ void ModelWindow::ExportPictureSvg()
     QSvgGenerator generator;
     generator.setOutputDevice(&buffer);
     generator.setSize(ShownPictureSize());
+    // At the web's 96 dots an inch a browser shows the picture at the size it had on screen.
+    generator.setResolution(96);
     generator.setViewBox(QRect(QPoint(0, 0), ShownPictureSize()));
     generator.setTitle(windowTitle());
     {

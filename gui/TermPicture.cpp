@@ -15,7 +15,10 @@ QString Number(double value) { return QString::number(value, 'g', 6); }
 void PaintEnd(QPainter& painter, const BandEnd& end, const QRectF& band, double axisY)
 {
     const QColor edge(0x2c, 0x7a, 0x2c);
-    QPen pen(edge, 2.0, end.closed ? Qt::SolidLine : Qt::DashLine);
+    QPen pen(edge, 2.0, Qt::SolidLine, Qt::FlatCap);
+    // Dashes as long as the gaps: an open end reads as half a line.
+    if (!end.closed)
+        pen.setDashPattern({2.0, 2.0});
     painter.setPen(pen);
     painter.drawLine(QPointF(end.x, band.top()), QPointF(end.x, axisY));
     painter.setPen(QPen(edge, 1.5));
@@ -85,6 +88,12 @@ void TermPicture::Paint(QPainter& painter, QSizeF size, const ModelData& data, i
         painter.drawText(ticks, Qt::AlignRight | Qt::AlignTop, Number(axis.high));
     }
 
+    // The rows are the data: they stay in front of the band's ends.
+    for (int lane = 0; lane < layout.LaneCount(); ++lane) {
+        const QRectF band = layout.Band(lane);
+        PaintEnd(painter, layout.Lower(lane), band, layout.AxisY(lane));
+        PaintEnd(painter, layout.Upper(lane), band, layout.AxisY(lane));
+    }
     painter.setPen(Qt::NoPen);
     const std::vector<PlotDot> dots = layout.Dots();
     for (const PlotDot& dot : dots) {
@@ -97,11 +106,6 @@ void TermPicture::Paint(QPainter& painter, QSizeF size, const ModelData& data, i
         if (dot.covered)
             painter.drawEllipse(dot.centre, TermPlotLayout::kDotRadius + 1.5, TermPlotLayout::kDotRadius + 1.5);
 
-    for (int lane = 0; lane < layout.LaneCount(); ++lane) {
-        const QRectF band = layout.Band(lane);
-        PaintEnd(painter, layout.Lower(lane), band, layout.AxisY(lane));
-        PaintEnd(painter, layout.Upper(lane), band, layout.AxisY(lane));
-    }
     painter.restore();
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTest>
 #include <memory>
 #include <sstream>
@@ -175,17 +176,30 @@ private slots:
         FormWidget& form = m_frame->Form();
         Click(form.inverse);
         bool wasRunning = false;
+        QStringList activeDuringRun;
+        QString closeNotice;
+        const QList<QWidget*> controls = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
+                                          form.pickTarget, form.pickMask, form.inverse, form.numbers, form.run, form.clear};
         m_script->whileShown = [&](const ShownMessage&) {
             wasRunning = m_frame->IsRunning();
+            for (QWidget* control : controls)
+                if (control->isEnabled())
+                    activeDuringRun << control->objectName();
             Click(form.inverse);
             Click(form.pickMask);
             Click(form.clear);
             TypeOver(form.value, QStringLiteral("5"));
             QTest::keyClick(form.value, Qt::Key_N, Qt::ControlModifier);
             m_frame->close();
+            closeNotice = m_frame->statusBar()->currentMessage();
         };
         QVERIFY(RunAndWait(*m_frame));
         QVERIFY(wasRunning);
+        // The controls show that they take no input, and take it again after the run.
+        QCOMPARE(activeDuringRun, QStringList());
+        for (QWidget* control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(closeNotice, QStringLiteral("Расчёт ещё идёт: окно закроется, когда он закончится."));
         QVERIFY(form.inverse->isChecked());
         QCOMPARE(m_frame->View().m_bInverse, 1);
         QVERIFY(form.pickTarget->isChecked());
