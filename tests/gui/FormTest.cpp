@@ -9,12 +9,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
 #include "DialogUnits.h"
 #include "FormWidget.h"
 #include "MainFrame.h"
+#include "ModelWindow.h"
+#include "TermTableModel.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "gui/GuiDriver.h"
@@ -23,6 +26,18 @@
 using namespace torv;
 
 using namespace GuiDriver;
+
+namespace {
+
+QStringList ListTexts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    return texts;
+}
+
+}  // namespace
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -157,6 +172,40 @@ private slots:
         QCOMPARE(m_frame->Form().target->text(), target);
         QCOMPARE(m_frame->Form().mask->text(), mask);
         QCOMPARE(QString::fromStdString(m_frame->View().m_strMask), mask);
+    }
+
+    // With the first line read as names they follow the X-names in the
+    // variables list and reach the model window; without it the lines stay
+    // as they were, the header read as a row.
+    void firstLineNamesShowInTheListAndTheModel_data()
+    {
+        QTest::addColumn<bool>("names");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("names") << true << QStringList{"X1 (длина);  ->1.;", "X2 (класс);  ->0.;"} << "1 <= длина < 3";
+        QTest::newRow("no names") << false << QStringList{"X1;  ->2.;", "X2;  ->0.;"} << "1 <= X1 < 3";
+    }
+    void firstLineNamesShowInTheListAndTheModel()
+    {
+        QFETCH(bool, names);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, condition);
+        const auto table = m_dir->Write("named.txt", names ? "длина класс\n1 0\n2 1\n" : "2 0\n1 0\n2 1\n");
+        if (names)
+            Action(*m_frame, "firstLineNames")->trigger();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
+        QCOMPARE(ListTexts(*m_frame->Form().variables), lines);
+        // Picking a line still names the column alone.
+        ClickVariable(*m_frame, 1);
+        QCOMPARE(m_frame->Form().target->text(), QStringLiteral("X2.;"));
+
+        Model model;
+        model.columnCount = 2;
+        model.targetColumns = {2};
+        model.terms = {{1, 1, {2}, {Factor{1, 1, true, 3, false}}}};
+        m_frame->ShowRunModel(model);
+        QVERIFY(m_frame->Models().isVisible());
+        QCOMPARE(m_frame->Models().TermTable()->model()->index(0, TermTableModel::Condition).data().toString(), condition);
     }
 
     void keyboardMoveInTheVariablesListPicks()
