@@ -23,6 +23,7 @@
 
 #include "FormWidget.h"
 #include "MainFrame.h"
+#include "ModelWindow.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "Texts.h"
@@ -271,6 +272,20 @@ private slots:
     {
         Action(*m_frame, "exit")->trigger();
         QVERIFY(!m_frame->isVisible());
+    }
+
+    // Ctrl+M opens the model window, which can be sized; the form keeps its size.
+    void controlMOpensTheResizableModelWindow()
+    {
+        const QSize form = m_frame->size();
+        QTest::keyClick(m_frame.get(), Qt::Key_M, Qt::ControlModifier);
+        ModelWindow& models = m_frame->Models();
+        QVERIFY(models.isVisible());
+        QCOMPARE(models.windowTitle(), QStringLiteral("TORV — модель"));
+        QVERIFY(models.minimumSize() != models.maximumSize());
+        models.resize(700, 500);
+        QCOMPARE(models.size(), QSize(700, 500));
+        QCOMPARE(m_frame->size(), form);
     }
 
 private:
