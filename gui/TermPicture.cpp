@@ -1,5 +1,6 @@
 #include "TermPicture.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,7 +11,7 @@ namespace torv {
 
 namespace {
 
-QString Number(double value) { return QString::number(value, 'g', 6); }
+QString Number(double value) { return QString::number(value, 'g', QLocale::FloatingPointShortest); }
 
 void PaintEnd(QPainter& painter, const BandEnd& end, const QRectF& band, double axisY)
 {
