@@ -79,6 +79,15 @@ void FillModelWindow(benchmark::State& state)
 }
 BENCHMARK(FillModelWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The part of the fill that is no display: covers and ranges.
+void MakeModelDataOnly(benchmark::State& state)
+{
+    const BigModel big = MakeBigModel(1000, 4);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeModelData(big.model, big.Table()));
+}
+BENCHMARK(MakeModelDataOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void DrawTermPicture(benchmark::State& state)
 {
     BigModel big = MakeBigModel(1, 1);

@@ -148,8 +148,10 @@ void ModelWindow::ShowModel(std::unique_ptr<ModelData> data)
     m_overview->Show(m_data.get());
     m_table->resizeColumnToContents(TermTableModel::Number);
     m_table->resizeColumnToContents(TermTableModel::Rank);
-    m_table->setColumnWidth(TermTableModel::Condition, std::max(300, width() / 2));
     m_table->resizeColumnToContents(TermTableModel::Rows);
+    // The conditions show in full; the table scrolls sideways when they are long.
+    m_table->resizeColumnToContents(TermTableModel::Condition);
+    m_table->setColumnWidth(TermTableModel::Condition, std::max(360, m_table->columnWidth(TermTableModel::Condition)));
     if (m_data && !m_data->model.terms.empty())
         m_table->selectRow(0);
     ShowSelectedTerm();

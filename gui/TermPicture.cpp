@@ -27,6 +27,34 @@ void PaintEnd(QPainter& painter, const BandEnd& end, const QRectF& band, double 
     painter.drawEllipse(QPointF(end.x, axisY), 4.0, 4.0);
 }
 
+// Right-aligned at the end of the first title line.
+void PaintLegend(QPainter& painter, QPointF rightCentre)
+{
+    const QFontMetricsF metrics(painter.font());
+    const std::pair<QString, QColor> entries[] = {{QStringLiteral("целевая строка"), TermPlotLayout::ClassColour()},
+                                                  {QStringLiteral("нецелевая"), TermPlotLayout::OtherColour()},
+                                                  {QStringLiteral("покрыта термом"), QColor()}};
+    double x = rightCentre.x();
+    for (auto entry = std::rbegin(entries); entry != std::rend(entries); ++entry) {
+        const double textWidth = metrics.horizontalAdvance(entry->first);
+        x -= textWidth;
+        painter.setPen(Qt::black);
+        painter.drawText(QPointF(x, rightCentre.y() + metrics.ascent() / 2 - 1), entry->first);
+        x -= 10;
+        const QPointF mark(x, rightCentre.y());
+        if (entry->second.isValid()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(entry->second);
+            painter.drawEllipse(mark, TermPlotLayout::kDotRadius, TermPlotLayout::kDotRadius);
+        } else {
+            painter.setPen(QPen(Qt::black, 1.0));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(mark, TermPlotLayout::kDotRadius + 1.5, TermPlotLayout::kDotRadius + 1.5);
+        }
+        x -= 16;
+    }
+}
+
 }  // namespace
 
 TermPicture::TermPicture(QWidget* parent) : QWidget(parent)
@@ -95,6 +123,7 @@ void TermPicture::Paint(QPainter& painter, QSizeF size, const ModelData& data, i
         PaintEnd(painter, layout.Lower(lane), band, layout.AxisY(lane));
         PaintEnd(painter, layout.Upper(lane), band, layout.AxisY(lane));
     }
+    PaintLegend(painter, QPointF(layout.AxisRight(), TermPlotLayout::kMargin + TermPlotLayout::kTitleHeight / 2));
     painter.setPen(Qt::NoPen);
     const std::vector<PlotDot> dots = layout.Dots();
     for (const PlotDot& dot : dots) {

@@ -44,7 +44,12 @@ int TermTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TermTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || m_model == nullptr || (role != Qt::DisplayRole && role != kSortRole && role != Qt::TextAlignmentRole))
+    if (!index.isValid() || m_model == nullptr)
+        return {};
+    // A condition too long for its column shows in full as the tip.
+    if (role == Qt::ToolTipRole)
+        return index.column() == Condition ? QVariant(m_conditions[index.row()]) : QVariant();
+    if (role != Qt::DisplayRole && role != kSortRole && role != Qt::TextAlignmentRole)
         return {};
     if (role == Qt::TextAlignmentRole)
         return index.column() == Condition ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));

@@ -303,6 +303,32 @@ private slots:
         QCOMPARE(layout.Dots().front().centre.x(), 378.0);
     }
 
+    // The rows a term covers over the whole table, of either class, with a
+    // bound on a table value counted by its kind.
+    void coveredRowsFollowTheBounds_data()
+    {
+        QTest::addColumn<QList<double>>("bounds");  // per factor: column, lower, lower closed, upper, upper closed
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("closed ends on values") << QList<double>{1, 1, 1, 4, 1} << QList<int>{0, 1, 2, 3};
+        QTest::newRow("open ends on values") << QList<double>{1, 1, 0, 4, 0} << QList<int>{1, 2};
+        QTest::newRow("two factors") << QList<double>{1, 0, 1, 5, 1, 2, 5.5, 1, 8, 0} << QList<int>{1, 2, 3};
+        QTest::newRow("no factor covers all") << QList<double>{} << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("infinite bounds") << QList<double>{2, -qInf(), 0, 6, 0} << QList<int>{0, 3};
+    }
+    void coveredRowsFollowTheBounds()
+    {
+        QFETCH(QList<double>, bounds);
+        QFETCH(QList<int>, rows);
+        Model model = KnownModel();
+        model.terms.resize(1);
+        model.terms[0].factors.clear();
+        for (qsizetype i = 0; i + 4 < bounds.size(); i += 5)
+            model.terms[0].factors.push_back(
+                Bounds(static_cast<int>(bounds[i]), bounds[i + 1], bounds[i + 2] != 0, bounds[i + 3], bounds[i + 4] != 0));
+        const std::unique_ptr<ModelData> data = KnownData(model);
+        QCOMPARE(QList<int>(data->coveredRows[0].begin(), data->coveredRows[0].end()), rows);
+    }
+
     void overviewMarksTheRowsEachTermCovers()
     {
         const std::unique_ptr<ModelData> data = KnownData();
