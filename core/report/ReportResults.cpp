@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "CTORV_SiView.h"
 #include "Cp1251.h"
@@ -51,17 +50,20 @@ void CTORV_SiView::ReportResults()
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
     const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
+    // Nothing is replaced until all three files are complete; a return before
+    // that leaves the earlier set as it was.
+    CResultFiles files(inputTable);
     const auto openResult = [&](const std::string& name) {
         const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
-        std::optional<CResultFile> file = CResultFile::Open(Utf8FromCp1251(shown), inputTable, shown);
-        if (!file)
+        CResultFile* file = files.Open(Utf8FromCp1251(shown), shown);
+        if (file == nullptr)
             MessageBox(Texts::CannotOpenOutput());
         return file;
     };
 
     m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
 
-    std::optional<CResultFile> torv = openResult("Torv.txt");
+    CResultFile* torv = openResult("Torv.txt");
     if (!torv)
         return;
     const auto both = [&](const std::string& line) {
@@ -94,25 +96,26 @@ void CTORV_SiView::ReportResults()
             torv->Write("\n");
         }
     }
-    torv->Commit();
 
-    std::optional<CResultFile> ranks = openResult("ZnW.txt");
+    CResultFile* ranks = openResult("ZnW.txt");
     if (!ranks)
         return;
     number = 0;
     for (std::size_t i : reported)
         ranks->Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
-    ranks->Commit();
 
-    std::optional<CResultFile> conditions = openResult("RImp.txt");
+    CResultFile* conditions = openResult("RImp.txt");
     if (!conditions)
         return;
     number = 0;
     for (const std::string& term : w.g_reportTerms)
         for (const std::string& line : ConditionLines(++number, term))
             conditions->Write(line + "\n");
-    conditions->Commit();
 
+    if (!files.Commit()) {
+        MessageBox(Texts::CannotOpenOutput());
+        return;
+    }
     m_allResultFilesWritten = true;
 }
 

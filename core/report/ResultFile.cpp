@@ -1,12 +1,11 @@
 #include "ResultFile.h"
 
-#include <cerrno>
 #include <cstring>
-#include <random>
 #include <utility>
 
 #include "Cp1251.h"
 #include "FileError.h"
+#include "SafeWriteError.h"
 #include "Texts.h"
 
 namespace torv {
@@ -15,77 +14,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A read-only file or a directory in the result file's place: the report
-// would have failed to open it for writing, so it is not replaced either.
-bool ExistsButCannotBeWritten(const fs::path& path)
+[[noreturn]] void ThrowWriteFailed(const std::string& displayName, const SafeWriteError& error)
+{
+    throw CFileError(Texts::WriteFailed() + displayName + " : " + Cp1251FromUtf8(std::strerror(error.code().value())));
+}
+
+// The table given as a result file's name, looked at without following a
+// link: a link there is refused anyway.
+bool IsTheInputTable(const fs::path& path, const fs::path& inputTable)
 {
     std::error_code ignored;
-    if (!fs::exists(path, ignored))
-        return false;
-    std::FILE* probe = std::fopen(path.c_str(), "r+b");
-    if (probe == nullptr)
-        return true;
-    std::fclose(probe);
-    return false;
-}
-
-// A result file that is a symbolic link is written where the link points,
-// as writing through the link would.
-fs::path ResolvedTarget(const fs::path& path)
-{
-    std::error_code error;
-    if (!fs::is_symlink(path, error))
-        return path;
-    const fs::path resolved = fs::weakly_canonical(path, error);
-    return error ? path : resolved;
-}
-
-std::string PartialName(const fs::path& target)
-{
-    static std::mt19937_64 random{std::random_device{}()};
-    return "." + target.filename().string() + "." + std::to_string(random() % 1000000000) + ".partial";
+    return fs::is_regular_file(fs::symlink_status(path, ignored)) && fs::equivalent(path, inputTable, ignored);
 }
 
 }  // namespace
 
-std::optional<CResultFile> CResultFile::Open(const fs::path& path, const fs::path& inputTable, std::string displayName)
+CResultFile::CResultFile(StagedFile& file, std::string displayName)
+    : m_file(file), m_displayName(std::move(displayName))
 {
-    std::error_code ignored;
-    if (fs::equivalent(path, inputTable, ignored) || ExistsButCannotBeWritten(path))
-        return std::nullopt;
-    const fs::path target = ResolvedTarget(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const fs::path partial = target.parent_path() / PartialName(target);
-        // "x": never open a file that is already there.
-        if (std::FILE* file = std::fopen(partial.c_str(), "wbx"))
-            return CResultFile(file, partial, target, std::move(displayName));
-        if (errno != EEXIST)
-            break;
-    }
-    return std::nullopt;
-}
-
-CResultFile::CResultFile(std::FILE* file, fs::path partial, fs::path target, std::string displayName)
-    : m_file(file), m_partial(std::move(partial)), m_target(std::move(target)), m_displayName(std::move(displayName))
-{
-}
-
-CResultFile::CResultFile(CResultFile&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)),
-      m_partial(std::exchange(other.m_partial, {})),
-      m_target(std::move(other.m_target)),
-      m_displayName(std::move(other.m_displayName))
-{
-}
-
-CResultFile::~CResultFile()
-{
-    if (m_file != nullptr)
-        std::fclose(m_file);
-    if (!m_partial.empty()) {
-        std::error_code ignored;
-        fs::remove(m_partial, ignored);
-    }
 }
 
 void CResultFile::Write(std::string_view text)
@@ -97,38 +43,44 @@ void CResultFile::Write(std::string_view text)
             bytes += '\r';
         bytes += c;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size())
-        Fail(errno);
+    try {
+        m_file.Write(bytes);
+    } catch (const SafeWriteError& error) {
+        ThrowWriteFailed(m_displayName, error);
+    }
 }
 
-void CResultFile::Commit()
-{
-    if (std::fflush(m_file) != 0 || std::ferror(m_file) != 0)
-        Fail(errno);
-    const int closed = std::fclose(std::exchange(m_file, nullptr));
-    if (closed != 0)
-        Fail(errno);
+CResultFiles::CResultFiles(fs::path inputTable) : m_inputTable(std::move(inputTable)) {}
 
-    // The new file keeps the access rights of the one it replaces.
-    std::error_code ignored;
-    const fs::file_status old = fs::status(m_target, ignored);
-    if (fs::exists(old))
-        fs::permissions(m_partial, old.permissions(), ignored);
-    std::error_code error;
-    fs::rename(m_partial, m_target, error);
-    if (error)
-        Fail(error.value());
-    m_partial.clear();
+CResultFile* CResultFiles::Open(const fs::path& path, std::string displayName)
+{
+    if (IsTheInputTable(path, m_inputTable))
+        return nullptr;
+    try {
+        if (!m_set)
+            m_set.emplace(path.parent_path());
+        StagedFile& staged = m_set->Add(path.filename().string());
+        return m_files.emplace_back(std::make_unique<CResultFile>(staged, std::move(displayName))).get();
+    } catch (const SafeWriteError&) {
+        return nullptr;
+    }
 }
 
-void CResultFile::Fail(int error)
+bool CResultFiles::Commit()
 {
-    if (m_file != nullptr)
-        std::fclose(std::exchange(m_file, nullptr));
-    std::error_code ignored;
-    fs::remove(m_partial, ignored);
-    m_partial.clear();
-    throw CFileError(Texts::WriteFailed() + m_displayName + " : " + Cp1251FromUtf8(std::strerror(error)));
+    try {
+        if (m_set)
+            m_set->Commit();
+        return true;
+    } catch (const SafeWriteError& error) {
+        if (error.step() == SafeWriteError::Step::Open)
+            return false;
+        for (const auto& file : m_files)
+            if (file->Staged().Path() == error.path())
+                ThrowWriteFailed(file->DisplayName(), error);
+        throw CFileError(Texts::WriteFailed() + Cp1251FromUtf8(error.path().string()) + " : " +
+                         Cp1251FromUtf8(std::strerror(error.code().value())));
+    }
 }
 
 }  // namespace torv

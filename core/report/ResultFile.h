@@ -1,46 +1,57 @@
 #pragma once
 
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "FileSet.h"
 
 namespace torv {
 
-// One result file being written. The text goes to a fresh file beside the
-// result file, which replaces the result file only once it is complete, so
-// a failed run never leaves a cut-off file that looks like a result.
+// One result file being written, unseen until its set is put in place.
 class CResultFile {
 public:
-    // Starts a result file at path. Nothing when it cannot be written: its
-    // directory cannot be written, the file is read-only or a directory,
-    // or it is the input table itself, which a report must never overwrite.
-    // displayName (Windows-1251) names the file in error texts.
-    static std::optional<CResultFile> Open(const std::filesystem::path& path, const std::filesystem::path& inputTable,
-                                           std::string displayName);
-
-    CResultFile(CResultFile&& other) noexcept;
-    CResultFile& operator=(CResultFile&&) = delete;
-    ~CResultFile();
+    CResultFile(StagedFile& file, std::string displayName);
 
     // Appends text, each "\n" becoming CR LF. Throws CFileError when the
     // write fails.
     void Write(std::string_view text);
 
-    // Completes the file and puts it in place of the result file. Throws
-    // CFileError when that fails; the earlier result file then stays as it
-    // was.
-    void Commit();
+    const std::string& DisplayName() const { return m_displayName; }
+    const StagedFile& Staged() const { return m_file; }
 
 private:
-    CResultFile(std::FILE* file, std::filesystem::path partial, std::filesystem::path target, std::string displayName);
-    [[noreturn]] void Fail(int error);
-
-    std::FILE* m_file;
-    std::filesystem::path m_partial;
-    std::filesystem::path m_target;
+    StagedFile& m_file;
     std::string m_displayName;
+};
+
+// The result files of one run. None replaces its earlier version until all
+// are complete; then they replace the earlier set as a whole, so that the
+// folder never holds the files of two runs, nor a cut-off file.
+class CResultFiles {
+public:
+    explicit CResultFiles(std::filesystem::path inputTable);
+
+    // Starts the result file at path. Nothing when it cannot be written: its
+    // folder cannot be written, something other than a regular file is in
+    // its place, the file is read-only, or it is the input table itself,
+    // which a report must never overwrite. displayName (Windows-1251) names
+    // the file in error texts. All files of a run share one folder.
+    CResultFile* Open(const std::filesystem::path& path, std::string displayName);
+
+    // Puts every opened file in place. False, with nothing replaced, when a
+    // file's place no longer takes it (as Open would have refused it).
+    // Throws CFileError when completing or replacing a file fails; the
+    // earlier set then stays as it was.
+    bool Commit();
+
+private:
+    std::filesystem::path m_inputTable;
+    std::optional<FileSet> m_set;
+    std::vector<std::unique_ptr<CResultFile>> m_files;
 };
 
 }  // namespace torv

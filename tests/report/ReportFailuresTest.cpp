@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "FileError.h"
 #include "report/ReportFixture.h"
+#include "support/FileSizeLimit.h"
+#include "support/SpecialNodes.h"
 
 namespace torv {
 
@@ -42,27 +43,46 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     EXPECT_EQ(ReadBytes(gone / "ZnW.txt"), FileText({"1;2", "2;3"}));
 }
 
-TEST(ReportFailures, ALaterFileThatCannotBeOpenedStopsTheReportAfterTheEarlierOnes)
+// The earlier set of results, which a failed report must leave whole.
+void WriteEarlierSet(const ReportFixture& f)
+{
+    for (const std::string& name : kResultNames)
+        f.dir.Write(name, "earlier " + name);
+}
+
+void ExpectEarlierSetExceptAt(const ReportFixture& f, const std::string& skipped)
+{
+    for (const std::string& name : kResultNames) {
+        if (name != skipped) {
+            EXPECT_EQ(f.Read(name), "earlier " + name) << name;
+        }
+    }
+}
+
+// The list is filled as Torv.txt is written, so it holds Torv.txt's lines
+// however a later file fails; no file of the earlier set is replaced.
+TEST(ReportFailures, ALaterFileThatCannotBeOpenedLeavesTheEarlierSetWhole)
 {
     ReportFixture f;
+    WriteEarlierSet(f);
+    std::filesystem::remove(f.dir.Path() / "ZnW.txt");
     std::filesystem::create_directory(f.dir.Path() / "ZnW.txt");
 
     f.t.view.ReportResults();
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
-    EXPECT_EQ(f.Read("Torv.txt").substr(0, 10), Cp1251FromUtf8("Импликации"));
     EXPECT_EQ(f.t.view.m_listResult.size(), 9u);
-    EXPECT_FALSE(f.Exists("RImp.txt"));
+    ExpectEarlierSetExceptAt(f, "ZnW.txt");
     EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
     f.ExpectListsEmptied();
-    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"Torv.txt", "ZnW.txt", "table.txt"}));
+    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }
 
 class InputNamedAsResult : public testing::TestWithParam<std::size_t> {};
 
 // A table saved under a result file's name is never written over: that
-// file counts as one that cannot be opened.
-TEST_P(InputNamedAsResult, IsLeftAsItWasAndStopsTheReportThere)
+// file counts as one that cannot be opened, and no other is written.
+TEST_P(InputNamedAsResult, IsLeftAsItWasAndNoResultFileIsWritten)
 {
     const std::size_t failing = GetParam();
     ReportFixture f(kResultNames[failing]);
@@ -71,10 +91,7 @@ TEST_P(InputNamedAsResult, IsLeftAsItWasAndStopsTheReportThere)
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_EQ(f.Read(kResultNames[failing]), ReportFixture::kTable);
-    for (std::size_t i = failing + 1; i < kResultNames.size(); ++i)
-        EXPECT_FALSE(f.Exists(kResultNames[i])) << kResultNames[i];
-    for (std::size_t i = 0; i < failing; ++i)
-        EXPECT_TRUE(f.Exists(kResultNames[i])) << kResultNames[i];
+    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{kResultNames[failing]}));
     EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
     f.ExpectListsEmptied();
 }
@@ -84,43 +101,61 @@ INSTANTIATE_TEST_SUITE_P(EachResultFile, InputNamedAsResult, testing::Values(0, 
                              return kResultNames[info.param].substr(0, kResultNames[info.param].find('.'));
                          });
 
-TEST(ReportFailures, AReadOnlyResultFileIsNotReplaced)
+// Something other than a regular file in any result file's place: a link
+// is neither followed nor replaced, a device or FIFO not written, and the
+// rest of the earlier set stays.
+class NodeInAResultPlace : public testing::TestWithParam<std::tuple<SpecialNode, std::size_t>> {};
+
+TEST_P(NodeInAResultPlace, IsRefusedWithTheMessageAndNothingIsReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any file";
+    const auto& [node, at] = GetParam();
     ReportFixture f;
-    const std::filesystem::path torv = f.dir.Write("Torv.txt", "kept");
-    std::filesystem::permissions(torv, std::filesystem::perms::owner_read);
+    WriteEarlierSet(f);
+    TempDir outside;
+    const std::filesystem::path place = f.dir.Path() / kResultNames[at];
+    std::filesystem::remove(place);
+    node.make(place, outside.Path());
+    const std::filesystem::file_status before = std::filesystem::symlink_status(place);
 
     f.t.view.ReportResults();
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
-    EXPECT_EQ(f.Read("Torv.txt"), "kept");
-    EXPECT_FALSE(f.Exists("ZnW.txt"));
+    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_EQ(std::filesystem::symlink_status(place).type(), before.type());
+    ExpectEarlierSetExceptAt(f, kResultNames[at]);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.Path()))
+        EXPECT_EQ(ReadBytes(entry.path()), "precious") << entry.path();
+    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }
 
-// Holds the size a process may write to a file, as a full disk would stop
-// a write midway; writes past it fail instead of raising a signal.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
+INSTANTIATE_TEST_SUITE_P(EachKindAndPlace, NodeInAResultPlace,
+                         testing::Combine(testing::ValuesIn(SpecialNodes()), testing::Values(0, 1, 2)),
+                         [](const auto& info) {
+                             const std::string& file = kResultNames[std::get<1>(info.param)];
+                             return std::get<0>(info.param).name + "_" + file.substr(0, file.find('.'));
+                         });
 
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int);
-};
+class UnwritableResultFile : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(UnwritableResultFile, KeepsTheEarlierSetWhole)
+{
+    ReportFixture f;
+    WriteEarlierSet(f);
+    const UnwritableFile unwritable(f.dir.Path() / kResultNames[GetParam()]);
+    if (!unwritable.Available())
+        GTEST_SKIP() << "no way to keep this process from writing a file here";
+
+    f.t.view.ReportResults();
+
+    EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
+    ExpectEarlierSetExceptAt(f, "");
+    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachResultFile, UnwritableResultFile, testing::Values(0, 1, 2),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return kResultNames[info.param].substr(0, kResultNames[info.param].find('.'));
+                         });
 
 TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFile)
 {

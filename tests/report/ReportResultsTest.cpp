@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -155,21 +158,33 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFold
 
 // A result file is replaced as writing over it would: it keeps its access
 // rights, and a link to a file elsewhere writes that file.
-TEST(ReportResults, AReplacedResultFileKeepsItsRightsAndItsLink)
+// The user's next run must be able to replace what this run wrote, even
+// when this run is root's in the user's folder.
+TEST(ReportResults, AReplacedResultFileKeepsItsOwnerGroupAndMode)
 {
     ReportFixture f;
     const std::filesystem::path torv = f.dir.Write("Torv.txt", "old");
-    std::filesystem::permissions(torv, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    TempDir elsewhere;
-    const std::filesystem::path linked = elsewhere.Write("ranks.txt", "old");
-    std::filesystem::create_symlink(linked, f.dir.Path() / "ZnW.txt");
+    const std::filesystem::path ranks = f.dir.Write("ZnW.txt", "old");
+    ::chmod(torv.c_str(), 0600);
+    ::chmod(ranks.c_str(), 0664);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(torv.c_str(), 65534, 65534), 0);
+    }
 
     f.t.view.ReportResults();
 
-    EXPECT_EQ(std::filesystem::status(torv).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_TRUE(std::filesystem::is_symlink(f.dir.Path() / "ZnW.txt"));
-    EXPECT_EQ(ReadBytes(linked), FileText({"1;2", "2;3"}));
+    ASSERT_TRUE(f.t.view.m_allResultFilesWritten);
+    struct stat status {};
+    ASSERT_EQ(::stat(torv.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    if (root) {
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+    ASSERT_EQ(::stat(ranks.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0664u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "support/RunProcess.h"
+#include "support/SpecialNodes.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -96,6 +99,96 @@ TEST(ResultFilesThroughTorv, AWriteFailingMidwayEndsTheRunWithItsMessageAndLeave
                               " Результат в файле: " + torvPath + ". \n");
     EXPECT_EQ(ReadBytes(dir.Path() / "Torv.txt"), "an earlier result\r\n");
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Torv.txt", "biopsy.txt"}));
+}
+
+const std::vector<std::string> kResultNames = {"Torv.txt", "ZnW.txt", "RImp.txt"};
+
+void WriteEarlierSet(const fs::path& folder)
+{
+    for (const std::string& name : kResultNames)
+        std::ofstream(folder / name) << "earlier " << name;
+}
+
+void ExpectEarlierSet(const fs::path& folder)
+{
+    for (const std::string& name : kResultNames) {
+        if (fs::is_regular_file(fs::symlink_status(folder / name))) {
+            EXPECT_EQ(ReadBytes(folder / name), "earlier " + name) << name;
+        }
+    }
+}
+
+// The run's list and its failure are the same whatever stands in ZnW.txt's
+// place; what is there stays, and so does the earlier Torv.txt and RImp.txt.
+class NodeAsZnWThroughTorv : public testing::TestWithParam<SpecialNode> {};
+
+TEST_P(NodeAsZnWThroughTorv, FailsWithTheMessageAndReplacesNothing)
+{
+    TempDir dir;
+    TempDir outside;
+    dir.Write("table.txt", kTable);
+    fs::create_directory(dir.Path() / "out");
+    fs::create_directory(dir.Path() / "good");
+    WriteEarlierSet(dir.Path() / "out");
+    fs::remove(dir.Path() / "out" / "ZnW.txt");
+    GetParam().make(dir.Path() / "out" / "ZnW.txt", outside.Path());
+    const ProcessResult good =
+        RunProcess(TorvExecutable(), {"table.txt", "--target", "3", "--out", "good"}, dir.Path().string());
+
+    const ProcessResult result =
+        RunProcess(TorvExecutable(), {"table.txt", "--target", "3", "--out", "out"}, dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    EXPECT_EQ(result.out, good.out);
+    ExpectEarlierSet(dir.Path() / "out");
+    EXPECT_EQ(FolderEntries(dir.Path() / "out"), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt"}));
+    for (const auto& entry : fs::directory_iterator(outside.Path()))
+        EXPECT_EQ(ReadBytes(entry.path()), "precious");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, NodeAsZnWThroughTorv, testing::ValuesIn(SpecialNodes()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ResultFilesThroughTorv, AnUnwritableLaterFileKeepsTheEarlierSetWhole)
+{
+    TempDir dir;
+    dir.Write("table.txt", kTable);
+    WriteEarlierSet(dir.Path());
+    const UnwritableFile unwritable(dir.Path() / "RImp.txt");
+    if (!unwritable.Available())
+        GTEST_SKIP() << "no way to keep this process from writing a file here";
+
+    const ProcessResult result = RunProcess(TorvExecutable(), {"table.txt", "--target", "3"}, dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 1);
+    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    ExpectEarlierSet(dir.Path());
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
+}
+
+// Root running in a user's folder must leave files that the user's own next
+// run can replace.
+TEST(ResultFilesThroughTorv, ARootRunInAUsersFolderLeavesTheUsersFiles)
+{
+    if (::geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "needs root and setpriv";
+    TempDir dir;
+    dir.Write("table.txt", kTable);
+    ASSERT_EQ(::chown(dir.Path().c_str(), 65534, 65534), 0);
+    const std::vector<std::string> asUser = {"--reuid=65534", "--regid=65534", "--clear-groups", TorvExecutable(),
+                                             "table.txt", "--target", "3"};
+    ASSERT_EQ(RunProcess("/usr/bin/setpriv", asUser, dir.Path().string()).exitStatus, 0);
+
+    ASSERT_EQ(RunProcess(TorvExecutable(), {"table.txt", "--target", "3"}, dir.Path().string()).exitStatus, 0);
+
+    for (const std::string& name : kResultNames) {
+        struct stat status {};
+        ASSERT_EQ(::stat((dir.Path() / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u) << name;
+        EXPECT_EQ(status.st_gid, 65534u) << name;
+    }
+    EXPECT_EQ(RunProcess("/usr/bin/setpriv", asUser, dir.Path().string()).exitStatus, 0);
 }
 
 }  // namespace

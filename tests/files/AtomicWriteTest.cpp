@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "AtomicWrite.h"
+#include "SafeWriteError.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+
+namespace torv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FailingWrite {
+    std::string name;
+    std::string relativePath;
+    SafeWriteError::Step step;
+};
+
+// A path that cannot take a file, and a write that a full disk stops
+// midway (the file size limit standing in for it): either way the old
+// content stays.
+class WriteFileAtomicallyFailing : public testing::TestWithParam<FailingWrite> {};
+
+TEST_P(WriteFileAtomicallyFailing, ThrowsItsStepAndKeepsTheOldContent)
+{
+    TempDir dir;
+    dir.Write("old.txt", "old");
+    fs::create_directory(dir.Path() / "folder");
+    const fs::path path = dir.Path() / GetParam().relativePath;
+
+    std::optional<SafeWriteError::Step> step;
+    try {
+        const FileSizeLimit limit(100);
+        WriteFileAtomically(path, std::string(1000, 'x'));
+    } catch (const SafeWriteError& error) {
+        step = error.step();
+        EXPECT_EQ(error.path(), path);
+    }
+
+    EXPECT_EQ(step, GetParam().step);
+    EXPECT_EQ(ReadBytes(dir.Path() / "old.txt"), "old");
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "folder"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WriteFileAtomicallyFailing,
+                         testing::Values(FailingWrite{"MissingFolder", "missing/new.txt", SafeWriteError::Step::Open},
+                                         FailingWrite{"Folder", "folder", SafeWriteError::Step::Open},
+                                         FailingWrite{"TooLarge", "old.txt", SafeWriteError::Step::Write}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ReplaceFilesAtomically, WritesEveryFileOfTheSet)
+{
+    TempDir dir;
+    dir.Write("model.json", "{}");
+
+    ReplaceFilesAtomically(dir.Path(), {{"model.json", "{\"terms\":[]}\n"}, {"report.json", "[]\n"}});
+
+    EXPECT_EQ(ReadBytes(dir.Path() / "model.json"), "{\"terms\":[]}\n");
+    EXPECT_EQ(ReadBytes(dir.Path() / "report.json"), "[]\n");
+}
+
+}  // namespace
+
+}  // namespace torv
