@@ -208,6 +208,16 @@ private slots:
         QCOMPARE(m_frame->Models().TermTable()->model()->index(0, TermTableModel::Condition).data().toString(), condition);
     }
 
+    void namesThatDoNotFitTheColumnsAreNotShown()
+    {
+        const auto table = m_dir->Write("named.txt", "a b c\n1 0\n2 1\n");
+        Action(*m_frame, "firstLineNames")->trigger();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].text, QStringLiteral("Первая строка содержит имён: 3, а таблица — столбцов: 2. Имена не показаны."));
+        QCOMPARE(ListTexts(*m_frame->Form().variables), QStringList({"X1;  ->1.;", "X2;  ->0.;"}));
+    }
+
     void keyboardMoveInTheVariablesListPicks()
     {
         OpenFiveColumns();
