@@ -358,14 +358,15 @@ void MainFrame::EndRun()
         close();
 }
 
-// During a run the form takes no input: its controls show it by being grey.
+// During a run the window takes no input: its controls, menus and toolbar show it by being grey.
 void MainFrame::SetControlsEnabled(bool enabled)
 {
     FormWidget& f = *m_form;
     if (!enabled)
         m_focusBeforeRun = QApplication::focusWidget();
     for (QWidget* control : std::initializer_list<QWidget*>{f.variables, f.results, f.value, f.target, f.mask, f.status, f.pickTarget,
-                                                            f.pickMask, f.inverse, f.numbers, f.run, f.clear})
+                                                            f.pickMask, f.inverse, f.numbers, f.run, f.clear, menuBar(),
+                                                            findChild<QToolBar*>(QStringLiteral("toolbar"))})
         control->setEnabled(enabled);
     if (enabled && m_focusBeforeRun != nullptr && m_focusBeforeRun->window() == this)
         m_focusBeforeRun->setFocus();

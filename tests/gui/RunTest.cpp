@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QMenuBar>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QTest>
 #include <memory>
 #include <sstream>
@@ -179,7 +181,8 @@ private slots:
         QStringList activeDuringRun;
         QString closeNotice;
         const QList<QWidget*> controls = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
-                                          form.pickTarget, form.pickMask, form.inverse, form.numbers, form.run, form.clear};
+                                          form.pickTarget, form.pickMask, form.inverse, form.numbers, form.run, form.clear,
+                                          m_frame->menuBar(), m_frame->findChild<QToolBar*>(QStringLiteral("toolbar"))};
         m_script->whileShown = [&](const ShownMessage&) {
             wasRunning = m_frame->IsRunning();
             for (QWidget* control : controls)
