@@ -231,7 +231,11 @@ void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
                             .arg(test.rows)
                             .arg(CountText(test.classRows, test.rows))
                             .arg(MeasureText(m.accuracy), MeasureText(m.precision), MeasureText(m.recall), MeasureText(m.f1)));
+    // The new columns keep the term shown.
+    const QModelIndex shown = m_sorted->mapToSource(m_table->currentIndex());
     m_terms->SetTest(std::move(test));
+    if (shown.isValid())
+        m_table->selectRow(m_sorted->mapFromSource(m_terms->index(shown.row(), 0)).row());
     for (int column = TermTableModel::TestTarget; column <= TermTableModel::TestPrecision; ++column)
         m_table->resizeColumnToContents(column);
 }

@@ -360,7 +360,9 @@ private slots:
         // row 3 in the class and uncovered, rows 4 and 5 neither.
         const auto table = m_dir->Write("test.txt", "1 5 1\n2 6 0\n4 5 1\n5 8 0\n0 9 0\n");
         m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        m_window->TermTable()->selectRow(1);
         m_window->TestOnTable();
+        QCOMPARE(m_window->Picture()->TermIndex(), 1);
         QCOMPARE(m_script->messages.size(), std::size_t{0});
         const QTableWidget& confusion = *m_window->ConfusionTable();
         QCOMPARE(confusion.item(0, 0)->text(), QStringLiteral("1"));
