@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "BenchTables.h"
-#include "ChildRun.h"
+#include "ChildProcess.h"
 
 using namespace torv;
 

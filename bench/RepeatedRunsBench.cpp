@@ -47,20 +47,20 @@ void ThousandRuns(benchmark::State& state)
     auto work = std::make_unique<WorkState>();
     QuietHost host((dir / "iris.txt").string());
     CTORV_SiView view(*work, host);
-    view.m_engine = state.range(0) == 0 ? CTORV_SiView::Engine::Plain : CTORV_SiView::Engine::Fast;
     view.OnInitialUpdate();
     view.OnOpenTable();
-    view.m_strTarget = "X5.;";
-    view.m_strValue = "1";
-    view.m_bNumbers = 1;
+    RunSettings settings;
+    settings.target = "X5.;";
+    settings.value = "1";
+    settings.numbers = true;
+    settings.engine = state.range(0) == 0 ? EngineKind::Plain : EngineKind::Fast;
     for (int i = 0; i < 10; ++i)
-        view.OnRun();
+        view.Run(settings);
 
     const std::size_t heapBefore = mallinfo2().uordblks;
     const long residentBefore = MaxResidentKilobytes();
     for (auto _ : state) {
-        view.OnRun();
-        if (!view.m_allResultFilesWritten)
+        if (!view.Run(settings).AllFilesWritten())
             state.SkipWithError("the run did not write its result files");
     }
     state.counters["heap_growth_bytes"] = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);

@@ -37,16 +37,7 @@ std::optional<std::string> ReadModelFile(const std::string& path, std::ostream& 
 
 }  // namespace
 
-bool WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err)
-{
-    std::string reason;
-    if (WriteWholeFile(path, bytes, reason))
-        return true;
-    err << "torv: cannot write " << path << ": " << reason << '\n';
-    return false;
-}
-
-bool TableFitsModel(const Model& model, const BatchTable& table, const std::string& given, std::ostream& err)
+bool TableFitsColumns(const BatchTable& table, int columns, const std::string& given, std::ostream& err)
 {
     if (!table.Loaded()) {
         ExplainEmptyTable(table, err);
@@ -54,8 +45,8 @@ bool TableFitsModel(const Model& model, const BatchTable& table, const std::stri
     }
     if (!HeaderFitsColumns(table, given, err))
         return false;
-    if (table.Columns() != model.columnCount) {
-        err << "torv: " << given << " has " << table.Columns() << " columns, the model's table had " << model.columnCount << '\n';
+    if (table.Columns() != columns) {
+        err << "torv: " << given << " has " << table.Columns() << " columns, the model's table had " << columns << '\n';
         return false;
     }
     return true;
@@ -70,7 +61,7 @@ int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOpti
     if (options.predictionsFile)
         written = WriteOutput(*options.predictionsFile, PredictionsCsv(evaluation), err) && written;
     if (options.reportFile)
-        written = WriteOutput(*options.reportFile, EvaluationToJson(evaluation), err) && written;
+        written = WriteOutput(*options.reportFile, EvaluationToJson(model, evaluation), err) && written;
     return written ? 0 : 1;
 }
 
@@ -87,7 +78,7 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         return 1;
     }
     const auto table = OpenBatchTable(options.table, options.header, err);
-    if (!table || !TableFitsModel(model, *table, options.table, err))
+    if (!table || !TableFitsColumns(*table, model.columnCount, options.table, err))
         return 1;
     return EvaluateOnTable(model, *table, options, out, err);
 }

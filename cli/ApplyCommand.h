@@ -18,11 +18,8 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err);
 int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOptions& options, std::ostream& out,
                     std::ostream& err);
 
-// Whether an opened table can take the model: loaded, its header fits and it
-// has the model's column count; says why not on err.
-bool TableFitsModel(const Model& model, const BatchTable& table, const std::string& given, std::ostream& err);
-
-// Writes the files of a finished evaluation: each whole or not at all.
-bool WriteOutput(const std::string& path, const std::string& bytes, std::ostream& err);
+// Whether an opened table can take a model of its table's column count:
+// loaded, its header fits and it has those columns; says why not on err.
+bool TableFitsColumns(const BatchTable& table, int columns, const std::string& given, std::ostream& err);
 
 }  // namespace torv

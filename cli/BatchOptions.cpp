@@ -1,6 +1,8 @@
 #include "BatchOptions.h"
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 
 #include <CLI/CLI.hpp>
 
@@ -47,6 +49,23 @@ CLI::Option* AddText(CLI::App& app, const std::string& name, std::optional<std::
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+// A whole number without sign, or beyond the range of T.
+template <typename T>
+struct Whole {
+    T value{};
+    bool beyond = false;
+};
+
+template <typename T>
+std::optional<Whole<T>> WholeNumber(const std::string& text)
+{
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    Whole<T> number;
+    number.beyond = std::from_chars(text.data(), text.data() + text.size(), number.value).ec == std::errc::result_out_of_range;
+    return number;
+}
+
 // "--target: 1 required TEXT missing" names the option before its colon.
 std::string MissingValue(const CLI::ArgumentMismatch& mismatch)
 {
@@ -69,13 +88,11 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
 {
     const std::pair<const char*, bool> evaluations[] = {
         {"--model", o.modelFile.has_value()}, {"--test", o.testTable.has_value()}, {"--cv", o.folds.has_value()},
-        {"--report", o.reportFile.has_value()}, {"--seed", o.seed.has_value()}, {"--predictions", o.predictionsFile.has_value()}};
+        {"--report", o.reportFile.has_value()}, {"--seed", o.seed.has_value()}};
     if (o.list)
         for (const auto& [name, given] : evaluations)
             if (given)
                 return std::string("--list takes no ") + name;
-    if (o.predictionsFile)
-        return "--predictions belongs to apply";
     if (o.folds) {
         if (o.testTable)
             return "--cv takes no --test";
@@ -116,8 +133,10 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     AddText(app, "--model", options.modelFile);
     AddText(app, "--test", options.testTable);
     AddText(app, "--report", options.reportFile);
-    AddText(app, "--cv", options.folds);
-    AddText(app, "--seed", options.seed);
+    std::optional<std::string> folds;
+    std::optional<std::string> seed;
+    AddText(app, "--cv", folds);
+    AddText(app, "--seed", seed);
     AddText(app, "TABLE", table);
 
     std::optional<std::string> applyModel;
@@ -160,6 +179,24 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
             return std::nullopt;
         }
         options.plainEngine = *engine == "plain";
+    }
+
+    if (folds) {
+        const auto count = WholeNumber<long long>(*folds);
+        if (!count) {
+            error = "--cv takes a whole number K";
+            return std::nullopt;
+        }
+        // A count beyond the range is beyond every table too.
+        options.folds = count->beyond ? std::numeric_limits<long long>::max() : count->value;
+    }
+    if (seed) {
+        const auto number = WholeNumber<std::uint64_t>(*seed);
+        if (!number || number->beyond) {
+            error = "--seed takes a whole number from 0 to " + std::to_string(std::numeric_limits<std::uint64_t>::max());
+            return std::nullopt;
+        }
+        options.seed = number->value;
     }
 
     if (apply->parsed()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,8 @@ struct BatchOptions {
     std::optional<std::string> modelFile;    // --model: the run's model as JSON
     std::optional<std::string> testTable;    // --test: a table the model is evaluated on
     std::optional<std::string> reportFile;   // --report: the evaluation as JSON
-    std::optional<std::string> folds;        // --cv K as given; checked against the table
-    std::optional<std::string> seed;         // --seed S as given
+    std::optional<long long> folds;          // --cv K; checked against the table's rows
+    std::optional<std::uint64_t> seed;       // --seed S
 
     // torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]
     bool apply = false;

@@ -6,8 +6,10 @@
 #include "BatchOptions.h"
 #include "BatchTable.h"
 #include "Cp1251.h"
+#include "CrossValidationCommand.h"
 #include "HeaderLine.h"
 #include "ModelJson.h"
+#include "OutputFile.h"
 
 namespace torv {
 
@@ -26,20 +28,6 @@ void HintAtHeader(const BatchTable& table, std::ostream& err)
     const std::vector<std::string>& lines = table.work->g_fileLines;
     if (!lines.empty() && LooksLikeHeader(lines.front()))
         err << "torv: the first line of the table holds no number and looks like a header; use --header to read it as column names\n";
-}
-
-// Until the run gives its model: the inputs without terms.
-Model RunModel(const CTORV_SiView& view)
-{
-    Model model;
-    model.tablePath = Utf8FromCp1251(view.m_strPathName);
-    model.rowCount = const_cast<CTORV_SiView&>(view).Work().g_rowCount;
-    model.columnCount = const_cast<CTORV_SiView&>(view).Work().g_colCount;
-    model.targetColumns = {const_cast<CTORV_SiView&>(view).Work().g_targetCols[0] + 1};
-    model.valueText = view.m_strValue;
-    model.value = const_cast<CTORV_SiView&>(view).Work().g_targetValue;
-    model.inverse = view.m_bInverse != 0;
-    return model;
 }
 
 int UsageError(const std::string& error, std::ostream& err)
@@ -104,31 +92,30 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         testTable = OpenBatchTable(*options->testTable, options->header, err);
         if (!testTable)
             return 1;
-        Model shape;
-        shape.columnCount = columns;
-        if (!TableFitsModel(shape, *testTable, *options->testTable, err))
+        if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;
     }
 
-    view.m_strTarget = *target;
-    view.m_strMask = *mask;
-    view.m_strValue = Cp1251FromUtf8(options->value);
-    view.m_bInverse = options->inverse ? 1 : 0;
-    view.m_bNumbers = options->numbers ? 1 : 0;
-    if (options->plainEngine)
-        view.m_engine = CTORV_SiView::Engine::Plain;
+    RunSettings settings;
+    settings.target = *target;
+    settings.mask = *mask;
+    settings.value = Cp1251FromUtf8(options->value);
+    settings.inverse = options->inverse;
+    settings.numbers = options->numbers;
+    settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        view.m_outputDir = Cp1251FromUtf8(AbsolutePathText(*options->outDir));
+        settings.outputDir = Cp1251FromUtf8(AbsolutePathText(*options->outDir));
+    if (options->folds)
+        return RunCrossValidation(table, settings, *options, out, err);
 
-    view.OnRun();
-    PrintLines(view.m_listResult, out);
-    err << Utf8FromCp1251(view.m_strStatus) << '\n';
-    const bool reported = view.m_lastRunEnd == CTORV_SiView::RunEnd::Reported;
-    int status = reported && view.m_allResultFilesWritten ? 0 : 1;
-    if (!reported || (!options->modelFile && !testTable))
+    const RunOutcome outcome = view.Run(settings);
+    PrintLines(outcome.resultList, out);
+    err << Utf8FromCp1251(outcome.status) << '\n';
+    int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    if (!outcome.model || (!options->modelFile && !testTable))
         return status;
 
-    Model model = RunModel(view);
+    Model model = *outcome.model;
     model.columnNames = table.names;
     if (options->modelFile && !WriteOutput(*options->modelFile, ModelToJson(model), err))
         status = 1;

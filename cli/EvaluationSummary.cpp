@@ -40,12 +40,16 @@ void PrintConfusionAndMeasures(const Confusion& c, const Measures& m, std::ostre
         << "  f1         " << Right(Figure(m.f1), 8) << '\n';
 }
 
+std::string TargetText(const Model& model)
+{
+    return ColumnLabel(model, model.targetColumns.front()) + (model.inverse ? " != " : " = ") + Utf8FromCp1251(model.valueText);
+}
+
 }  // namespace
 
 void PrintEvaluation(const Model& model, const Evaluation& e, std::ostream& out)
 {
-    out << "Target: " << ColumnLabel(model, model.targetColumns.front()) << (model.inverse ? " != " : " = ")
-        << Utf8FromCp1251(model.valueText) << ", " << model.terms.size() << " terms\n";
+    out << "Target: " << TargetText(model) << ", " << model.terms.size() << " terms\n";
     out << "Rows: " << e.rows << ", in the class: " << e.classRows << ", covered by no term: " << e.uncoveredRows << "\n\n";
     PrintConfusionAndMeasures(e.confusion, e.measures, out);
     out << "\n  term  target rows  non-target rows  precision  coverage     lift  only rows  factors\n";
@@ -57,9 +61,9 @@ void PrintEvaluation(const Model& model, const Evaluation& e, std::ostream& out)
     }
 }
 
-void PrintCrossValidation(const CrossValidation& v, std::ostream& out)
+void PrintCrossValidation(const Model& inputs, const CrossValidation& v, std::ostream& out)
 {
-    out << "Cross-validation: " << v.folds << " folds, seed " << v.seed << "\n\n"
+    out << "Cross-validation of " << TargetText(inputs) << ": " << v.folds << " folds, seed " << v.seed << "\n\n"
         << "  fold  training rows  terms  rows     tp     fp     fn     tn  accuracy  precision  recall      f1\n";
     for (const FoldOutcome& f : v.perFold) {
         const Evaluation& e = f.evaluation;

@@ -10,6 +10,7 @@ namespace torv {
 // The readable summaries on stdout: UTF-8, in aligned columns.
 // The terms are those of model, shown with its column names.
 void PrintEvaluation(const Model& model, const Evaluation& evaluation, std::ostream& out);
-void PrintCrossValidation(const CrossValidation& validation, std::ostream& out);
+// inputs: a model of the run's inputs, for the target's name.
+void PrintCrossValidation(const Model& inputs, const CrossValidation& validation, std::ostream& out);
 
 }  // namespace torv

@@ -8,7 +8,10 @@ std::string ColumnLabel(const Model& model, int column)
 {
     if (column >= 1 && column <= static_cast<int>(model.columnNames.size()))
         return model.columnNames[column - 1];
-    return "X" + std::to_string(column);
+    // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text when optimising.
+    std::string label = "X";
+    label += std::to_string(column);
+    return label;
 }
 
 namespace {

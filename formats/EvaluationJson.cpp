@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ColumnLabel.h"
+#include "Cp1251.h"
+
 namespace torv {
 
 namespace {
@@ -20,33 +23,53 @@ void AddMeasures(Json& into, const Measures& m)
     into["f1"] = Value(m.f1);
 }
 
-Json EvaluationObject(const Evaluation& evaluation)
+Json TargetJson(const Model& model)
 {
-    Json report = {{"rows", evaluation.rows}, {"class_rows", evaluation.classRows}, {"confusion", ConfusionJson(evaluation.confusion)}};
+    const int column = model.targetColumns.empty() ? 0 : model.targetColumns.front();
+    return {{"column", column}, {"name", ColumnLabel(model, column)}, {"value", Utf8FromCp1251(model.valueText)},
+            {"inverse", model.inverse}};
+}
+
+Json EvaluationObject(const Model& model, const Evaluation& evaluation)
+{
+    Json report = {{"target", TargetJson(model)},
+                   {"rows", evaluation.rows},
+                   {"class_rows", evaluation.classRows},
+                   {"confusion", ConfusionJson(evaluation.confusion)}};
     AddMeasures(report, evaluation.measures);
     report["uncovered_rows"] = evaluation.uncoveredRows;
     Json terms = Json::array();
-    for (const TermEvaluation& term : evaluation.terms)
+    for (std::size_t t = 0; t < evaluation.terms.size(); ++t) {
+        const TermEvaluation& term = evaluation.terms[t];
         terms.push_back({{"number", term.number},
+                         {"condition", TermCondition(model, model.terms[t])},
                          {"target_rows", term.targetRows},
                          {"non_target_rows", term.nonTargetRows},
                          {"precision", Value(term.precision)},
                          {"coverage", Value(term.coverage)},
                          {"lift", Value(term.lift)},
                          {"only_rows", term.onlyRows}});
+    }
     report["terms"] = terms;
     return report;
 }
 
-std::string Text(const Json& document) { return document.dump(2) + "\n"; }
+// A name that is not UTF-8 is kept readable rather than refused.
+std::string Text(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
 
 }  // namespace
 
-std::string EvaluationToJson(const Evaluation& evaluation) { return Text(EvaluationObject(evaluation)); }
-
-std::string CrossValidationToJson(const CrossValidation& validation)
+std::string EvaluationToJson(const Model& model, const Evaluation& evaluation)
 {
-    Json report = {{"folds", validation.folds}, {"seed", validation.seed}, {"confusion", ConfusionJson(validation.confusion)}};
+    return Text(EvaluationObject(model, evaluation));
+}
+
+std::string CrossValidationToJson(const Model& inputs, const CrossValidation& validation)
+{
+    Json report = {{"target", TargetJson(inputs)},
+                   {"folds", validation.folds},
+                   {"seed", validation.seed},
+                   {"confusion", ConfusionJson(validation.confusion)}};
     AddMeasures(report, validation.measures);
     Json folds = Json::array();
     for (const FoldOutcome& fold : validation.perFold) {

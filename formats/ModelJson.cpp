@@ -139,7 +139,8 @@ Model ModelFromJson(std::string_view json)
     Json document;
     try {
         document = Json::parse(json);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Not only syntax: a number beyond the double range is refused as well.
         throw ModelFormatError(std::string("the model file is not JSON: ") + error.what());
     }
     const Reader root(document, "");
@@ -179,7 +180,7 @@ Model ModelFromJson(std::string_view json)
         term.number = item["number"].Integer(1, kMaxInt);
         term.rank = static_cast<unsigned>(item["rank"].Integer(0, kMaxRows));
         for (const Reader& row : item["rows"].Items())
-            term.rows.push_back(row.Integer(1, std::max(model.rowCount, 1)));
+            term.rows.push_back(row.Integer(1, model.rowCount));
         for (const Reader& entry : item["factors"].Items()) {
             Factor factor;
             factor.column = entry["column"].Integer(1, model.columnCount);

@@ -9,11 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "CTORV_SiView.h"
+#include "support/WholeRun.h"
 
 using namespace torv;
 
@@ -24,93 +22,12 @@ namespace {
 // Larger tables only slow the plain engine down without new paths.
 constexpr std::size_t kMaxInput = 6000;
 
-// Records what a window would show, in order.
-class Recorder : public CViewHost {
-public:
-    explicit Recorder(std::string table) : m_table(std::move(table)) {}
-    void UpdateData(ViewState& view, bool save) override
-    {
-        events.push_back(save ? "read" : "write " + view.m_strStatus);
-    }
-    void MessageBox(const std::string& text) override { events.push_back("message " + text); }
-    bool ChooseTableFile(std::string& pathName, std::string& fileName) override
-    {
-        pathName = m_table;
-        fileName = "table.txt";
-        return true;
-    }
-    void ProgressChanged(const ViewState& view, ProgressCall call) override
-    {
-        const ProgressState& p = view.m_progress;
-        switch (call) {
-        case ProgressCall::SetRange:
-            events.push_back("range " + std::to_string(p.lower) + " " + std::to_string(p.upper));
-            break;
-        case ProgressCall::SetStep:
-            events.push_back("step " + std::to_string(p.step));
-            break;
-        case ProgressCall::SetPos:
-            // The plain engine repeats a position once per test; only changes show.
-            if (events.size() < 2 || events[events.size() - 2] != "pos " + std::to_string(p.pos))
-                events.push_back("pos " + std::to_string(p.pos));
-            else
-                events.pop_back();
-            break;
-        }
-    }
-    std::int64_t CurrentTime() override { return 0; }
-    std::vector<std::string> events;
-
-private:
-    std::string m_table;
-};
-
-struct Outcome {
-    std::vector<std::string> events;
-    std::vector<std::string> list;
-    std::string status;
-    std::string files;
-    bool operator==(const Outcome&) const = default;
-};
-
-std::string ReadFile(const fs::path& path)
+bool SameRuns(const WholeRun& a, const WholeRun& b)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "(none)";
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-struct Choice {
-    std::string target, value, mask;
-    int inverse = 0, numbers = 0;
-};
-
-Outcome Run(const fs::path& dir, const Choice& choice, CTORV_SiView::Engine engine)
-{
-    const fs::path out = dir / (engine == CTORV_SiView::Engine::Fast ? "fast" : "plain");
-    fs::remove_all(out);
-    fs::create_directories(out);
-    Recorder host((dir / "table.txt").string());
-    // One working state per engine for the whole session, as in the program;
-    // every run loads its table anew.
-    static WorkState plainWork;
-    static WorkState fastWork;
-    CTORV_SiView view(engine == CTORV_SiView::Engine::Fast ? fastWork : plainWork, host);
-    view.m_engine = engine;
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-    view.m_strTarget = choice.target;
-    view.m_strValue = choice.value;
-    view.m_strMask = choice.mask;
-    view.m_bInverse = choice.inverse;
-    view.m_bNumbers = choice.numbers;
-    view.m_outputDir = out.string() + "/";
-    view.OnRun();
-    return {host.events, view.m_listResult, view.m_strStatus,
-            ReadFile(out / "Torv.txt") + '\0' + ReadFile(out / "ZnW.txt") + '\0' + ReadFile(out / "RImp.txt")};
+    const auto modelText = [](const WholeRun& run) { return run.outcome.model ? ModelText(*run.outcome.model) : ""; };
+    return a.events == b.events && a.outcome.resultList == b.outcome.resultList &&
+           a.outcome.status == b.outcome.status && a.torv == b.torv && a.znw == b.znw && a.rimp == b.rimp &&
+           modelText(a) == modelText(b);
 }
 
 // A directory of its own for the session's table and result files, removed at exit.
@@ -147,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Byte 0: the target column; byte 1: the options and the value; bytes 2
     // and 3: the masked columns among the first sixteen.
-    Choice choice;
+    RunSettings choice;
     choice.target = "X" + std::to_string(data[0] % 16 + 1) + ".;";
     choice.inverse = data[1] & 1;
     choice.numbers = (data[1] >> 1) & 1;
@@ -158,11 +75,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (mask >> col & 1)
             choice.mask += "X" + std::to_string(col + 1) + ".;";
 
-    const Outcome plain = Run(dir, choice, CTORV_SiView::Engine::Plain);
-    const Outcome fast = Run(dir, choice, CTORV_SiView::Engine::Fast);
-    if (!(plain == fast)) {
+    // One working state per engine for the whole session, as in the program;
+    // every run loads its table anew.
+    static WorkState plainWork;
+    static WorkState fastWork;
+    const fs::path table = dir / "table.txt";
+    choice.engine = EngineKind::Plain;
+    const WholeRun plain = RunOnFile(plainWork, table, dir / "plain", choice);
+    choice.engine = EngineKind::Fast;
+    const WholeRun fast = RunOnFile(fastWork, table, dir / "fast", choice);
+    if (!SameRuns(plain, fast)) {
         std::fprintf(stderr, "the engines differ\n");
         std::abort();
+    }
+    if (plain.outcome.model) {
+        const std::string inexact = InexactTerm(*plain.outcome.model, plainWork);
+        if (!inexact.empty()) {
+            std::fprintf(stderr, "%s\n", inexact.c_str());
+            std::abort();
+        }
     }
     return 0;
 }

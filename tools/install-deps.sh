@@ -2,8 +2,9 @@
 # Installs the Debian 12 packages the build, the tests and the desktop program need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  build-essential cmake ninja-build pkg-config python3
+  nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick

@@ -60,7 +60,7 @@ private:
 // the entries that hold a new largest cover so far, each to the place of the
 // next one; so each pass follows that chain from maximum to maximum instead
 // of comparing with every later entry. Same exchanges, same order.
-void CTORV_SiView::FastOrderByCover()
+void FastEngine::OrderByCover()
 {
     WorkState& w = m_work;
     std::vector<unsigned>& covers = w.g_termCover;

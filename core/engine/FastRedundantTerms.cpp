@@ -10,16 +10,10 @@ namespace torv {
 // per row number how many entries still in play hold it: an entry is
 // redundant when each of its numbers is held by another one, that is at
 // least twice. The mark "000" is the number 0 like everywhere else.
-void CTORV_SiView::FastEliminateRedundantTerms()
+void FastEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
-    w.g_keepFlags.clear();
-    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
     const std::size_t n = w.g_sortedRows.size();
-    w.g_keepFlags.assign(n, 0);
-    if (n == 0)
-        return;
-
     const RowSets sets(w.g_sortedRows);
     std::vector<int> holders(static_cast<std::size_t>(std::max(sets.Largest(), 0)) + 1, 0);
     const auto counted = [](int number) { return number >= 0; };
@@ -28,7 +22,6 @@ void CTORV_SiView::FastEliminateRedundantTerms()
             if (counted(number))
                 ++holders[number];
 
-    w.g_keepFlags[0] = 1;
     for (std::size_t b = 1; b < n; ++b) {
         const auto rows = sets.List(b);
         const bool redundant = std::all_of(rows.begin(), rows.end(), [&](int number) {

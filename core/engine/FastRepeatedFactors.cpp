@@ -10,8 +10,6 @@ namespace torv {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
 // The variable number of a factor: read after its first "X", up to and
 // including the blank that follows; 0 without an "X" or that blank.
 int VariableNumber(std::string_view factor)
@@ -35,7 +33,7 @@ std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>&
         const auto earlier = variables.begin() + static_cast<std::ptrdiff_t>(k);
         if (std::find(variables.begin(), earlier, variables[k]) == earlier)
             rebuilt += factors[k];
-        const auto first = std::find_if_not(rebuilt.begin(), rebuilt.end(), IsSpace);
+        const auto first = std::find_if_not(rebuilt.begin(), rebuilt.end(), IsBlank);
         rebuilt.erase(rebuilt.begin(), first);
     }
     return rebuilt;
@@ -43,7 +41,7 @@ std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>&
 
 }  // namespace
 
-void CTORV_SiView::FastRemoveRepeatedFactors()
+void FastEngine::RemoveRepeatedFactors()
 {
     std::vector<std::string_view> factors;
     std::vector<int> variables;

@@ -37,15 +37,12 @@ struct StopOnExit {
 // The terms of the target rows are independent of each other: they are
 // built on all cores, while this thread reports progress and appends them in
 // row order, as the row-by-row search does.
-void CTORV_SiView::FastClassifyAndSearch()
+void FastEngine::ClassifyAndSearch()
 {
     WorkState& w = m_work;
-    const int targetCount = ClassifyRows();
+    const auto [targetCount, statusPrefix] = StartSearch();
     if (targetCount == 0)
         return;
-    const std::string statusPrefix = SearchStatusPrefix(targetCount);
-    ProgressSetRange(1, targetCount);
-    ProgressSetStep(5);
 
     const SearchIndex index(w);
     std::vector<int> searched;
@@ -109,6 +106,7 @@ void CTORV_SiView::FastClassifyAndSearch()
         w.g_terms.push_back(std::move(slot.term.text));
         w.g_termCover.push_back(slot.term.cover);
         w.g_termRows.push_back(std::move(slot.term.rows));
+        w.g_termModels.push_back(std::move(slot.term.model));
         ++w.g_termCount;
     }
     w.g_fileLines.clear();

@@ -3,14 +3,12 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "RowLists.h"
 #include "RowSets.h"
-#include "Texts.h"
 
 namespace torv {
 
 namespace {
-
-constexpr const char* kRemoved = "000";
 
 // For every entry, the first earlier entry (not removed beforehand) whose
 // rows include all of its rows; INT_MAX when there is none. A row list is
@@ -73,18 +71,13 @@ std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& r
 // earlier entry includes. The progress shows, once per outer entry that the
 // comparison would test anything against, the position it would show after
 // each of those tests.
-void CTORV_SiView::FastRemoveSubsumedRowSets()
+void FastEngine::RemoveSubsumedRowSets()
 {
     WorkState& w = m_work;
     const std::size_t n = w.g_sortedRows.size();
-    ProgressSetStep(5);
-    ProgressSetRange(1, static_cast<int>(n));
-    m_strStatus = Texts::ProcessingRows();
-    UpdateData(false);
-
     std::vector<char> removed(n);
     for (std::size_t i = 0; i < n; ++i)
-        removed[i] = w.g_sortedRows[i] == kRemoved;
+        removed[i] = w.g_sortedRows[i] == kRemovedMark;
     const RowSets sets(w.g_sortedRows);
     const std::vector<int> first = FirstContainers(sets, removed);
 
@@ -103,10 +96,7 @@ void CTORV_SiView::FastRemoveSubsumedRowSets()
     }
     for (std::size_t k = 0; k < n; ++k)
         if (!removed[k] && first[k] != INT_MAX)
-            w.g_sortedRows[k] = kRemoved;
-
-    m_strStatus.clear();
-    UpdateData(false);
+            w.g_sortedRows[k] = kRemovedMark;
 }
 
 }  // namespace torv

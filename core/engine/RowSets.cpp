@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RowNumbers.h"
+#include "RowLists.h"
 
 namespace torv {
 
@@ -12,7 +12,7 @@ RowSets::RowSets(const std::vector<std::string>& lists)
     m_offsets.push_back(0);
     std::vector<int> numbers;
     for (const std::string& list : lists) {
-        ParseRowList(list, numbers);
+        ReadRowNumbers(list, numbers);
         m_numbers.insert(m_numbers.end(), numbers.begin(), numbers.end());
         m_offsets.push_back(m_numbers.size());
     }

@@ -431,7 +431,9 @@ void TermSearch::Finish(FoundTerm& term)
 {
     const auto& cols = m_index.ActiveCols();
     term.text.clear();
+    term.model.factors.clear();
     for (const Factor& f : m_factors) {
+        term.model.factors.push_back({cols[f.p] + 1, f.lower, f.lowerOwn, f.upper, f.upperOwn});
         term.text += "( ";
         term.text += FormatNumber(f.lower, 6);
         term.text += f.lowerOwn ? " <= X" : " < X";
@@ -475,8 +477,12 @@ void TermSearch::Finish(FoundTerm& term)
     }
     term.cover = static_cast<unsigned>(m_covered.size());
     term.rows.clear();
-    for (int row : m_covered)
+    term.model.rank = term.cover;
+    term.model.rows.clear();
+    for (int row : m_covered) {
         term.rows += RowNumberText(row + 1);
+        term.model.rows.push_back(row + 1);
+    }
 }
 
 }  // namespace torv

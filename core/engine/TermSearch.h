@@ -3,15 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "Model.h"
 #include "SearchIndex.h"
 
 namespace torv {
 
-// One finished term: its text, its row list and its cover.
+// One finished term: its text, its row list and its cover, and the same as numbers.
 struct FoundTerm {
     std::string text;
     std::string rows;
     unsigned cover = 0;
+    Term model;
 };
 
 // Builds the term of one target row as the selection passes of the search

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Evaluation.h"
+#include "RunSettings.h"
+#include "TableView.h"
 
 namespace torv {
 
@@ -12,7 +15,7 @@ struct FoldOutcome {
     int fold = 0;          // 1-based
     int trainingRows = 0;
     int termCount = 0;     // terms of the fold's model
-    Evaluation evaluation; // on the fold's rows
+    Evaluation evaluation; // on the fold's rows, numbered as in the whole table
 };
 
 struct CrossValidation {
@@ -22,5 +25,20 @@ struct CrossValidation {
     Confusion confusion;   // pooled over the folds
     Measures measures;     // of the pooled confusion
 };
+
+// What a cross-validation gives: its figures, or the run of the first fold
+// that did not reach the report (refused by the input check, or failed).
+struct CrossValidationRun {
+    CrossValidation validation;
+    std::optional<RunOutcome> stopped;
+};
+
+// Stratified k-fold cross-validation (2 <= k <= the table's rows): folds
+// are dealt by the class of each row, a target of the 1-based targetColumn
+// and the value and inverse of settings; each fold's model is built in
+// memory on the other folds' rows, in table order, with the settings'
+// algorithm and engine, and applied to the fold. No file is written.
+CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
+                                 std::uint64_t seed);
 
 }  // namespace torv

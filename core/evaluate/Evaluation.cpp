@@ -1,5 +1,7 @@
 #include "Evaluation.h"
 
+#include "CoveringTerms.h"
+
 #include <numeric>
 
 namespace torv {
@@ -40,14 +42,10 @@ Measures MeasuresOf(const Confusion& c)
     return m;
 }
 
-Evaluation Evaluate(const Model& model, const TableView& table)
-{
-    std::vector<int> rows(table.rowCount);
-    std::iota(rows.begin(), rows.end(), 0);
-    return Evaluate(model, table, rows);
-}
+namespace {
 
-Evaluation Evaluate(const Model& model, const TableView& table, const std::vector<int>& rows)
+// The figures of an evaluation from the terms that cover each row.
+Evaluation Tally(const Model& model, const TableView& table, const std::vector<int>& rows, CoveringTerms covering)
 {
     Evaluation result;
     result.rows = static_cast<int>(rows.size());
@@ -56,24 +54,20 @@ Evaluation Evaluate(const Model& model, const TableView& table, const std::vecto
         result.terms[t].number = model.terms[t].number;
     result.perRow.reserve(rows.size());
 
-    for (const int index : rows) {
-        const double* values = table.Row(index);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         RowEvaluation row;
-        row.row = index + 1;
-        row.actual = InModelClass(model, values);
-        std::size_t firstCovering = 0;
-        for (std::size_t t = 0; t < model.terms.size(); ++t) {
-            if (!model.terms[t].Covers(values))
-                continue;
-            if (row.terms.empty())
-                firstCovering = t;
-            row.terms.push_back(model.terms[t].number);
+        row.row = rows[i] + 1;
+        row.actual = InModelClass(model, table.Row(rows[i]));
+        row.predicted = !covering[i].empty();
+        if (covering[i].size() == 1)
+            ++result.terms[covering[i].front()].onlyRows;
+        // The indices become the terms' numbers in place.
+        row.terms = std::move(covering[i]);
+        for (int& t : row.terms) {
             TermEvaluation& term = result.terms[t];
             ++(row.actual ? term.targetRows : term.nonTargetRows);
+            t = term.number;
         }
-        if (row.terms.size() == 1)
-            ++result.terms[firstCovering].onlyRows;
-        row.predicted = !row.terms.empty();
         result.classRows += row.actual ? 1 : 0;
         result.uncoveredRows += row.predicted ? 0 : 1;
         Confusion& c = result.confusion;
@@ -90,6 +84,27 @@ Evaluation Evaluate(const Model& model, const TableView& table, const std::vecto
             term.lift = Ratio(*term.precision, classShare);
     }
     return result;
+}
+
+std::vector<int> AllRows(const TableView& table)
+{
+    std::vector<int> rows(table.rowCount);
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
+}  // namespace
+
+Evaluation Evaluate(const Model& model, const TableView& table) { return Evaluate(model, table, AllRows(table)); }
+
+Evaluation Evaluate(const Model& model, const TableView& table, const std::vector<int>& rows)
+{
+    return Tally(model, table, rows, CoveringTermsFast(model, table, rows));
+}
+
+Evaluation EvaluatePlain(const Model& model, const TableView& table, const std::vector<int>& rows)
+{
+    return Tally(model, table, rows, CoveringTermsPlain(model, table, rows));
 }
 
 }  // namespace torv

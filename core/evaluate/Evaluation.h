@@ -66,4 +66,8 @@ Evaluation Evaluate(const Model& model, const TableView& table);
 // The same over the given 0-based rows only, in that order.
 Evaluation Evaluate(const Model& model, const TableView& table, const std::vector<int>& rows);
 
+// The reference the fast Evaluate is checked against: every term tested on
+// every row as Term::Covers tests it. The same result, more slowly.
+Evaluation EvaluatePlain(const Model& model, const TableView& table, const std::vector<int>& rows);
+
 }  // namespace torv

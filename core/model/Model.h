@@ -24,6 +24,9 @@ struct Factor {
 };
 
 // A reported term: a conjunction of factors with the target rows it covers.
+// It has one factor per column, in the order of the term's text; where the
+// search bounded a column twice, the factor holds the narrower bounds the
+// text does not show, so that it covers exactly its rows.
 struct Term {
     int number = 0;          // 1-based, in report order
     unsigned rank = 0;       // its cover: the number of target rows it covers

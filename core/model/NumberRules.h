@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string_view>
 
 namespace torv {
@@ -23,5 +24,22 @@ inline constexpr std::string_view kSeparators = " ,\t\n;";
 
 // Whether c is one of kSeparators; cheaper than a search of the set per character.
 inline bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == ';'; }
+
+// White space as the C locale knows it: blank, tab, line feed, vertical
+// tab, form feed and carriage return.
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// Calls take(piece) for every piece of text between separators, in order:
+// the tokens of a target or mask field, the numbers of a row list.
+template <typename Take>
+void ForEachPiece(std::string_view text, Take take)
+{
+    std::size_t pos = text.find_first_not_of(kSeparators);
+    while (pos != std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of(kSeparators, pos), text.size());
+        take(text.substr(pos, end - pos));
+        pos = text.find_first_not_of(kSeparators, end);
+    }
+}
 
 }  // namespace torv

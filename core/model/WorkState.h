@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Capacity.h"
+#include "Model.h"
 
 namespace torv {
 
@@ -29,6 +30,7 @@ struct WorkState {
     ColCodes g_colState{};
     std::array<int, kMaxCols> g_targetCols{};
     int g_targetColCount = 0;
+    std::vector<int> g_maskCols;  // the columns the mask field names, in its order
     double g_targetValue = 0.0;
     RowCodes g_targetHit{};
     RowCodes g_rowClass{};
@@ -48,6 +50,7 @@ struct WorkState {
     std::string g_termText;
     std::string g_rowListText;
     int g_coverCount = 0;
+    Term g_termModel;  // the same term as numbers: its factors and rows
 
     // Run counters.
     int g_collisionCount = 0;
@@ -61,6 +64,11 @@ struct WorkState {
     std::vector<std::string> g_sortedRows;
     std::vector<unsigned> g_sortedCover;
     std::vector<unsigned> g_keepFlags;
+
+    // The terms as numbers, parallel to g_terms and g_sortedTerms when a
+    // search made them; stages fed texts alone leave them empty.
+    std::vector<Term> g_termModels;
+    std::vector<Term> g_sortedModels;
 
     // Working storage private to one stage.
     std::array<int, kMaxRows> g_orderIndex{};

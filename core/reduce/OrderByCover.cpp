@@ -7,18 +7,26 @@ namespace torv {
 // The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::OrderByCover()
 {
+    WorkState& w = m_work;
     // The report empties the sorted lists, but a run that an error broke off
     // before its report leaves them filled; its terms must not come back.
-    m_work.g_sortedTerms.clear();
-    m_work.g_sortedRows.clear();
-    m_work.g_sortedCover.clear();
-    m_engine == Engine::Fast ? FastOrderByCover() : PlainOrderByCover();
+    w.g_sortedTerms.clear();
+    w.g_sortedRows.clear();
+    w.g_sortedCover.clear();
+    w.g_sortedModels.clear();
+    const std::size_t n = w.g_termCover.size();
+    m_engine->OrderByCover();
+    // Both engines leave the order they gave in g_orderIndex.
+    if (w.g_termModels.size() == n)
+        for (std::size_t k = 0; k < n; ++k)
+            w.g_sortedModels.push_back(std::move(w.g_termModels[w.g_orderIndex[k]]));
+    w.g_termModels.clear();
 }
 
 // Exchange sort by descending cover. Its order of equal covers is part of
 // the result (the report lists the terms in it), so no other sort may
 // replace it unless it gives the very same order.
-void CTORV_SiView::PlainOrderByCover()
+void PlainEngine::OrderByCover()
 {
     WorkState& w = m_work;
     const int n = static_cast<int>(w.g_termCover.size());

@@ -7,26 +7,27 @@
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
+// The first term visited is kept without a test.
 void CTORV_SiView::EliminateRedundantTerms()
 {
-    m_engine == Engine::Fast ? FastEliminateRedundantTerms() : PlainEliminateRedundantTerms();
+    WorkState& w = m_work;
+    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
+    w.g_keepFlags.assign(w.g_sortedRows.size(), 0);
+    if (w.g_sortedRows.empty())
+        return;
+    w.g_keepFlags[0] = 1;
+    m_engine->EliminateRedundantTerms();
 }
 
 // Visiting from the smallest cover to the largest, a term is dropped when
 // every row it covers is covered by another term not dropped before it.
-// The first term visited is kept without a test. Terms marked as removed
-// take part as the one number 0, which matches no row.
-void CTORV_SiView::PlainEliminateRedundantTerms()
+// Terms marked as removed take part as the one number 0, which matches no
+// row.
+void PlainEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
-    w.g_keepFlags.clear();
-    std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
     const std::size_t n = w.g_sortedRows.size();
-    w.g_keepFlags.assign(n, 0);
     std::vector<unsigned> dropped(n, 0);
-    if (n == 0)
-        return;
-    w.g_keepFlags[0] = 1;
 
     // Each list is read once; the numbers are the same at every visit.
     std::vector<std::vector<int>> numbers(n);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,7 @@ std::vector<std::string> CutFactors(const std::string& term)
     return factors;
 }
 
-void TrimLeadingWhiteSpace(std::string& text) { text.erase(0, text.find_first_not_of(" \t\n\v\f\r")); }
+void TrimLeadingWhiteSpace(std::string& text) { text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), IsBlank)); }
 
 // The term with only the first factor on each variable, the kept factors
 // in their order and each with the blanks that preceded it.
@@ -62,18 +63,47 @@ std::string WithoutRepeatedFactors(const std::string& term)
     return rebuilt;
 }
 
+// The numbers of a term keep one factor per column too, where the text
+// keeps it. A later pass can bound a column again more narrowly, with the
+// end of a row the first pass never reached; the text drops that bound,
+// the numbers take it in, so that the term still covers what the search
+// found and no non-target row.
+void MergeFactorsPerColumn(Term& term)
+{
+    std::vector<Factor> merged;
+    merged.reserve(term.factors.size());
+    for (const Factor& factor : term.factors) {
+        const auto same = std::find_if(merged.begin(), merged.end(), [&](const Factor& k) { return k.column == factor.column; });
+        if (same == merged.end()) {
+            merged.push_back(factor);
+            continue;
+        }
+        if (factor.lower > same->lower || (factor.lower == same->lower && !factor.lowerInclusive)) {
+            same->lower = factor.lower;
+            same->lowerInclusive = factor.lowerInclusive;
+        }
+        if (factor.upper < same->upper || (factor.upper == same->upper && !factor.upperInclusive)) {
+            same->upper = factor.upper;
+            same->upperInclusive = factor.upperInclusive;
+        }
+    }
+    term.factors = std::move(merged);
+}
+
 }  // namespace
 
 // The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::RemoveRepeatedFactors()
 {
-    m_engine == Engine::Fast ? FastRemoveRepeatedFactors() : PlainRemoveRepeatedFactors();
+    m_engine->RemoveRepeatedFactors();
+    for (Term& term : m_work.g_sortedModels)
+        MergeFactorsPerColumn(term);
 }
 
 // The search may pick a variable again in a later pass of one term; only
 // its first factor on that variable is kept. Every term is rewritten, the
 // ones marked as removed too, so the lists keep their length and order.
-void CTORV_SiView::PlainRemoveRepeatedFactors()
+void PlainEngine::RemoveRepeatedFactors()
 {
     for (std::string& term : m_work.g_sortedTerms)
         term = WithoutRepeatedFactors(term);

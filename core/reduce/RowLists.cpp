@@ -7,12 +7,16 @@ namespace torv {
 void ReadRowNumbers(std::string_view rowList, std::vector<int>& numbers)
 {
     numbers.clear();
-    std::size_t pos = rowList.find_first_not_of(kSeparators);
-    while (pos != std::string_view::npos) {
-        const std::size_t end = std::min(rowList.find_first_of(kSeparators, pos), rowList.size());
-        numbers.push_back(LeadingInteger(rowList.substr(pos, end - pos)));
-        pos = rowList.find_first_not_of(kSeparators, end);
-    }
+    ForEachPiece(rowList, [&numbers](std::string_view piece) {
+        // The pieces of a row list are digits and a point; only others need the general rule.
+        int value = 0;
+        std::size_t i = 0;
+        while (i < piece.size() && piece[i] >= '0' && piece[i] <= '9' && i < 9)
+            value = value * 10 + (piece[i++] - '0');
+        if (i < piece.size() && !(piece[i] == '.' && i > 0))
+            value = LeadingInteger(piece);
+        numbers.push_back(value);
+    });
 }
 
 }  // namespace torv

@@ -9,22 +9,22 @@ namespace torv {
 // The fast engine gives the same results; the plain stage below is its reference.
 void CTORV_SiView::RemoveSubsumedRowSets()
 {
-    m_engine == Engine::Fast ? FastRemoveSubsumedRowSets() : PlainRemoveSubsumedRowSets();
+    ProgressSetStep(5);
+    ProgressSetRange(1, static_cast<int>(m_work.g_sortedRows.size()));
+    m_strStatus = Texts::ProcessingRows();
+    UpdateData(false);
+    m_engine->RemoveSubsumedRowSets();
+    m_strStatus.clear();
+    UpdateData(false);
 }
 
 // A term whose rows an earlier term (in the order by cover) already covers
 // is marked "000" in place; nothing is erased, so the lists stay parallel.
-void CTORV_SiView::PlainRemoveSubsumedRowSets()
+void PlainEngine::RemoveSubsumedRowSets()
 {
     WorkState& w = m_work;
     std::vector<std::string>& rows = w.g_sortedRows;
     const int n = static_cast<int>(rows.size());
-
-    ProgressSetStep(5);
-    ProgressSetRange(1, n);
-    m_strStatus = Texts::ProcessingRows();
-    UpdateData(false);
-
     for (int j = 0; j < n; ++j) {
         if (rows[j] == kRemovedMark)
             continue;
@@ -33,16 +33,13 @@ void CTORV_SiView::PlainRemoveSubsumedRowSets()
             if (rows[k] == kRemovedMark)
                 continue;
             w.g_subsetInner = rows[k];
-            const int contained = IsRowSetContained();
+            const int contained = m_view.IsRowSetContained();
             ProgressSetPos(j);
             UpdateData(false);
             if (contained == 1)
                 rows[k] = kRemovedMark;
         }
     }
-
-    m_strStatus.clear();
-    UpdateData(false);
 }
 
 // One walk through both ascending lists: each inner number is looked for

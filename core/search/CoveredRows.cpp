@@ -1,5 +1,6 @@
 #include "CTORV_SiView.h"
 #include "FormatNumber.h"
+#include "StateCodes.h"
 
 namespace torv {
 
@@ -8,13 +9,16 @@ void CTORV_SiView::BuildCoveredRows()
     WorkState& w = m_work;
     w.g_coverCount = 0;
     w.g_rowListText.clear();
+    w.g_termModel.rows.clear();
     for (int n = 1; n <= w.g_rowCount; ++n) {
-        if (w.g_rowCovered[n - 1] != 1)
+        if (w.g_rowCovered[n - 1] != kMarked)
             continue;
         ++w.g_coverCount;
         w.g_rowListText += FormatNumber(n, 32);
         w.g_rowListText += ';';
+        w.g_termModel.rows.push_back(n);
     }
+    w.g_termModel.rank = static_cast<unsigned>(w.g_coverCount);
 }
 
 }  // namespace torv

@@ -4,39 +4,40 @@
 
 #include "CTORV_SiView.h"
 #include "FormatNumber.h"
+#include "StateCodes.h"
 
 namespace torv {
 
 namespace {
 
 // Whether the candidate interval of a column holds a value: an own-value
-// end (-3) admits the value itself, a neighbour's end (-2) does not.
+// end admits the value itself, a neighbour's end does not.
 bool IsInside(const WorkState& w, int col, double v)
 {
-    const bool lowerAdmits = w.g_lowerKind[col] == -3 ? v >= w.g_lowerBound[col] : v > w.g_lowerBound[col];
-    const bool upperAdmits = w.g_upperKind[col] == -3 ? v <= w.g_upperBound[col] : v < w.g_upperBound[col];
+    const bool lowerAdmits = w.g_lowerKind[col] == kOwnEnd ? v >= w.g_lowerBound[col] : v > w.g_lowerBound[col];
+    const bool upperAdmits = w.g_upperKind[col] == kOwnEnd ? v <= w.g_upperBound[col] : v < w.g_upperBound[col];
     return lowerAdmits && upperAdmits;
 }
 
-const char* Relation(short kind) { return kind == -3 ? "<=" : "<"; }
+const char* Relation(short kind) { return kind == kOwnEnd ? "<=" : "<"; }
 
 }  // namespace
 
 void CTORV_SiView::SelectFactor(int)
 {
     WorkState& w = m_work;
-    const auto isOpen = [&w](int col) { return w.g_colState[col] == -1 && w.g_colBlocked[col] == -1; };
+    const auto isOpen = [&w](int col) { return w.g_colState[col] == kColumnSearched && w.g_colBlocked[col] == kUnmarked; };
 
     for (int col = 0; col < w.g_colCount; ++col) {
         if (!isOpen(col))
             continue;
         const double own = w.g_table[w.g_curRow][col];
-        if (w.g_lowerKind[col] == -1) {
-            w.g_lowerKind[col] = -3;
+        if (w.g_lowerKind[col] == kNoEnd) {
+            w.g_lowerKind[col] = kOwnEnd;
             w.g_lowerBound[col] = own;
         }
-        if (w.g_upperKind[col] == -1) {
-            w.g_upperKind[col] = -3;
+        if (w.g_upperKind[col] == kNoEnd) {
+            w.g_upperKind[col] = kOwnEnd;
             w.g_upperBound[col] = own;
         }
     }
@@ -46,14 +47,14 @@ void CTORV_SiView::SelectFactor(int)
         if (!isOpen(col))
             continue;
         for (int r = 0; r < w.g_rowCount; ++r)
-            if (w.g_rowClass[r] == 2 && IsInside(w, col, w.g_table[r][col]))
+            if (w.g_rowClass[r] == kTargetRow && IsInside(w, col, w.g_table[r][col]))
                 ++counts[col];
     }
 
     int bestCol = w.g_chosenCol;
     int bestCount = 0;
     for (int col = 0; col < w.g_colCount; ++col) {
-        if (w.g_colState[col] == -1 && counts[col] > bestCount) {
+        if (w.g_colState[col] == kColumnSearched && counts[col] > bestCount) {
             bestCol = col;
             bestCount = counts[col];
         }
@@ -66,35 +67,37 @@ void CTORV_SiView::SelectFactor(int)
         return;
     }
     const int b = bestCol;
-    w.g_colBlocked[b] = 1;
+    w.g_colBlocked[b] = kMarked;
     w.g_moreToExclude = 0;
 
     for (int r = 0; r < w.g_rowCount; ++r) {
-        if (w.g_rowExcluded[r] != -1 || w.g_rowClass[r] == 2)
+        if (w.g_rowExcluded[r] != kUnmarked || w.g_rowClass[r] == kTargetRow)
             continue;
         if (IsInside(w, b, w.g_table[r][b]))
             w.g_moreToExclude = 1;
         else
-            w.g_rowExcluded[r] = 1;
+            w.g_rowExcluded[r] = kMarked;
     }
 
     bool anyCovered = false;
     for (int r = 0; r < w.g_rowCount; ++r)
-        if (w.g_rowCovered[r] == 1)
+        if (w.g_rowCovered[r] == kMarked)
             anyCovered = true;
     for (int r = 0; r < w.g_rowCount; ++r)
-        w.g_rowInFactor[r] = w.g_rowClass[r] == 2 && IsInside(w, b, w.g_table[r][b]) ? 1 : -1;
+        w.g_rowInFactor[r] = w.g_rowClass[r] == kTargetRow && IsInside(w, b, w.g_table[r][b]) ? kMarked : kUnmarked;
     if (!anyCovered) {
         std::copy(w.g_rowInFactor.begin(), w.g_rowInFactor.begin() + w.g_rowCount, w.g_rowCovered.begin());
     } else {
         for (int r = 0; r < w.g_rowCount; ++r)
-            if (w.g_rowInFactor[r] == -1)
-                w.g_rowCovered[r] = -1;
+            if (w.g_rowInFactor[r] == kUnmarked)
+                w.g_rowCovered[r] = kUnmarked;
     }
 
     w.g_termText += "( " + FormatNumber(w.g_lowerBound[b], 6) + " " + Relation(w.g_lowerKind[b]) + " X" +
                     std::to_string(b + 1) + " " + Relation(w.g_upperKind[b]) + " " +
                     FormatNumber(w.g_upperBound[b], 6) + " )  &  ";
+    w.g_termModel.factors.push_back(
+        {b + 1, w.g_lowerBound[b], w.g_lowerKind[b] == kOwnEnd, w.g_upperBound[b], w.g_upperKind[b] == kOwnEnd});
 }
 
 }  // namespace torv

@@ -1,4 +1,5 @@
 #include "CTORV_SiView.h"
+#include "StateCodes.h"
 
 namespace torv {
 
@@ -8,14 +9,14 @@ void CTORV_SiView::FindNeighbourBounds(int targetRow)
     for (int col = 0; col < w.g_colCount; ++col) {
         w.g_lowerBound[col] = -1.0;
         w.g_upperBound[col] = -1.0;
-        w.g_lowerKind[col] = -1;
-        w.g_upperKind[col] = -1;
+        w.g_lowerKind[col] = kNoEnd;
+        w.g_upperKind[col] = kNoEnd;
     }
     w.g_curRow = targetRow;
 
     int usableCols = 0;
     for (int col = 0; col < w.g_colCount; ++col)
-        if (w.g_colState[col] == -1 && w.g_colBlocked[col] == -1)
+        if (w.g_colState[col] == kColumnSearched && w.g_colBlocked[col] == kUnmarked)
             ++usableCols;
     int equalCols = 0;
 
@@ -30,11 +31,11 @@ void CTORV_SiView::FindNeighbourBounds(int targetRow)
     for (int step = 0; step < steps; ++step) {
         const int r = targetRow + offset;
         offset = offset < 0 ? 1 - offset : -offset;
-        if (r < 0 || r > w.g_rowCount - 1 || w.g_rowClass[r] == 2 || w.g_rowExcluded[r] != -1)
+        if (r < 0 || r > w.g_rowCount - 1 || w.g_rowClass[r] == kTargetRow || w.g_rowExcluded[r] != kUnmarked)
             continue;
 
         for (int col = 0; col < w.g_colCount; ++col) {
-            if (w.g_colState[col] != -1 || w.g_colBlocked[col] != -1)
+            if (w.g_colState[col] != kColumnSearched || w.g_colBlocked[col] != kUnmarked)
                 continue;
             const double t = w.g_table[targetRow][col];
             const double v = w.g_table[r][col];
@@ -43,18 +44,18 @@ void CTORV_SiView::FindNeighbourBounds(int targetRow)
                 // The last open column stays open with what was gathered so far.
                 if (equalCols == usableCols)
                     return;
-                w.g_colBlocked[col] = 1;
-                w.g_lowerKind[col] = 1;
-                w.g_upperKind[col] = 1;
+                w.g_colBlocked[col] = kMarked;
+                w.g_lowerKind[col] = kEqualColumn;
+                w.g_upperKind[col] = kEqualColumn;
             } else if (v < t) {
-                if (w.g_lowerKind[col] == -1 || v > w.g_lowerBound[col]) {
+                if (w.g_lowerKind[col] == kNoEnd || v > w.g_lowerBound[col]) {
                     w.g_lowerBound[col] = v;
-                    w.g_lowerKind[col] = -2;
+                    w.g_lowerKind[col] = kNeighbourEnd;
                 }
             } else if (v > t) {
-                if (w.g_upperKind[col] == -1 || v < w.g_upperBound[col]) {
+                if (w.g_upperKind[col] == kNoEnd || v < w.g_upperBound[col]) {
                     w.g_upperBound[col] = v;
-                    w.g_upperKind[col] = -2;
+                    w.g_upperKind[col] = kNeighbourEnd;
                 }
             }
         }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "RunEngine.h"
+#include "RunSettings.h"
 #include "ViewHost.h"
 #include "ViewState.h"
 #include "WorkState.h"
@@ -47,19 +50,22 @@ public:
     void BuildCoveredRows();
     int IsRowSetContained();
 
-    // Set by the batch command: the result files go to this directory
-    // instead of beside the table; every text stays as without it.
-    std::optional<std::string> m_outputDir;
+    // A run with the given settings in the form's fields: what every host
+    // but the window calls. The window's Run command is OnRun.
+    RunOutcome Run(const RunSettings& settings);
+    // The settings in the form's fields and the view, as a run would take them.
+    void ApplySettings(const RunSettings& settings);
+    // How the last run ended and what it gave.
+    const RunOutcome& LastRun() const { return m_lastRun; }
 
     // Set by a host before an open: the table's first line holds column
     // names; it is kept in m_headerLine instead of being read as a row.
     bool m_tableHasHeader = false;
     std::string m_headerLine;
 
-    // How the last run ended, for hosts that report a status of their own.
-    enum class RunEnd { NotRun, Refused, Failed, Reported };
-    RunEnd m_lastRunEnd = RunEnd::NotRun;
-    bool m_allResultFilesWritten = false;
+    // The engine behind the stages, chosen once and kept for every run.
+    void SetEngine(EngineKind kind);
+    EngineKind CurrentEngine() const { return m_engineKind; }
 
     // The 1-based line at which the last parse stopped because it held more
     // than the fields a row may have; 0 when the parse completed.
@@ -67,30 +73,20 @@ public:
 
     WorkState& Work() { return m_work; }
 
-    // The engine behind the stages: the fast one, or the plain one it is
-    // checked and measured against. Both give the same results.
-    enum class Engine { Plain, Fast };
-    Engine m_engine = Engine::Fast;
-
 private:
-    // Classifies the rows as target and non-target rows; 0 when the division
-    // leaves nothing to separate (its message shown) and the search ends.
-    int ClassifyRows();
-    // " Целевых строк :N. Обрабатывается : ", followed by k while row k is searched.
-    static std::string SearchStatusPrefix(int targetCount);
-    void PlainClassifyAndSearch();
-    void PlainOrderByCover();
-    void PlainRemoveSubsumedRowSets();
-    void PlainRemoveRepeatedFactors();
-    void PlainEliminateRedundantTerms();
-    void FastClassifyAndSearch();
-    void FastOrderByCover();
-    void FastRemoveSubsumedRowSets();
-    void FastRemoveRepeatedFactors();
-    void FastEliminateRedundantTerms();
+    friend class RunEngine;
+
+    // The model of the reported terms (indexes into the sorted lists), from
+    // the values of the run.
+    Model BuildModel(const std::vector<std::size_t>& reported) const;
 
     void UpdateData(bool saveAndValidate) { m_host.UpdateData(*this, saveAndValidate); }
-    void MessageBox(const std::string& text) { m_host.MessageBox(text); }
+    void MessageBox(const std::string& text)
+    {
+        if (m_running)
+            m_lastRun.messages.push_back(text);
+        m_host.MessageBox(text);
+    }
     std::vector<std::string>& List(ListId id) { return id == ListId::Vars ? m_listVars : m_listResult; }
     void ListResetContent(ListId id)
     {
@@ -121,6 +117,12 @@ private:
 
     WorkState& m_work;
     CViewHost& m_host;
+    EngineKind m_engineKind = EngineKind::Fast;
+    std::unique_ptr<RunEngine> m_engine;
+    std::optional<std::string> m_outputDir;
+    bool m_writeFiles = true;
+    bool m_running = false;
+    RunOutcome m_lastRun;
 };
 
 }  // namespace torv

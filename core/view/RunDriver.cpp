@@ -4,6 +4,7 @@
 #include "CTORV_SiView.h"
 #include "FormatNumber.h"
 #include "NumberRules.h"
+#include "StateCodes.h"
 #include "Texts.h"
 
 namespace torv {
@@ -15,32 +16,64 @@ namespace {
 std::vector<int> TokenColumns(const std::string& field)
 {
     std::vector<int> columns;
-    std::size_t pos = field.find_first_not_of(kSeparators);
-    while (pos != std::string::npos) {
-        const std::size_t end = std::min(field.find_first_of(kSeparators, pos), field.size());
-        const std::string_view token = std::string_view(field).substr(pos, end - pos);
-        columns.push_back(LeadingInteger(token.substr(1)) - 1);
-        pos = field.find_first_not_of(kSeparators, end);
-    }
+    ForEachPiece(field, [&columns](std::string_view token) { columns.push_back(LeadingInteger(token.substr(1)) - 1); });
     return columns;
 }
 
 }  // namespace
 
+void CTORV_SiView::ApplySettings(const RunSettings& settings)
+{
+    m_strTarget = settings.target;
+    m_strMask = settings.mask;
+    m_strValue = settings.value;
+    m_bInverse = settings.inverse ? 1 : 0;
+    m_bNumbers = settings.numbers ? 1 : 0;
+    m_outputDir = settings.outputDir;
+    m_writeFiles = settings.writeFiles;
+    SetEngine(settings.engine);
+}
+
+RunOutcome CTORV_SiView::Run(const RunSettings& settings)
+{
+    ApplySettings(settings);
+    OnRun();
+    return m_lastRun;
+}
+
+namespace {
+
+// The outcome takes the texts the run left, however it ends.
+struct OutcomeTakenOnExit {
+    RunOutcome& outcome;
+    bool& running;
+    const ViewState& view;
+    ~OutcomeTakenOnExit()
+    {
+        outcome.status = view.m_strStatus;
+        outcome.resultList = view.m_listResult;
+        running = false;
+    }
+};
+
+}  // namespace
+
 void CTORV_SiView::OnRun()
 {
+    m_lastRun = RunOutcome{};
+    m_running = true;
+    const OutcomeTakenOnExit taken{m_lastRun, m_running, *this};
     m_strStatus.clear();
     ListResetContent(ListId::Result);
     UpdateData(false);
     m_host.BeginWaitCursor();
-    m_lastRunEnd = RunEnd::Failed;
-    m_allResultFilesWritten = false;
+    m_lastRun.end = RunEnd::Failed;
     const std::int64_t start = m_host.CurrentTime();
 
     std::string failure;
     try {
         if (!ValidateRunInputs()) {
-            m_lastRunEnd = RunEnd::Refused;
+            m_lastRun.end = RunEnd::Refused;
             m_host.EndWaitCursor();
             return;
         }
@@ -60,7 +93,7 @@ void CTORV_SiView::OnRun()
         m_host.EndWaitCursor();
         return;
     }
-    m_lastRunEnd = RunEnd::Reported;
+    m_lastRun.end = RunEnd::Reported;
 
     const std::int64_t end = m_host.CurrentTime();
     m_strStatus += Texts::DurationPrefix() + FormatNumber(static_cast<double>(end - start), 32) + Texts::DurationSuffix();
@@ -72,13 +105,16 @@ void CTORV_SiView::OnRun()
 bool CTORV_SiView::ValidateRunInputs()
 {
     WorkState& w = m_work;
-    FillCodes(w.g_colState, w.g_colCount, -1);
+    FillCodes(w.g_colState, w.g_colCount, kColumnSearched);
     // A token that names no column of the table is passed over.
     const auto nameColumn = [&w](int col) { return col >= 0 && col < w.g_colCount; };
+    w.g_maskCols.clear();
     if (!m_strMask.empty())
         for (int col : TokenColumns(m_strMask))
-            if (nameColumn(col))
-                w.g_colState[col] = 1;
+            if (nameColumn(col)) {
+                w.g_colState[col] = kColumnLeftOut;
+                w.g_maskCols.push_back(col);
+            }
 
     w.g_targetColCount = 0;
     if (m_strTarget.empty()) {
@@ -91,7 +127,7 @@ bool CTORV_SiView::ValidateRunInputs()
             w.g_targetCols[w.g_targetColCount] = col;
         ++w.g_targetColCount;
         if (nameColumn(col))
-            w.g_colState[col] = 1;
+            w.g_colState[col] = kColumnLeftOut;
     }
     if (w.g_targetColCount > 1) {
         MessageBox(Texts::OnlyOneTarget());

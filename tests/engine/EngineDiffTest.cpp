@@ -7,81 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingHost.h"
 #include "support/TempDir.h"
+#include "support/WholeRun.h"
 
 namespace torv {
 
 namespace {
-
-// What a whole run shows and writes, as the user would compare it.
-struct RunRecord {
-    std::vector<std::string> events;
-    std::vector<std::string> list;
-    std::string status;
-    std::string torv, znw, rimp;
-};
-
-// The plain subsumed-row removal shows the same position after each test
-// of one outer entry; the fast one shows it once. Repeats of a position and
-// its refresh change nothing on the screen, so both are compared without them.
-std::vector<std::string> WithoutRepeatedPositions(const std::vector<std::string>& events)
-{
-    std::vector<std::string> kept;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-        const bool repeat = events[i].starts_with("pos ") && i + 1 < events.size() && kept.size() >= 2 &&
-                            kept[kept.size() - 2] == events[i] && kept.back() == "write" && events[i + 1] == "write";
-        if (repeat)
-            ++i;
-        else
-            kept.push_back(events[i]);
-    }
-    return kept;
-}
-
-struct RunSettings {
-    std::string target;
-    std::string mask;
-    std::string value = "1";
-    int inverse = 0;
-    int numbers = 0;
-};
-
-RunRecord Run(const TempDir& dir, const std::filesystem::path& table, const RunSettings& s, CTORV_SiView::Engine engine)
-{
-    const bool fast = engine == CTORV_SiView::Engine::Fast;
-    const std::filesystem::path out = dir.Path() / (fast ? "fast" : "plain");
-    std::filesystem::create_directories(out);
-    // One working state per engine for all runs, as in the program: every
-    // run loads its table anew.
-    static const auto plainWork = std::make_unique<WorkState>();
-    static const auto fastWork = std::make_unique<WorkState>();
-    RecordingHost host;
-    CTORV_SiView view(fast ? *fastWork : *plainWork, host);
-    view.m_engine = engine;
-    host.nextChoice = {{table.string(), table.filename().string()}};
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-    host.events.clear();
-    view.m_strTarget = s.target;
-    view.m_strMask = s.mask;
-    view.m_strValue = s.value;
-    view.m_bInverse = s.inverse;
-    view.m_bNumbers = s.numbers;
-    view.m_outputDir = out.string() + "/";
-    view.OnRun();
-
-    RunRecord record{WithoutRepeatedPositions(host.events), view.m_listResult, view.m_strStatus, {}, {}, {}};
-    const auto read = [&](const char* name) {
-        const auto path = out / name;
-        return std::filesystem::exists(path) ? ReadBytes(path) : std::string("(none)");
-    };
-    record.torv = read("Torv.txt");
-    record.znw = read("ZnW.txt");
-    record.rimp = read("RImp.txt");
-    std::filesystem::remove_all(out);
-    return record;
-}
 
 // Kinds of random tables: each stresses another part of the search.
 enum class Cells { FewLevels, SignedZeros, Reals, ManyLevels, Trend };
@@ -137,6 +68,7 @@ std::string RandomTable(std::mt19937_64& rng, const TableShape& shape)
 RunSettings RandomSettings(std::mt19937_64& rng, int cols)
 {
     RunSettings s;
+    s.value = "1";
     // Mostly the last column with value 1; sometimes another column and value.
     const int target = rng() % 4 == 0 ? static_cast<int>(rng() % cols) + 1 : cols;
     s.target = "X" + std::to_string(target) + ".;";
@@ -145,8 +77,8 @@ RunSettings RandomSettings(std::mt19937_64& rng, int cols)
     for (int c = 1; c <= cols; ++c)
         if (c != target && rng() % 5 == 0)
             s.mask += "X" + std::to_string(c) + ".;";
-    s.inverse = static_cast<int>(rng() % 2);
-    s.numbers = static_cast<int>(rng() % 2);
+    s.inverse = rng() % 2 == 1;
+    s.numbers = rng() % 2 == 1;
     return s;
 }
 
@@ -156,19 +88,30 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     const TempDir dir;
     const auto table = dir.Write("table.txt", RandomTable(rng, shape));
     const RunSettings settings = RandomSettings(rng, shape.cols);
-    const RunRecord plain = Run(dir, table, settings, CTORV_SiView::Engine::Plain);
-    const RunRecord fast = Run(dir, table, settings, CTORV_SiView::Engine::Fast);
+    // One working state per engine for all runs, as in the program: every
+    // run loads its table anew.
+    static const auto plainWork = std::make_unique<WorkState>();
+    static const auto fastWork = std::make_unique<WorkState>();
+    RunSettings plainSettings = settings;
+    plainSettings.engine = EngineKind::Plain;
+    const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "plain", plainSettings);
+    const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "fast", settings);
 
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
                               std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +
                               " mask " + settings.mask + (settings.inverse ? " inverse" : "") +
                               (settings.numbers ? " numbers" : "");
     ASSERT_EQ(fast.events, plain.events) << where;
-    ASSERT_EQ(fast.list, plain.list) << where;
-    ASSERT_EQ(fast.status, plain.status) << where;
+    ASSERT_EQ(fast.outcome.resultList, plain.outcome.resultList) << where;
+    ASSERT_EQ(fast.outcome.status, plain.outcome.status) << where;
     ASSERT_EQ(fast.torv, plain.torv) << where;
     ASSERT_EQ(fast.znw, plain.znw) << where;
     ASSERT_EQ(fast.rimp, plain.rimp) << where;
+    ASSERT_EQ(fast.outcome.model.has_value(), plain.outcome.model.has_value()) << where;
+    if (plain.outcome.model) {
+        ASSERT_EQ(ModelText(*fast.outcome.model), ModelText(*plain.outcome.model)) << where;
+        ASSERT_EQ(InexactTerm(*plain.outcome.model, *plainWork), "") << where;
+    }
 }
 
 struct DiffCase {

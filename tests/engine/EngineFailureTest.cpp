@@ -28,18 +28,19 @@ private:
     int m_failAt;
 };
 
-std::vector<std::string> RunFailingAt(const std::filesystem::path& table, int failAt, CTORV_SiView::Engine engine)
+std::vector<std::string> RunFailingAt(const std::filesystem::path& table, int failAt, EngineKind engine)
 {
     WorkState work;
     FailingHost host(failAt);
     CTORV_SiView view(work, host);
-    view.m_engine = engine;
     host.nextChoice = {{table.string(), table.filename().string()}};
     view.OnInitialUpdate();
     view.OnOpenTable();
-    view.m_strTarget = "X6.;";
-    view.m_outputDir = (table.parent_path() / (engine == CTORV_SiView::Engine::Fast ? "fast" : "plain")).string() + "/";
-    view.OnRun();
+    RunSettings settings;
+    settings.target = "X6.;";
+    settings.outputDir = (table.parent_path() / (engine == EngineKind::Fast ? "fast" : "plain")).string() + "/";
+    settings.engine = engine;
+    view.Run(settings);
     return host.events;
 }
 
@@ -58,8 +59,8 @@ TEST(EngineFailure, AFailedRefreshDuringTheSearchEndsTheRunAsInThePlainSearch)
     const TempDir dir;
     const auto table = dir.Write("table.txt", text);
     for (const int failAt : {8, 40, 120}) {
-        const auto plain = RunFailingAt(table, failAt, CTORV_SiView::Engine::Plain);
-        const auto fast = RunFailingAt(table, failAt, CTORV_SiView::Engine::Fast);
+        const auto plain = RunFailingAt(table, failAt, EngineKind::Plain);
+        const auto fast = RunFailingAt(table, failAt, EngineKind::Fast);
         EXPECT_EQ(fast, plain) << "failing at write " << failAt;
         EXPECT_EQ(fast.back(), "message refresh failed");
     }

@@ -18,8 +18,8 @@ struct StagePair {
     TestView fast;
     StagePair()
     {
-        plain.view.m_engine = CTORV_SiView::Engine::Plain;
-        fast.view.m_engine = CTORV_SiView::Engine::Fast;
+        plain.view.SetEngine(EngineKind::Plain);
+        fast.view.SetEngine(EngineKind::Fast);
     }
     // Every round starts from empty lists; the states are reused, as in the program.
     template <typename Fill>

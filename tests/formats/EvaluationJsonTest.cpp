@@ -11,6 +11,16 @@ namespace {
 
 using Json = nlohmann::json;
 
+Model TwoTerms()
+{
+    Model model;
+    model.columnNames = {"a", "kind"};
+    model.targetColumns = {2};
+    model.valueText = "1";
+    model.terms = {Term{1, 1, {1}, {Factor{1, 0.5, true, 2.0, false}}}, Term{2, 0, {}, {}}};
+    return model;
+}
+
 Evaluation Sample()
 {
     Evaluation e;
@@ -26,7 +36,8 @@ Evaluation Sample()
 
 TEST(EvaluationJson, HoldsTheFiguresAndNullForAMeasureWithoutValue)
 {
-    const Json doc = Json::parse(EvaluationToJson(Sample()));
+    const Json doc = Json::parse(EvaluationToJson(TwoTerms(), Sample()));
+    EXPECT_EQ(doc["target"], Json({{"column", 2}, {"name", "kind"}, {"value", "1"}, {"inverse", false}}));
     EXPECT_EQ(doc["rows"], 3);
     EXPECT_EQ(doc["confusion"], Json({{"tp", 1}, {"fp", 1}, {"fn", 0}, {"tn", 1}}));
     EXPECT_EQ(doc["accuracy"], 2.0 / 3);
@@ -35,6 +46,7 @@ TEST(EvaluationJson, HoldsTheFiguresAndNullForAMeasureWithoutValue)
     EXPECT_EQ(doc["uncovered_rows"], 1);
     ASSERT_EQ(doc["terms"].size(), 2u);
     EXPECT_EQ(doc["terms"][0]["lift"], 3.0);
+    EXPECT_EQ(doc["terms"][0]["condition"], "0.5 <= a < 2");
     EXPECT_EQ(doc["terms"][0]["only_rows"], 1);
     EXPECT_TRUE(doc["terms"][1]["precision"].is_null());
     EXPECT_TRUE(doc["terms"][1]["lift"].is_null());
@@ -48,7 +60,8 @@ TEST(EvaluationJson, CrossValidationHoldsThePooledAndEachFold)
     v.perFold = {FoldOutcome{1, 5, 2, Sample()}, FoldOutcome{2, 4, 0, Sample()}};
     v.confusion = {2, 2, 0, 2};
     v.measures = MeasuresOf(v.confusion);
-    const Json doc = Json::parse(CrossValidationToJson(v));
+    const Json doc = Json::parse(CrossValidationToJson(TwoTerms(), v));
+    EXPECT_EQ(doc["target"]["name"], "kind");
     EXPECT_EQ(doc["folds"], 2);
     EXPECT_EQ(doc["seed"], 7);
     EXPECT_EQ(doc["confusion"]["tp"], 2);

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadCase{"NotJson", "{\"format\": ", nullptr, "not JSON"},
         BadCase{"Empty", "", nullptr, "not JSON"},
+        BadCase{"NumberBeyondTheDoubles", "{\"format\": \"torv-model\", \"version\": 1, \"x\": 2e308}", nullptr, "not JSON"},
         BadCase{"AList", "[1, 2]", nullptr, "not a TORV model"},
         BadCase{"OtherFormat", "", [](Json& d) { d["format"] = "rules"; }, "not a TORV model"},
         BadCase{"NoFormat", "", [](Json& d) { d.erase("format"); }, "not a TORV model"},

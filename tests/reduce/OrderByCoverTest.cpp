@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "reduce/Engines.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -37,10 +37,10 @@ class OrderByCoverCases : public testing::TestWithParam<OrderCase> {};
 TEST_P(OrderByCoverCases, GivesTheExchangeSortsOrderOfEqualCovers)
 {
     const OrderCase& c = GetParam();
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         FillSearchResults(*t.work, c.covers);
 
         t.view.OrderByCover();
@@ -81,10 +81,10 @@ TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
     for (unsigned& cover : covers)
         cover = random() % 6 + 1;
     std::vector<std::string> plainOrder;
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         FillSearchResults(*t.work, covers);
 
         t.view.OrderByCover();
@@ -112,9 +112,9 @@ TEST(OrderByCover, KeepsEveryTermWithItsRowsAndCoverOnManyTies)
 // behind; the next run orders only its own.
 TEST(OrderByCover, StartsFromEmptySortedListsAfterABrokenRun)
 {
-    for (const auto& [engine, engineName] : kEngines) {
+    for (const EngineKind engine : kEngines) {
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedTerms = {"old"};
         w.g_sortedRows = {"1.;"};
@@ -123,9 +123,9 @@ TEST(OrderByCover, StartsFromEmptySortedListsAfterABrokenRun)
 
         t.view.OrderByCover();
 
-        EXPECT_EQ(w.g_sortedTerms, (std::vector<std::string>{"T2", "T1"})) << engineName;
-        EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"R2", "R1"})) << engineName;
-        EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 1})) << engineName;
+        EXPECT_EQ(w.g_sortedTerms, (std::vector<std::string>{"T2", "T1"})) << EngineName(engine);
+        EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"R2", "R1"})) << EngineName(engine);
+        EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 1})) << EngineName(engine);
     }
 }
 

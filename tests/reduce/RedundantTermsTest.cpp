@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reduce/RowListText.h"
-#include "reduce/Engines.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -31,10 +31,10 @@ TEST_P(RedundancyCases, FlagsTheTermsThatStayInVisitingOrder)
     const RedundancyCase& c = GetParam();
     std::vector<std::string> reversed = c.rowsInCoverOrder;
     std::reverse(reversed.begin(), reversed.end());
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedRows = c.rowsInCoverOrder;
         w.g_keepFlags = {9, 9, 9, 9, 9, 9, 9};  // left over from an earlier run
@@ -75,10 +75,10 @@ TEST(EliminateRedundantTerms, ComparesLongRowListsWhole)
     const std::vector<int> above = RowRange(3001, 4000);
     withoutRow3000.insert(withoutRow3000.end(), above.begin(), above.end());
 
-    for (const auto& [engine, engineName] : kEngines) {
+    for (const EngineKind engine : kEngines) {
         for (const bool row3000Elsewhere : {true, false}) {
             TestView t;
-            t.view.m_engine = engine;
+            t.view.SetEngine(engine);
             WorkState& w = *t.work;
             const std::string larger = RowList(row3000Elsewhere ? RowRange(2, 4000) : withoutRow3000);
             w.g_sortedRows = {larger, RowList(RowRange(1, 3000)), RowList({1})};
@@ -86,7 +86,7 @@ TEST(EliminateRedundantTerms, ComparesLongRowListsWhole)
             t.view.EliminateRedundantTerms();
 
             const unsigned longTermKept = row3000Elsewhere ? 0 : 1;
-            EXPECT_EQ(w.g_keepFlags, (std::vector<unsigned>{1, longTermKept, 1})) << engineName << " " << row3000Elsewhere;
+            EXPECT_EQ(w.g_keepFlags, (std::vector<unsigned>{1, longTermKept, 1})) << EngineName(engine) << " " << row3000Elsewhere;
         }
     }
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "reduce/Engines.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -26,10 +26,10 @@ std::string Kept(const std::string& factor, bool first)
     return (first ? "" : "  ") + factor.substr(0, factor.size() - 2);
 }
 
-std::string RewrittenAlone(const std::string& term, CTORV_SiView::Engine engine)
+std::string RewrittenAlone(const std::string& term, EngineKind engine)
 {
     TestView t;
-    t.view.m_engine = engine;
+    t.view.SetEngine(engine);
     t.work->g_sortedTerms = {term};
     t.view.RemoveRepeatedFactors();
     return t.work->g_sortedTerms.at(0);
@@ -53,8 +53,8 @@ class RepeatCases : public testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatCases, KeepsTheFirstFactorOnEachVariable)
 {
-    for (const auto& [engine, engineName] : kEngines)
-        EXPECT_EQ(RewrittenAlone(GetParam().term, engine), GetParam().rewritten) << engineName;
+    for (const EngineKind engine : kEngines)
+        EXPECT_EQ(RewrittenAlone(GetParam().term, engine), GetParam().rewritten) << EngineName(engine);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,16 +83,16 @@ TEST(RemoveRepeatedFactors, KeepsATermOfMoreThanAHundredFactorsWhole)
     }
     term += Factor("0.", "<", 150, "<", "1.");
 
-    for (const auto& [engine, engineName] : kEngines)
-        EXPECT_EQ(RewrittenAlone(term, engine), expected) << engineName;
+    for (const EngineKind engine : kEngines)
+        EXPECT_EQ(RewrittenAlone(term, engine), expected) << EngineName(engine);
 }
 
 TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
 {
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         WorkState& w = *t.work;
         w.g_sortedTerms = {kX3 + kX3Narrower, kX7, kX31 + kX7 + kX31};
         w.g_sortedRows = {"1.;2.;", "000", "3.;"};

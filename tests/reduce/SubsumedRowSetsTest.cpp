@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "reduce/RowListText.h"
-#include "reduce/Engines.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -27,7 +27,7 @@ public:
 
 struct SubsumedFixture {
     explicit SubsumedFixture(const std::vector<std::string>& sortedRows,
-                             CTORV_SiView::Engine engine = CTORV_SiView::Engine::Plain)
+                             EngineKind engine = EngineKind::Plain)
     {
         work->g_sortedRows = sortedRows;
         for (std::size_t i = 0; i < sortedRows.size(); ++i) {
@@ -37,7 +37,7 @@ struct SubsumedFixture {
         work->g_termCount = static_cast<int>(sortedRows.size());
         // The plain stage, unless asked otherwise: its progress follows
         // every single test; the fast one shows each outer position once.
-        view.m_engine = engine;
+        view.SetEngine(engine);
     }
     std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
     StatusRecordingHost host;
@@ -48,8 +48,8 @@ const std::string kProcessing = "Идет обработка строк, под�
 
 TEST(RemoveSubsumedRowSets, MarksOnlyTermsContainedInAnEarlierOne)
 {
-    for (const auto& [engine, engineName] : kEngines) {
-        SCOPED_TRACE(engineName);
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
         SubsumedFixture f({RowList({1, 2, 3, 4}), RowList({2, 3}), RowList({3, 5}), RowList({4, 5})}, engine);
 
         f.view.RemoveSubsumedRowSets();
@@ -104,26 +104,26 @@ TEST(RemoveSubsumedRowSets, WithoutTermsOrWithOneOnlyShowsAndClearsTheStatus)
 
 TEST(RemoveSubsumedRowSets, OfTwoEqualRowSetsMarksTheLaterOne)
 {
-    for (const auto& [engine, engineName] : kEngines) {
+    for (const EngineKind engine : kEngines) {
         SubsumedFixture f({RowList({2, 7}), RowList({2, 7}), RowList({2, 8})}, engine);
 
         f.view.RemoveSubsumedRowSets();
 
         EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({2, 7}), "000", RowList({2, 8})}))
-            << engineName;
+            << EngineName(engine);
     }
 }
 
 TEST(RemoveSubsumedRowSets, AMarkedEntryIsNeitherTestedNorAContainer)
 {
-    for (const auto& [engine, engineName] : kEngines) {
+    for (const EngineKind engine : kEngines) {
         SubsumedFixture f({RowList({1, 2, 3}), "000", RowList({1, 2})}, engine);
 
         f.view.RemoveSubsumedRowSets();
 
-        EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"})) << engineName;
-        EXPECT_EQ(f.work->g_sortedTerms[1], "T2") << engineName;
-        if (engine == CTORV_SiView::Engine::Plain) {
+        EXPECT_EQ(f.work->g_sortedRows, (std::vector<std::string>{RowList({1, 2, 3}), "000", "000"})) << EngineName(engine);
+        EXPECT_EQ(f.work->g_sortedTerms[1], "T2") << EngineName(engine);
+        if (engine == EngineKind::Plain) {
             EXPECT_EQ(f.host.events,
                       (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
             EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -28,11 +29,11 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 // the first, which are those of the stored case.
 TEST(RepeatedRuns, GiveTheSameListAndFilesInOneSession)
 {
-    for (const CTORV_SiView::Engine engine : {CTORV_SiView::Engine::Plain, CTORV_SiView::Engine::Fast}) {
+    for (const EngineKind engine : kEngines) {
         TempDir dir;
         fs::copy_file(kCase / "biopsy.txt", dir.Path() / "biopsy.txt");
         TestView t;
-        t.view.m_engine = engine;
+        t.view.SetEngine(engine);
         t.host.nextChoice = {{(dir.Path() / "biopsy.txt").string(), "biopsy.txt"}};
         t.view.OnInitialUpdate();
         t.view.OnOpenTable();
@@ -45,7 +46,7 @@ TEST(RepeatedRuns, GiveTheSameListAndFilesInOneSession)
         for (int run = 1; run <= 2; ++run) {
             SCOPED_TRACE("run " + std::to_string(run));
             t.view.OnRun();
-            ASSERT_TRUE(t.view.m_allResultFilesWritten);
+            ASSERT_TRUE(t.view.LastRun().AllFilesWritten());
             lists.push_back(t.view.m_listResult);
             for (const std::string& file : kResultFiles) {
                 const std::string expected = ReplaceAll(ReadBytes(kCase / "expected" / file), "/GOLDEN/biopsy-masked",

@@ -30,7 +30,7 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_TRUE(f.t.view.m_listResult.empty());
     EXPECT_EQ(f.Status(), " Результат в файле: " + gone.string() + "/Torv.txt. ");
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
     EXPECT_FALSE(std::filesystem::exists(gone));
 
@@ -39,7 +39,7 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     f.FillFourTerms();
     f.t.view.m_strStatus.clear();
     f.t.view.ReportResults();
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
     EXPECT_EQ(ReadBytes(gone / "ZnW.txt"), FileText({"1;2", "2;3"}));
 }
 
@@ -73,7 +73,7 @@ TEST(ReportFailures, ALaterFileThatCannotBeOpenedLeavesTheEarlierSetWhole)
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_EQ(f.t.view.m_listResult.size(), 9u);
     ExpectEarlierSetExceptAt(f, "ZnW.txt");
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }
@@ -92,7 +92,7 @@ TEST_P(InputNamedAsResult, IsLeftAsItWasAndNoResultFileIsWritten)
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_EQ(f.Read(kResultNames[failing]), ReportFixture::kTable);
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{kResultNames[failing]}));
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
 }
 
@@ -120,7 +120,7 @@ TEST_P(NodeInAResultPlace, IsRefusedWithTheMessageAndNothingIsReplaced)
     f.t.view.ReportResults();
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     EXPECT_EQ(std::filesystem::symlink_status(place).type(), before.type());
     ExpectEarlierSetExceptAt(f, kResultNames[at]);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.Path()))
@@ -149,7 +149,7 @@ TEST_P(UnwritableResultFile, KeepsTheEarlierSetWhole)
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     ExpectEarlierSetExceptAt(f, "");
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachResultFile, UnwritableResultFile, testing::Values(0, 1, 2),
@@ -178,7 +178,7 @@ TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFil
     EXPECT_EQ(f.Read("ZnW.txt"), "1;1\r\n");
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"Torv.txt", "ZnW.txt", "table.txt"}));
     EXPECT_TRUE(f.t.host.messages.empty());
-    EXPECT_FALSE(f.t.view.m_allResultFilesWritten);
+    EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
     f.ExpectListsEmptied();
 }
 

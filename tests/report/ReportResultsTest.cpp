@@ -36,7 +36,7 @@ TEST(ReportResults, DirectRunWithRowNumbersWritesTheThreeFilesAndTheList)
                                         "( -1.25 < X10 <= 1.23457e+006 )", "Строки: 3.;4.;", "2.  M= 3.",
                                         "( 1.5 <= X2 < 2.7 )  &  ( 0. <= X4 <= 12. )", "Строки: 1.;2.;5.;"}));
     EXPECT_EQ(f.Status(), " Результат в файле: " + f.dir.Path().string() + "/Torv.txt. ");
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
     EXPECT_TRUE(f.t.host.messages.empty());
     f.ExpectListsEmptied();
     EXPECT_EQ(f.t.work->g_keepFlags, (std::vector<unsigned>{0, 1, 1, 1}));
@@ -82,7 +82,7 @@ TEST(ReportResults, WithoutReportedTermsWritesTheHeaderAndEmptyFiles)
     EXPECT_EQ(f.Read("RImp.txt"), "");
     EXPECT_EQ(Utf8Lines(f.t.view.m_listResult),
               (std::vector<std::string>{header, "", "", "Совпало целевых и нецелевых строк: 0.", ""}));
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
 }
 
 // Lines are cut at 80 Windows-1251 characters: "Строки: " counts 8, not
@@ -145,7 +145,12 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFold
 {
     ReportFixture f;
     TempDir out;
-    f.t.view.m_outputDir = Cp1251FromUtf8(out.Path().string());
+    RunSettings settings;
+    settings.target = f.t.view.m_strTarget;
+    settings.mask = f.t.view.m_strMask;
+    settings.value = f.t.view.m_strValue;
+    settings.outputDir = Cp1251FromUtf8(out.Path().string());
+    f.t.view.ApplySettings(settings);
 
     f.t.view.ReportResults();
 
@@ -153,7 +158,7 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFold
     EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
     EXPECT_NE(ReadBytes(out.Path() / "Torv.txt").find(Cp1251FromUtf8(f.TablePath())), std::string::npos);
     EXPECT_EQ(f.Status(), " Результат в файле: " + f.dir.Path().string() + "/Torv.txt. ");
-    EXPECT_TRUE(f.t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
 }
 
 // A result file is replaced as writing over it would: it keeps its access
@@ -174,7 +179,7 @@ TEST(ReportResults, AReplacedResultFileKeepsItsOwnerGroupAndMode)
 
     f.t.view.ReportResults();
 
-    ASSERT_TRUE(f.t.view.m_allResultFilesWritten);
+    ASSERT_TRUE(f.t.view.LastRun().AllFilesWritten());
     struct stat status {};
     ASSERT_EQ(::stat(torv.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u);

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -15,14 +16,7 @@ namespace {
 // sanitizers, whose leak check covers the same ground).
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
-struct EngineCase {
-    const char* name;
-    CTORV_SiView::Engine engine;
-};
-
-void PrintTo(const EngineCase& c, std::ostream* os) { *os << c.name; }
-
-class RepeatedRuns : public testing::TestWithParam<EngineCase> {};
+class RepeatedRuns : public testing::TestWithParam<EngineKind> {};
 
 TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
 {
@@ -32,7 +26,7 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
         table += std::to_string(i % 2) + " " + std::to_string(i % 7) + " " + std::to_string(i * 13 % 11) + " " +
                  std::to_string(i / 3) + "\n";
     TestView t;
-    t.view.m_engine = GetParam().engine;
+    t.view.SetEngine(GetParam());
     t.host.nextChoice = {{dir.Write("t.txt", table).string(), "t.txt"}};
     t.view.OnInitialUpdate();
     t.view.OnOpenTable();
@@ -42,7 +36,7 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
     const auto run = [&] {
         t.host.events.clear();
         t.view.OnRun();
-        ASSERT_TRUE(t.view.m_allResultFilesWritten);
+        ASSERT_TRUE(t.view.LastRun().AllFilesWritten());
     };
     run();
     const std::string firstResult = ReadBytes(dir.Path() / "Torv.txt");
@@ -64,9 +58,8 @@ TEST_P(RepeatedRuns, GiveTheSameResultsInTheSameMemory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RepeatedRuns,
-                         testing::Values(EngineCase{"Plain", CTORV_SiView::Engine::Plain},
-                                         EngineCase{"Fast", CTORV_SiView::Engine::Fast}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::ValuesIn(kEngines),
+                         [](const auto& info) { return info.param == EngineKind::Plain ? "Plain" : "Fast"; });
 
 }  // namespace
 

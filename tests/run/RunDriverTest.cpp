@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileError.h"
+#include "support/Engines.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"
 
@@ -81,7 +82,7 @@ TEST_F(RunDriver, ARefusedRunShowsItsMessageAndNothingElse)
     EXPECT_EQ(events, (Lines{"result list", "write", "busy", "message Нет переменной-цели...", "idle"}));
     EXPECT_EQ(t.view.m_strStatus, "");
     EXPECT_TRUE(t.view.m_listResult.empty());
-    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Refused);
+    EXPECT_EQ(t.view.LastRun().end, RunEnd::Refused);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Torv.txt"));
 }
 
@@ -91,8 +92,8 @@ TEST_F(RunDriver, MaskTokensThatNameNoColumnDoNotStopTheRun)
     t.view.m_strMask = "X0.;X;X-7.;X4.;X201.;X99999999999.;;,";
     Run();
     EXPECT_TRUE(t.host.messages.empty()) << t.host.messages.front();
-    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Reported);
-    EXPECT_TRUE(t.view.m_allResultFilesWritten);
+    EXPECT_EQ(t.view.LastRun().end, RunEnd::Reported);
+    EXPECT_TRUE(t.view.LastRun().AllFilesWritten());
 }
 
 TEST_F(RunDriver, ACompletedRunEndsWithItsDuration)
@@ -130,7 +131,7 @@ TEST_F(RunDriver, AStageThatEndsEarlyDoesNotStopTheLaterOnes)
     const std::string status = Utf8FromCp1251(t.view.m_strStatus);
     EXPECT_EQ(status.rfind(" Результат в файле: ", 0), 0u) << status;
     EXPECT_TRUE(status.ends_with(kDurationPrefix + "0. сек.")) << status;
-    EXPECT_TRUE(t.view.m_allResultFilesWritten);
+    EXPECT_TRUE(t.view.LastRun().AllFilesWritten());
     EXPECT_TRUE(std::filesystem::exists(dir.Path() / "RImp.txt"));
 }
 
@@ -173,8 +174,8 @@ TEST_P(Guard, ShowsTheExceptionsOwnMessageAndEndsTheRun)
     const Lines events = Run();
     EXPECT_EQ(events, (Lines{"result list", "write", "busy", "message " + GetParam().shown, "idle"}));
     EXPECT_EQ(t.view.m_strStatus, "");
-    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Failed);
-    EXPECT_FALSE(t.view.m_allResultFilesWritten);
+    EXPECT_EQ(t.view.LastRun().end, RunEnd::Failed);
+    EXPECT_FALSE(t.view.LastRun().AllFilesWritten());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,7 +193,7 @@ TEST_F(RunDriver, TheNextRunAfterAFailureRunsAgain)
     t.view.m_strTarget = "X1.;";
     t.host.clock = {3};
     Run();
-    EXPECT_EQ(t.view.m_lastRunEnd, CTORV_SiView::RunEnd::Reported);
+    EXPECT_EQ(t.view.LastRun().end, RunEnd::Reported);
     EXPECT_TRUE(Utf8FromCp1251(t.view.m_strStatus).ends_with(kDurationPrefix + "0. сек."));
 }
 
@@ -200,12 +201,12 @@ TEST_F(RunDriver, TheNextRunAfterAFailureRunsAgain)
 // leave nothing that a later run would report, even on another table.
 TEST(RunBrokenOff, InTheSearchLeavesNoTermsForTheNextRun)
 {
-    for (const auto engine : {CTORV_SiView::Engine::Plain, CTORV_SiView::Engine::Fast}) {
+    for (const EngineKind engine : kEngines) {
         TempDir dir;
         const std::string first = dir.Write("first.txt", "1 0 1\n0 1 1\n0 0 0\n1 1 0\n2 2 1\n").string();
         const std::string second = dir.Write("second.txt", "5 1\n6 0\n7 1\n").string();
         const auto open = [&](GuardView& t, const std::string& table) {
-            t.view.m_engine = engine;
+            t.view.SetEngine(engine);
             t.host.nextChoice = {{table, std::filesystem::path(table).filename().string()}};
             t.view.OnInitialUpdate();
             t.view.OnOpenTable();
@@ -225,7 +226,7 @@ TEST(RunBrokenOff, InTheSearchLeavesNoTermsForTheNextRun)
         // The first write is the run's own start; the third is the refresh of
         // the search's second target row, after the first term was found.
         run(broken, "X3.;", 3);
-        ASSERT_EQ(broken.view.m_lastRunEnd, CTORV_SiView::RunEnd::Failed) << static_cast<int>(engine);
+        ASSERT_EQ(broken.view.LastRun().end, RunEnd::Failed) << static_cast<int>(engine);
         open(broken, second);
         EXPECT_EQ(run(broken, "X2.;", 0), expected) << static_cast<int>(engine);
     }

@@ -48,7 +48,7 @@ struct SearchSession {
                 const std::string& value = "1.0")
     {
         // These tests hold the plain search, the reference of any other.
-        view.m_engine = CTORV_SiView::Engine::Plain;
+        view.SetEngine(EngineKind::Plain);
         view.m_strTarget = target;
         view.m_strMask = mask;
         view.m_bInverse = inverse;

@@ -25,7 +25,7 @@ public:
             if (formEdits)
                 formEdits(view);
         } else {
-            events.push_back("write");
+            events.push_back(writesShowStatus ? "write " + Utf8FromCp1251(view.m_strStatus) : "write");
         }
     }
     void MessageBox(const std::string& text) override
@@ -71,6 +71,8 @@ public:
     std::function<void(ViewState&)> formEdits;
     // Clock readings handed out in turn (the last one repeats).
     std::vector<std::int64_t> clock;
+    // Whether a refresh records the status it shows.
+    bool writesShowStatus = false;
 
     std::vector<std::string> events;
     std::vector<std::string> messages;

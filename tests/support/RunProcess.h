@@ -16,6 +16,9 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& args,
                          const std::string& workingDirectory = ".");
 
+// Standard error of a run with its duration, which varies, as "N".
+std::string WithoutDuration(const std::string& err);
+
 // The path of the built torv executable.
 std::string TorvExecutable();
 

@@ -1,4 +1,4 @@
-#include "ChildRun.h"
+#include "ChildProcess.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,7 +11,6 @@
 extern char** environ;
 
 namespace torv {
-
 
 ChildUsage RunChild(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath)
 {
@@ -38,7 +37,7 @@ ChildUsage RunChild(const std::vector<std::string>& command, const std::string& 
     ChildUsage result;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.peakKilobytes = usage.ru_maxrss;
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
 

@@ -1,0 +1,59 @@
+#include "CrossValidation.h"
+
+#include <memory>
+
+#include "Folds.h"
+#include "NumberRules.h"
+#include "RowsRun.h"
+
+namespace torv {
+
+CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
+                                 std::uint64_t seed)
+{
+    // The class as the run's input check will find it.
+    Model classOnly;
+    classOnly.targetColumns = {targetColumn};
+    classOnly.value = LeadingNumber(settings.value);
+    classOnly.inverse = settings.inverse;
+    std::vector<bool> inClass(table.rowCount);
+    for (int row = 0; row < table.rowCount; ++row)
+        inClass[row] = InModelClass(classOnly, table.Row(row));
+    const std::vector<int> folds = StratifiedFolds(inClass, k, seed);
+
+    CrossValidationRun run;
+    CrossValidation& v = run.validation;
+    v.folds = k;
+    v.seed = seed;
+    const auto work = std::make_unique<WorkState>();
+    std::vector<std::vector<double>> training;
+    std::vector<int> testRows;
+    for (int fold = 0; fold < k; ++fold) {
+        training.clear();
+        testRows.clear();
+        for (int row = 0; row < table.rowCount; ++row) {
+            if (folds[row] == fold)
+                testRows.push_back(row);
+            else
+                training.emplace_back(table.Row(row), table.Row(row) + table.columnCount);
+        }
+        RunOutcome outcome = RunOnRows(*work, training, settings);
+        if (outcome.end != RunEnd::Reported || !outcome.model) {
+            run.stopped = std::move(outcome);
+            return run;
+        }
+        FoldOutcome result;
+        result.fold = fold + 1;
+        result.trainingRows = static_cast<int>(training.size());
+        result.termCount = static_cast<int>(outcome.model->terms.size());
+        result.evaluation = Evaluate(*outcome.model, table, testRows);
+        // Only the figures of a fold are reported, not its rows.
+        result.evaluation.perRow.clear();
+        v.confusion += result.evaluation.confusion;
+        v.perFold.push_back(std::move(result));
+    }
+    v.measures = MeasuresOf(v.confusion);
+    return run;
+}
+
+}  // namespace torv

@@ -1,0 +1,39 @@
+#include "CTORV_SiView.h"
+#include "Cp1251.h"
+#include "StateCodes.h"
+
+namespace torv {
+
+Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported) const
+{
+    const WorkState& w = m_work;
+    Model model;
+    model.tablePath = Utf8FromCp1251(m_strPathName);
+    model.rowCount = w.g_rowCount;
+    model.columnCount = w.g_colCount;
+    for (int i = 0; i < std::min(w.g_targetColCount, kMaxCols); ++i)
+        model.targetColumns.push_back(w.g_targetCols[i] + 1);
+    model.valueText = m_strValue;
+    model.value = w.g_targetValue;
+    for (int col : w.g_maskCols)
+        model.maskColumns.push_back(col + 1);
+    model.inverse = m_bInverse != 0;
+    model.numbers = m_bNumbers != 0;
+
+    for (int row = 0; row < w.g_rowCount; ++row)
+        ++(w.g_rowClass[row] == kTargetRow ? model.targetRows : model.nonTargetRows);
+    model.collisions = w.g_collisionCount;
+
+    // Stages fed term texts alone have no numbers to give.
+    if (w.g_sortedModels.size() != w.g_sortedTerms.size())
+        return model;
+    int number = 0;
+    for (std::size_t i : reported) {
+        Term term = w.g_sortedModels[i];
+        term.number = ++number;
+        model.terms.push_back(std::move(term));
+    }
+    return model;
+}
+
+}  // namespace torv

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RowsRun.h"
+#include "support/TempDir.h"
+#include "support/WholeRun.h"
+
+namespace torv {
+
+namespace {
+
+using Rows = std::vector<std::vector<double>>;
+
+std::string TableText(const Rows& rows)
+{
+    std::string text;
+    for (const auto& row : rows) {
+        for (double v : row)
+            text += std::to_string(v) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
+RunSettings Settings(const std::string& target, const std::string& mask = "")
+{
+    RunSettings s;
+    s.target = target;
+    s.mask = mask;
+    s.value = "1";
+    s.numbers = true;
+    return s;
+}
+
+// The same table as rows and as a file: the same terms, list and model; the
+// rows write nothing, even when asked to.
+TEST(RunOnRows, GivesWhatARunOnTheSameTableFileGivesAndWritesNothing)
+{
+    const Rows rows = {{1, 2, 1}, {2, 2, 0}, {3, 1, 1}, {4, 1, 0}, {5, 3, 1}, {2, 3, 0}};
+    const TempDir dir;
+    const auto table = dir.Write("t.txt", TableText(rows));
+    const auto work = std::make_unique<WorkState>();
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
+        RunSettings settings = Settings("X3.;");
+        settings.engine = engine;
+        const WholeRun fromFile = RunOnFile(*work, table, dir.Path() / "out", settings);
+
+        settings.outputDir = dir.Path().string();
+        const RunOutcome fromRows = RunOnRows(*work, rows, settings);
+        ASSERT_EQ(fromRows.end, RunEnd::Reported);
+        ASSERT_TRUE(fromRows.model);
+        EXPECT_TRUE(fromRows.filesWritten.empty());
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "Torv.txt"));
+        EXPECT_EQ(std::vector(fromRows.resultList.begin() + 1, fromRows.resultList.end()),
+                  std::vector(fromFile.outcome.resultList.begin() + 1, fromFile.outcome.resultList.end()));
+        Model fileModel = *fromFile.outcome.model;
+        EXPECT_FALSE(fileModel.tablePath.empty());
+        EXPECT_TRUE(fromRows.model->tablePath.empty());
+        fileModel.tablePath.clear();
+        EXPECT_EQ(ModelText(*fromRows.model), ModelText(fileModel));
+        EXPECT_EQ(InexactTerm(*fromRows.model, *work), "");
+    }
+}
+
+TEST(RunOnRows, RefusesRowsTheWorkingStateCannotHold)
+{
+    const struct {
+        const char* name;
+        Rows rows;
+    } cases[] = {
+        {"no rows", {}},
+        {"empty rows", {{}, {}}},
+        {"a short row", {{1, 2}, {1}}},
+        {"too many columns", {std::vector<double>(kMaxCols + 1, 1.0)}},
+        {"too many rows", Rows(kMaxRows + 1, {1.0})},
+    };
+    for (const auto& c : cases)
+        EXPECT_THROW(RunOnRows(c.rows, Settings("X1.;")), std::invalid_argument) << c.name;
+}
+
+// A refused run gives its message and no model.
+TEST(RunOnRows, ARefusedRunGivesItsMessageAndNoModel)
+{
+    const RunOutcome outcome = RunOnRows({{1, 1}, {2, 0}}, Settings(""));
+    EXPECT_EQ(outcome.end, RunEnd::Refused);
+    EXPECT_EQ(outcome.messages.size(), 1u);
+    EXPECT_FALSE(outcome.model);
+}
+
+// Bounds that six digits cannot tell apart: the texts round them to one
+// number, the model keeps them and separates the rows.
+TEST(ModelBounds, KeepTheDigitsTheTextsRoundAway)
+{
+    const Rows rows = {{1.0000001, 1}, {1.0000002, 0}, {1.0000003, 1}};
+    const auto work = std::make_unique<WorkState>();
+    const RunOutcome outcome = RunOnRows(*work, rows, Settings("X2.;"));
+    ASSERT_TRUE(outcome.model);
+    ASSERT_EQ(outcome.model->terms.size(), 2u);
+    const auto ofRow1 = std::find_if(outcome.model->terms.begin(), outcome.model->terms.end(),
+                                     [](const Term& t) { return t.rows == std::vector<int>{1}; });
+    ASSERT_NE(ofRow1, outcome.model->terms.end());
+    ASSERT_EQ(ofRow1->factors.size(), 1u);
+    const Factor& factor = ofRow1->factors[0];
+    EXPECT_EQ(factor.lower, 1.0000001);
+    EXPECT_TRUE(factor.lowerInclusive);
+    EXPECT_EQ(factor.upper, 1.0000002);
+    EXPECT_FALSE(factor.upperInclusive);
+    const auto& list = outcome.resultList;
+    EXPECT_NE(std::find(list.begin(), list.end(), "( 1. <= X1 < 1. )"), list.end());
+    EXPECT_EQ(InexactTerm(*outcome.model, *work), "");
+}
+
+// A later pass of a term bounds X4 again, more narrowly, with a row the
+// first pass never reached. The text keeps the first factor on X4, which
+// admits the non-target row 1; the model keeps the narrower bounds.
+TEST(ModelBounds, AColumnBoundedTwiceKeepsItsNarrowerBounds)
+{
+    const Rows rows = {
+        {0.0, -0.0, 1, 0.0, 0, 0},   {-0.0, -0.0, -0.0, 0, -1, 0}, {1, 0.0, 1, 0.0, 1, 1},
+        {1, -0.0, -1, 1, -0.0, 0},   {-0.0, 0.0, -1, -1, -0.0, 1}, {0, -0.0, 0, 1, -1, 0},
+        {-0.0, 0.0, 0.0, -1, -1, 0}, {1, -0.0, 1, -0.0, 0, 1},     {-0.0, -1, 1, 1, -0.0, 1},
+    };
+    const auto work = std::make_unique<WorkState>();
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
+        RunSettings settings = Settings("X6.;", "X2.;X3.;");
+        settings.engine = engine;
+        const RunOutcome outcome = RunOnRows(*work, rows, settings);
+        ASSERT_TRUE(outcome.model);
+        const auto& list = outcome.resultList;
+        ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 1. )  &  ( -1. < X5 <= -0. )"), list.end());
+        const auto term = std::find_if(outcome.model->terms.begin(), outcome.model->terms.end(),
+                                       [](const Term& t) { return t.rows == std::vector<int>{5}; });
+        ASSERT_NE(term, outcome.model->terms.end());
+        ASSERT_EQ(term->factors.size(), 2u);
+        EXPECT_EQ(term->factors[0].column, 4);
+        EXPECT_EQ(term->factors[0].lower, -1.0);
+        EXPECT_EQ(term->factors[0].upper, 0.0);
+        EXPECT_FALSE(term->factors[0].upperInclusive);
+        EXPECT_FALSE(term->Covers(rows[0]));
+        EXPECT_EQ(InexactTerm(*outcome.model, *work), "");
+    }
+}
+
+}  // namespace
+
+}  // namespace torv

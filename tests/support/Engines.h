@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RunEngine.h"
+
+namespace torv {
+
+// The engines a test runs on, the reference first: both must give the same.
+inline constexpr EngineKind kEngines[] = {EngineKind::Plain, EngineKind::Fast};
+
+inline const char* EngineName(EngineKind kind) { return kind == EngineKind::Plain ? "plain engine" : "fast engine"; }
+
+}  // namespace torv

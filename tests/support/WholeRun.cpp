@@ -1,0 +1,120 @@
+#include "support/WholeRun.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "support/RecordingHost.h"
+
+namespace torv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileOrNone(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "(none)";
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::string Exact(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", value);
+    return text;
+}
+
+template <typename Number>
+std::string Joined(const std::vector<Number>& numbers)
+{
+    std::string text;
+    for (const Number n : numbers)
+        text += std::to_string(n) + ";";
+    return text;
+}
+
+}  // namespace
+
+WholeRun RunOnFile(WorkState& work, const fs::path& table, const fs::path& outDir, RunSettings settings)
+{
+    fs::remove_all(outDir);
+    fs::create_directories(outDir);
+    RecordingHost host;
+    host.writesShowStatus = true;
+    host.nextChoice = {{table.string(), table.filename().string()}};
+    CTORV_SiView view(work, host);
+    view.OnInitialUpdate();
+    view.OnOpenTable();
+    host.events.clear();
+    settings.outputDir = outDir.string() + "/";
+    WholeRun run;
+    run.outcome = view.Run(settings);
+    run.events = WithoutRepeatedPositions(host.events);
+    run.torv = FileOrNone(outDir / "Torv.txt");
+    run.znw = FileOrNone(outDir / "ZnW.txt");
+    run.rimp = FileOrNone(outDir / "RImp.txt");
+    return run;
+}
+
+std::vector<std::string> WithoutRepeatedPositions(const std::vector<std::string>& events)
+{
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const bool repeat = events[i].starts_with("pos ") && i + 1 < events.size() && kept.size() >= 2 &&
+                            kept[kept.size() - 2] == events[i] && kept.back().starts_with("write") &&
+                            events[i + 1] == kept.back();
+        if (repeat)
+            ++i;
+        else
+            kept.push_back(events[i]);
+    }
+    return kept;
+}
+
+std::string InexactTerm(const Model& model, const WorkState& work)
+{
+    if (model.targetColumns.size() != 1)
+        return "the model names " + std::to_string(model.targetColumns.size()) + " target columns";
+    const int target = model.targetColumns[0] - 1;
+    for (const Term& term : model.terms) {
+        std::vector<int> covered;
+        for (int r = 0; r < work.g_rowCount; ++r) {
+            const auto& row = work.g_table[r];
+            if (!term.Covers(row))
+                continue;
+            const bool isTarget = (row[target] == model.value) != model.inverse;
+            if (!isTarget)
+                return "term " + std::to_string(term.number) + " covers the non-target row " + std::to_string(r + 1);
+            covered.push_back(r + 1);
+        }
+        if (covered != term.rows)
+            return "term " + std::to_string(term.number) + " covers the target rows " + Joined(covered) +
+                   " instead of " + Joined(term.rows);
+    }
+    return {};
+}
+
+std::string ModelText(const Model& m)
+{
+    std::string text = "table " + m.tablePath + "\nsize " + std::to_string(m.rowCount) + " x " +
+                       std::to_string(m.columnCount) + "\ntarget " + Joined(m.targetColumns) + " value " +
+                       m.valueText + " = " + Exact(m.value) + "\nmask " + Joined(m.maskColumns) + "\ninverse " +
+                       std::to_string(m.inverse) + " numbers " + std::to_string(m.numbers) + "\nrows " +
+                       std::to_string(m.targetRows) + " / " + std::to_string(m.nonTargetRows) + " collisions " +
+                       std::to_string(m.collisions) + "\n";
+    for (const Term& term : m.terms) {
+        text += "term " + std::to_string(term.number) + " M=" + std::to_string(term.rank) + " rows " +
+                Joined(term.rows) + "\n";
+        for (const Factor& f : term.factors)
+            text += "  X" + std::to_string(f.column) + " " + Exact(f.lower) + (f.lowerInclusive ? " <= " : " < ") +
+                    Exact(f.upper) + (f.upperInclusive ? " <=" : " <") + "\n";
+    }
+    return text;
+}
+
+}  // namespace torv

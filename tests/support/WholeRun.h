@@ -1,0 +1,42 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CTORV_SiView.h"
+#include "Model.h"
+#include "support/Engines.h"
+
+namespace torv {
+
+// One whole run of the form on a table file, as a user compares runs: every
+// refresh (with the status it shows), list change, progress call and
+// message in order, the outcome, and the bytes of the three result files.
+struct WholeRun {
+    std::vector<std::string> events;
+    RunOutcome outcome;
+    std::string torv, znw, rimp;  // "(none)" for a file not written
+};
+
+// Opens the table in a fresh view over work (kept between runs, as in the
+// program) and runs it with settings, the result files going to outDir,
+// which is emptied first.
+WholeRun RunOnFile(WorkState& work, const std::filesystem::path& table, const std::filesystem::path& outDir,
+                   RunSettings settings);
+
+// The plain subsumed-row removal shows the same position after each test
+// of one outer entry; the fast one shows it once. Repeats of a position and
+// its refresh change nothing on the screen, so runs are compared without them.
+std::vector<std::string> WithoutRepeatedPositions(const std::vector<std::string>& events);
+
+// Every value of a model, doubles to the last bit, one line per item: two
+// models are the same when their texts are.
+std::string ModelText(const Model& model);
+
+// Where a term of the model, with its exact bounds on the table it was
+// found on (the rows of work), covers other target rows than its own or any
+// non-target row; empty when every term covers exactly its rows.
+std::string InexactTerm(const Model& model, const WorkState& work);
+
+}  // namespace torv
