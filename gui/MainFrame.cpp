@@ -353,6 +353,8 @@ void MainFrame::EndRun()
     SetControlsEnabled(true);
     QApplication::restoreOverrideCursor();
     statusBar()->clearMessage();
+    if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun)
+        ShowRunModel(*model);
     emit runFinished();
     if (m_closeAfterRun)
         close();
