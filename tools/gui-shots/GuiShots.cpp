@@ -59,9 +59,9 @@ int main(int argc, char* argv[])
     Settle(300);
     script.AnswerNextOpen(table);
     frame.findChild<QAction*>(QStringLiteral("tableOpen"))->trigger();
-    // The species of iris.txt is its fifth column; 0 is Iris setosa.
+    // The species of iris.txt is its fifth column; 1 is Iris versicolor, which takes several terms.
     frame.View().OnSelchangeVariables(4);
-    frame.Form().value->setText(QStringLiteral("0"));
+    frame.Form().value->setText(QStringLiteral("1"));
     QEventLoop runEnd;
     QObject::connect(&frame, &MainFrame::runFinished, &runEnd, &QEventLoop::quit);
     frame.Form().run->click();
