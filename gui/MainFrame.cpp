@@ -271,6 +271,11 @@ void MainFrame::ConnectForm()
 void MainFrame::OpenTableCommand()
 {
     m_view->OnOpenTable();
+    ShowColumnNames();
+}
+
+void MainFrame::ShowColumnNames()
+{
     m_columnNames.clear();
     if (m_view->m_tableHasHeader && !m_view->m_listVars.empty()) {
         for (const std::string& name : SplitHeaderNames(m_view->m_headerLine))

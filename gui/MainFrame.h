@@ -65,6 +65,9 @@ private:
     void InitialUpdate();
     void OpenDocumentCommand();
     void OpenTableCommand();
+    // After a table is loaded: its header's names in the variables list,
+    // when the first line was read as names.
+    void ShowColumnNames();
     void SetControlsEnabled(bool enabled);
     void StartRun();
     void EndRun();
