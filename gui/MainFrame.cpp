@@ -401,6 +401,9 @@ void MainFrame::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The model window belongs to this one and goes with it.
+    if (m_models != nullptr)
+        m_models->close();
     event->accept();
 }
 

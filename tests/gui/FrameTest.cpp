@@ -274,7 +274,8 @@ private slots:
         QVERIFY(!m_frame->isVisible());
     }
 
-    // Ctrl+M opens the model window, which can be sized; the form keeps its size.
+    // Ctrl+M opens the model window, which can be sized; the form keeps its
+    // size. Closing the form closes it too.
     void controlMOpensTheResizableModelWindow()
     {
         const QSize form = m_frame->size();
@@ -286,6 +287,8 @@ private slots:
         models.resize(700, 500);
         QCOMPARE(models.size(), QSize(700, 500));
         QCOMPARE(m_frame->size(), form);
+        m_frame->close();
+        QVERIFY(!models.isVisible());
     }
 
 private:
