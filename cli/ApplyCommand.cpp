@@ -77,10 +77,10 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
         return 1;
     }
-    const auto table = OpenBatchTable(options.table, options.header, err);
-    if (!table || !TableFitsColumns(*table, model.columnCount, options.table, err))
+    const BatchTable table = OpenBatchTable(options.table, options.header, err);
+    if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;
-    return EvaluateOnTable(model, *table, options, out, err);
+    return EvaluateOnTable(model, table, options, out, err);
 }
 
 }  // namespace torv

@@ -8,8 +8,8 @@
 namespace torv {
 
 // The batch command's window: message boxes go to a stream as UTF-8 lines
-// at once, the open dialog answers with the table given on the command line,
-// and there is nothing to refresh.
+// at once, the open dialog answers with the table path exactly as given on
+// the command line, and there is nothing to refresh.
 class CBatchHost : public CViewHost {
 public:
     CBatchHost(std::ostream& messages, std::string pathName, std::string fileName);

@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "ApplyCommand.h"
@@ -36,6 +37,16 @@ int UsageError(const std::string& error, std::ostream& err)
     return 2;
 }
 
+// A line break or another control character in the value would end up
+// inside the lines of Torv.txt.
+bool HoldsControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -48,15 +59,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         out << kUsage;
         return 0;
     }
+    if (HoldsControlCharacter(options->value))
+        return UsageError("--value holds a control character", err);
     if (options->apply)
         return RunApply(*options, out, err);
 
-    if (options->outDir && !HeldByCp1251(AbsolutePathText(*options->outDir), err))
-        return 1;
-    auto opened = OpenBatchTable(options->table, options->header, err);
-    if (!opened)
-        return 1;
-    BatchTable& table = *opened;
+    BatchTable table = OpenBatchTable(options->table, options->header, err);
     if (!table.Loaded()) {
         ExplainEmptyTable(table, err);
         if (!options->list)
@@ -90,8 +98,6 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<BatchTable> testTable;
     if (options->testTable) {
         testTable = OpenBatchTable(*options->testTable, options->header, err);
-        if (!testTable)
-            return 1;
         if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;
     }
@@ -104,7 +110,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.numbers = options->numbers;
     settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        settings.outputDir = Cp1251FromUtf8(AbsolutePathText(*options->outDir));
+        settings.outputDir = *options->outDir;
     if (options->folds)
         return RunCrossValidation(table, settings, *options, out, err);
 

@@ -2,7 +2,6 @@
 
 #include <iosfwd>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,8 @@ struct BatchTable {
     int Columns() const { return work->g_colCount; }
 };
 
-// The core keeps paths in Windows-1251; false, after saying so on err, for a
-// path that it cannot hold exactly, which would name another file.
-bool HeldByCp1251(const std::string& utf8, std::ostream& err);
-
-// The absolute, normal form of a path given on the command line.
-std::string AbsolutePathText(const std::string& given);
-
-// Opens the table at the given path; messages of the open go to err. Returns
-// nothing when the path cannot be used at all (the reason written to err).
-std::optional<BatchTable> OpenBatchTable(const std::string& given, bool header, std::ostream& err);
+// Opens the table by the path exactly as given; messages of the open go to err.
+BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err);
 
 // Why a table gave no variables, where the view showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);

@@ -1,6 +1,7 @@
 // The table reader on arbitrary bytes: it must keep within the fixed
-// capacities, cut the text exactly into its pieces and read every field as
-// the C library reads the same number.
+// capacities, cut the text exactly into its pieces, tell whether pieces were
+// dropped, read every field as the C library reads the same number, and
+// give exactly what the first, plain reader gives.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "NumberRules.h"
 #include "TableReader.h"
+#include "support/PlainTableReader.h"
 
 using namespace torv;
 
@@ -78,10 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static const MemoryFile file;
     static const auto work = std::make_unique<WorkState>();
+    static const auto plainWork = std::make_unique<WorkState>();
     file.Fill(data, size);
 
-    std::string reason;
-    Require(ReadTableLines(*work, file.path, reason), "the file opens");
+    const TableRead read = ReadTableLines(*work, file.path, file.path);
+    Require(read.opened, "the file opens");
     const auto& lines = work->g_fileLines;
     Require(lines.size() <= static_cast<std::size_t>(kMaxRows), "at most 10,000 lines");
     std::string joined;
@@ -98,8 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(joined == text, "the pieces are the whole text");
     else
         Require(text.compare(0, joined.size(), joined) == 0, "the pieces are the start of the text");
+    Require(read.linesDropped == (joined.size() < text.size()), "dropped exactly when text is left over");
+    std::string reason;
+    Require(plain::ReadTableLines(*plainWork, file.path, reason) && plainWork->g_fileLines == lines,
+            "the plain reader's pieces");
 
     const ParsedTable parsed = ParseTableLines(*work);
+    const ParsedTable plainParsed = plain::ParseTableLines(*plainWork);
+    Require(parsed.completed == plainParsed.completed && parsed.tooLongLine == plainParsed.tooLongLine &&
+                parsed.listLines == plainParsed.listLines && work->g_rowCount == plainWork->g_rowCount &&
+                work->g_colCount == plainWork->g_colCount,
+            "the plain reader's table");
+    for (int row = 0; row < work->g_rowCount; ++row)
+        Require(std::memcmp(work->g_table[row].data(), plainWork->g_table[row].data(),
+                            sizeof(double) * static_cast<std::size_t>(work->g_colCount)) == 0,
+                "the plain reader's cells, bit for bit");
     Require(work->g_rowCount >= 0 && work->g_rowCount <= kMaxRows, "row count within capacity");
     Require(work->g_colCount >= 0 && work->g_colCount <= kMaxCols, "column count within capacity");
     if (parsed.completed) {

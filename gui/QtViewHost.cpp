@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,25 +132,15 @@ bool QtViewHost::ChooseTableFile(std::string& pathName, std::string& fileName)
 {
     std::optional<QString> chosen;
     OnWindowThreadAndWait([&] {
-        // The core keeps paths in Windows-1251: a path it cannot hold would
-        // name another file, so the user is asked for another one.
-        for (;;) {
-            chosen = Prompts::OpenFileName(&m_dialogParent,
-                                           {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
-                                            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
-            if (!chosen || QtFromCore(CoreFromQt(QFileInfo(*chosen).absoluteFilePath())) == QFileInfo(*chosen).absoluteFilePath())
-                return;
-            Prompts::Message(&m_dialogParent, QtFromCore(Texts::AppTitle()),
-                             QStringLiteral("Путь «%1» содержит символы, которых нет в кодировке Windows-1251: "
-                                            "выберите другой файл.")
-                                 .arg(QFileInfo(*chosen).absoluteFilePath()));
-        }
+        chosen = Prompts::OpenFileName(&m_dialogParent, {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+                                                         {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
     });
     if (!chosen)
         return false;
+    // The file system's bytes, which open the file whatever its characters.
     const QFileInfo file(*chosen);
-    pathName = CoreFromQt(file.absoluteFilePath());
-    fileName = CoreFromQt(file.fileName());
+    pathName = QFile::encodeName(file.absoluteFilePath()).toStdString();
+    fileName = QFile::encodeName(file.fileName()).toStdString();
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -29,10 +30,11 @@ std::size_t SkipDigits(std::string_view text, std::size_t i)
 }
 
 // The power of ten of the leading non-zero digit of an unsigned decimal
-// number with an optional "e" exponent, saturated far beyond the double range.
+// number with an optional "e" or "E" exponent, saturated far beyond the
+// double range.
 long long DecimalOrder(std::string_view number)
 {
-    const std::size_t e = number.find('e');
+    const std::size_t e = number.find_first_of("eE");
     const std::string_view mantissa = number.substr(0, e);
     long long exponent = 0;
     if (e != std::string_view::npos) {
@@ -53,6 +55,22 @@ long long DecimalOrder(std::string_view number)
     return order + exponent;
 }
 
+// The value of an unsigned decimal number; nothing when it is too small for
+// the range, which gives 0 without a sign.
+std::optional<double> Converted(std::string_view number)
+{
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone here; a large decimal order is
+        // an overflow, anything else an underflow.
+        if (DecimalOrder(number) <= 0)
+            return std::nullopt;
+        value = std::numeric_limits<double>::max();
+    }
+    return value;
+}
+
 }  // namespace
 
 double LeadingNumber(std::string_view text)
@@ -62,50 +80,51 @@ double LeadingNumber(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
     const std::size_t mantissa = i;
-    i = SkipDigits(text, i);
+    std::uint64_t whole = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        whole = whole * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    // A whole number of up to 15 digits is an exact double: the general
+    // conversion would give the same value, only slower.
+    bool exactWhole = i - mantissa <= 15;
     bool anyDigit = i > mantissa;
     if (i < text.size() && text[i] == '.') {
         const std::size_t fraction = i + 1;
         const std::size_t end = SkipDigits(text, fraction);
         if (anyDigit || end > fraction) {
             anyDigit = true;
+            exactWhole = false;
             i = end;
         }
     }
     if (!anyDigit)
         return 0.0;
-    std::string number(text.substr(mantissa, i - mantissa));
+    std::size_t numberEnd = i;
+    bool exponentD = false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E' || text[i] == 'd' || text[i] == 'D')) {
         std::size_t e = i + 1;
         if (e < text.size() && (text[e] == '+' || text[e] == '-'))
             ++e;
         const std::size_t end = SkipDigits(text, e);
         if (end > e) {
-            number += 'e';
-            number += text.substr(i + 1, end - i - 1);
+            exactWhole = false;
+            exponentD = text[i] == 'd' || text[i] == 'D';
+            numberEnd = end;
         }
     }
 
-    // A whole number of up to 15 digits is an exact double: the general
-    // conversion would give the same value, only slower.
-    if (number.size() <= 15 && std::all_of(number.begin(), number.end(), IsDigit)) {
-        std::int64_t whole = 0;
-        for (char c : number)
-            whole = whole * 10 + (c - '0');
-        const double exact = static_cast<double>(whole);
-        return negative ? -exact : exact;
+    std::optional<double> value;
+    if (exactWhole) {
+        value = static_cast<double>(whole);
+    } else if (exponentD) {
+        std::string number(text.substr(mantissa, numberEnd - mantissa));
+        number[i - mantissa] = 'e';
+        value = Converted(number);
+    } else {
+        value = Converted(text.substr(mantissa, numberEnd - mantissa));
     }
-
-    double value = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-    if (result.ec == std::errc::result_out_of_range) {
-        // from_chars leaves the value alone here; a large decimal order is
-        // an overflow, anything else an underflow.
-        if (DecimalOrder(number) <= 0)
-            return 0.0;
-        value = std::numeric_limits<double>::max();
-    }
-    return negative ? -value : value;
+    if (!value)
+        return 0.0;
+    return negative ? -*value : *value;
 }
 
 int LeadingInteger(std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 namespace torv {
@@ -22,8 +23,14 @@ int LeadingInteger(std::string_view text);
 // The separators of table lines, field tokens and row lists.
 inline constexpr std::string_view kSeparators = " ,\t\n;";
 
-// Whether c is one of kSeparators; cheaper than a search of the set per character.
-inline bool IsSeparator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == ';'; }
+// Whether c is one of kSeparators: one look-up, as the reader asks it of every byte.
+inline constexpr std::array<bool, 256> kSeparatorBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (char c : kSeparators)
+        bytes[static_cast<unsigned char>(c)] = true;
+    return bytes;
+}();
+inline bool IsSeparator(char c) { return kSeparatorBytes[static_cast<unsigned char>(c)]; }
 
 // White space as the C locale knows it: blank, tab, line feed, vertical
 // tab, form feed and carriage return.

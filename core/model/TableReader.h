@@ -11,15 +11,26 @@ namespace torv {
 // are cut into several.
 inline constexpr std::size_t kMaxPieceLength = 999;
 
-// Reads the file at path (Windows-1251 text, converted to the file system's
-// UTF-8) into g_fileLines: CR LF becomes LF, then the text is cut into
-// pieces ending with a line feed or after 999 characters; only the first
-// 10,000 pieces are kept, the rest is read and dropped. When the file cannot
-// be opened returns false with the reason and changes nothing. A read error
-// throws CFileError. With headerLine, the file's first line goes there
-// instead (without its line end, at most kMaxHeaderLength bytes) and the
-// pieces and their limit count from the line after it.
-bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason, std::string* headerLine = nullptr);
+struct TableRead {
+    bool opened = false;
+    // The file held more than the 10,000 pieces that were kept.
+    bool linesDropped = false;
+    // Why the file could not be opened (Windows-1251, at most 255 characters).
+    std::string reason;
+};
+
+// Reads the file at path, opened by exactly that path, into g_fileLines:
+// CR LF becomes LF, then the text is cut into pieces ending with a line feed
+// or after 999 characters. Only the first 10,000 pieces are kept, and
+// reading stops as soon as it is known whether another follows, so an
+// endless pipe or device ends like a file of those pieces. shownPath
+// (Windows-1251) names the file in the texts. When the file cannot be
+// opened g_fileLines is left as it was. A read error throws CFileError.
+// With headerLine, the file's first line goes there instead (without its
+// line end, at most kMaxHeaderLength bytes) and the pieces and their limit
+// count from the line after it.
+TableRead ReadTableLines(WorkState& work, const std::string& path, const std::string& shownPath,
+                         std::string* headerLine = nullptr);
 
 inline constexpr std::size_t kMaxHeaderLength = 1 << 20;
 
@@ -30,7 +41,8 @@ struct ParsedTable {
 };
 
 // Parses g_fileLines into g_table, g_rowCount and g_colCount and returns the
-// variables-list lines of a completed parse.
+// variables-list lines of a completed parse. Within the g_colCount columns a
+// row reads 0 where its line supplies no field.
 ParsedTable ParseTableLines(WorkState& work);
 
 // "X3;  ->2.5;": a variables-list line.

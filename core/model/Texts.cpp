@@ -16,6 +16,7 @@ namespace Texts {
 TORV_TEXT(AppTitle, "TORV_RURU")
 TORV_TEXT(OpenFailed, "Файл не может быть открыт из-за ошибки : ")
 TORV_TEXT(NoVariables, "Файл показателей возможно испорчен ненужными пустыми символами и строками.")
+TORV_TEXT(LinesDropped, "В таблице больше 10 000 строк: прочитаны только первые 10 000.")
 TORV_TEXT(NoTarget, "Нет переменной-цели...")
 TORV_TEXT(OnlyOneTarget, "Нужна только ОДНА переменная-цель...")
 TORV_TEXT(NoTargetValue, "Нет ЗНАЧЕНИЯ цели...")

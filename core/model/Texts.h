@@ -11,6 +11,7 @@ namespace Texts {
 const std::string& AppTitle();             // caption of every message box
 const std::string& OpenFailed();           // followed directly by the reason
 const std::string& NoVariables();
+const std::string& LinesDropped();          // the table had more lines than it may hold
 const std::string& NoTarget();
 const std::string& OnlyOneTarget();
 const std::string& NoTargetValue();

@@ -26,7 +26,9 @@ public:
     // A modal message with an OK button, captioned with the application title.
     virtual void MessageBox(const std::string& text) = 0;
 
-    // The open dialog for a table; false when the user cancels.
+    // The open dialog for a table; false when the user cancels. Unlike the
+    // other texts, the path and the name are the file system's own bytes:
+    // the path opens the file.
     virtual bool ChooseTableFile(std::string& pathName, std::string& fileName) = 0;
 
     // A list or the progress bar of the view has changed.

@@ -10,6 +10,28 @@
 
 namespace torv {
 
+// The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
+// block, all 0 at first. The block is mapped from the system, which zeroes
+// a page when it is first touched, instead of being filled: only the pages
+// of the rows a table uses are ever written.
+class TableCells {
+public:
+    using Row = std::array<double, kMaxCols>;
+
+    TableCells();
+    ~TableCells();
+    TableCells(const TableCells&) = delete;
+    TableCells& operator=(const TableCells&) = delete;
+
+    Row& operator[](std::size_t row) { return m_rows[row]; }
+    const Row& operator[](std::size_t row) const { return m_rows[row]; }
+    Row& front() { return m_rows[0]; }
+    const Row& front() const { return m_rows[0]; }
+
+private:
+    Row* m_rows;
+};
+
 // The one working state of a process: the loaded table, the decoded run
 // settings, the search arrays and the result lists. Every stage reads and
 // writes it directly. Texts are single-byte Windows-1251 strings.
@@ -22,7 +44,7 @@ struct WorkState {
 
     // Loaded table.
     std::vector<std::string> g_fileLines;
-    std::vector<std::array<double, kMaxCols>> g_table;  // kMaxRows rows, one contiguous block
+    TableCells g_table;
     int g_rowCount = 0;
     int g_colCount = 0;
 

@@ -6,6 +6,7 @@
 #include "FormatNumber.h"
 #include "Texts.h"
 #include "RowLists.h"
+#include "ShownPath.h"
 #include "ResultFile.h"
 #include "ResultLines.h"
 
@@ -64,17 +65,21 @@ void CTORV_SiView::ReportResults()
     const std::size_t nameLength = m_strFileName.size();
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
-    const std::filesystem::path inputTable = Utf8FromCp1251(m_strPathName);
+    // The files are written by file system paths; the texts only name them.
+    const std::filesystem::path inputTable = m_tablePath;
+    const std::filesystem::path outputDir = m_outputDir ? std::filesystem::path(*m_outputDir) : inputTable.parent_path();
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was. Without files every write goes
     // nowhere and the report goes on.
     CResultFiles files(inputTable);
     std::vector<std::string> shownNames;
     const auto openResult = [&](const std::string& name) {
-        const std::string shown = m_outputDir ? (std::filesystem::path(*m_outputDir) / name).string() : dir + name;
+        const std::string shown =
+            m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
+                        : dir + name;
         if (!m_writeFiles)
             return ResultOutput{};
-        ResultOutput output{files.Open(Utf8FromCp1251(shown), shown)};
+        ResultOutput output{files.Open(outputDir / name, shown)};
         output.openFailed = output.file == nullptr;
         if (output.openFailed)
             MessageBox(Texts::CannotOpenOutput());

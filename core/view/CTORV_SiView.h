@@ -58,6 +58,11 @@ public:
     // How the last run ended and what it gave.
     const RunOutcome& LastRun() const { return m_lastRun; }
 
+    // The path by which the chosen table is opened, in the file system's
+    // own bytes; m_strPathName is only its shown text. The result files go
+    // into the folder of this path.
+    std::string m_tablePath;
+
     // Set by a host before an open: the table's first line holds column
     // names; it is kept in m_headerLine instead of being read as a row.
     bool m_tableHasHeader = false;

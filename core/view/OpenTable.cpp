@@ -1,5 +1,7 @@
 #include "CTORV_SiView.h"
+#include "Cp1251.h"
 #include "FileError.h"
+#include "ShownPath.h"
 #include "TableReader.h"
 #include "Texts.h"
 
@@ -18,19 +20,21 @@ void CTORV_SiView::OnOpenTable()
     std::string pathName;
     std::string fileName;
     if (m_host.ChooseTableFile(pathName, fileName)) {
-        m_strPathName = pathName;
-        m_strFileName = fileName;
+        m_tablePath = pathName;
+        m_strPathName = ShownPath(pathName);
+        m_strFileName = Cp1251FromUtf8(fileName);
     }
     // After a cancel the file last chosen is read again.
-    std::string reason;
+    TableRead read;
     try {
         m_headerLine.clear();
-        if (!ReadTableLines(m_work, m_strPathName, reason, m_tableHasHeader ? &m_headerLine : nullptr)) {
-            MessageBox(Texts::OpenFailed() + reason);
-            return;
-        }
+        read = ReadTableLines(m_work, m_tablePath, m_strPathName, m_tableHasHeader ? &m_headerLine : nullptr);
     } catch (const CFileError& error) {
         MessageBox(error.what());
+        return;
+    }
+    if (!read.opened) {
+        MessageBox(Texts::OpenFailed() + read.reason);
         return;
     }
 
@@ -42,6 +46,8 @@ void CTORV_SiView::OnOpenTable()
         ListAddString(ListId::Vars, line);
     if (m_listVars.empty())
         MessageBox(Texts::NoVariables());
+    else if (read.linesDropped)
+        MessageBox(Texts::LinesDropped());
 }
 
 }  // namespace torv

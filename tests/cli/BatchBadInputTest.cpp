@@ -42,7 +42,7 @@ TEST_P(BatchBadTable, ListsTheVariablesOrSaysWhyNot)
         }
     } else {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.err, table.message.empty() ? "" : table.message + "\n");
     }
 }
 
@@ -123,27 +123,16 @@ TEST(BatchList, ReadsARelativePathAndCrLfLines)
     EXPECT_EQ(run.out, "X1;  ->0.10000000000000001;\nX2;  ->2.;\nX3;  ->3.;\n");
 }
 
-// The core holds paths in Windows-1251, where "✓" would become "?": the
-// table must not be read from, nor the results written beside, the file
-// that the "?" spelling names.
-TEST(BatchRun, RefusesAPathThatWindows1251CannotHold)
+// A pipe that never ends, given as /dev/stdin: the command reads the lines
+// a table holds, says that more were dropped, and ends.
+TEST(BatchList, AnEndlessPipeIsReadAsItsFirstLines)
 {
     TempDir dir;
-    dir.Write("a?.txt", "1 0\n2 1\n");
-    dir.Write("a✓.txt", "1 0\n2 1\n");
-    std::filesystem::create_directory(dir.Path() / "out?");
-    std::filesystem::create_directory(dir.Path() / "out✓");
-
-    const ProcessResult table = RunProcess(TorvExecutable(), {"a✓.txt", "--list"}, dir.Path().string());
-    EXPECT_EQ(table.exitStatus, 1);
-    EXPECT_NE(table.err.find("Windows-1251"), std::string::npos) << table.err;
-    EXPECT_EQ(table.out, "");
-
-    const ProcessResult out =
-        RunProcess(TorvExecutable(), {"a?.txt", "--target", "2", "--out", "out✓"}, dir.Path().string());
-    EXPECT_EQ(out.exitStatus, 1);
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out?"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "out✓"));
+    const ProcessResult run =
+        RunProcess("/bin/sh", {"-c", "yes '1 2 3' | \"$0\" /dev/stdin --list", TorvExecutable()}, dir.Path().string());
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "X1;  ->1.;\nX2;  ->2.;\nX3;  ->3.;\n");
+    EXPECT_EQ(run.err, kLinesDropped + "\n");
 }
 
 }  // namespace

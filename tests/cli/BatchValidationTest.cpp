@@ -80,6 +80,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                                          UsageCase{"Negative", {"--target", "-1"}},
                                          UsageCase{"MaskBeyond", {"--target", "1", "--mask", "2,9"}},
                                          UsageCase{"EmptyOutputDirectory", {"--target", "1", "--out", ""}},
+                                         UsageCase{"LineBreakInValue", {"--target", "1", "--value", "1\nX"}},
+                                         UsageCase{"CarriageReturnInValue", {"--target", "1", "--value", "1\r"}},
+                                         UsageCase{"TabInValue", {"--target", "1", "--value", "\t1"}},
+                                         UsageCase{"DeleteInValue", {"--target", "1", "--value", "1\x7f"}},
                                          UsageCase{"NoTable", {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 

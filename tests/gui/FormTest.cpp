@@ -372,20 +372,32 @@ private slots:
         QVERIFY(m_frame->Form().inverse->isChecked());
     }
 
-    void tableOpenAsksAgainForAPathThatWindows1251CannotHold()
+    // The file is read by its own path; only its shown name has a "?",
+    // which must not lead to the file that spelling names.
+    void tableOpenReadsAPathThatWindows1251CannotHold()
     {
-        m_dir->Write("a?.txt", "7 8\n");
+        m_dir->Write("a?.txt", "7 8 9\n");
         const std::filesystem::path unheld = m_dir->Write("a✓.txt", "1 2\n");
-        const std::filesystem::path held = m_dir->Write("b.txt", "3 4 5\n");
         m_script->AnswerNextOpen(QString::fromStdString(unheld.string()));
-        m_script->AnswerNextOpen(QString::fromStdString(held.string()));
         Action(*m_frame, "tableOpen")->trigger();
-        QCOMPARE(m_script->openFilters.size(), std::size_t{2});
+        QCOMPARE(m_script->openFilters.size(), std::size_t{1});
+        QVERIFY(m_script->messages.empty());
+        QCOMPARE(m_frame->Form().variables->count(), 2);
+        QCOMPARE(m_frame->View().m_strFileName, std::string("a?.txt"));
+        QCOMPARE(m_frame->View().m_tablePath, unheld.string());
+    }
+
+    void tableOpenSaysWhenLinesAreDropped()
+    {
+        std::string bytes;
+        for (int i = 0; i < 10001; ++i)
+            bytes += "1 2\n";
+        m_script->AnswerNextOpen(QString::fromStdString(m_dir->Write("long.txt", bytes).string()));
+        Action(*m_frame, "tableOpen")->trigger();
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QCOMPARE(m_script->messages[0].caption, QStringLiteral("TORV_RURU"));
-        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("Windows-1251")));
-        QCOMPARE(m_frame->Form().variables->count(), 3);
-        QCOMPARE(m_frame->View().m_strFileName, std::string("b.txt"));
+        QCOMPARE(m_script->messages[0].text, QStringLiteral("В таблице больше 10 000 строк: прочитаны только первые 10 000."));
+        QCOMPARE(m_frame->Form().variables->count(), 2);
     }
 
     void tableOpenDialogOffersTextAndAllFiles()

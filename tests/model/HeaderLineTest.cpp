@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "HeaderLine.h"
-#include "TableReader.h"
-#include "support/TempDir.h"
 
 namespace torv {
 
@@ -55,38 +52,6 @@ TEST(HeaderHint, TakesOnlyLinesOfNamesWithoutNumbers)
     EXPECT_FALSE(LooksLikeHeader("\r"));
     EXPECT_FALSE(LooksLikeHeader(std::string(10, '\0')));
     EXPECT_FALSE(LooksLikeHeader("- + .\n"));
-}
-
-class HeaderReading : public testing::Test {
-protected:
-    std::string ReadWithHeader(const std::string& bytes)
-    {
-        std::string reason;
-        std::string header;
-        EXPECT_TRUE(ReadTableLines(*work, dir.Write("t.txt", bytes).string(), reason, &header)) << reason;
-        return header;
-    }
-
-    TempDir dir;
-    std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
-};
-
-TEST_F(HeaderReading, TakesTheWholeFirstLineAndCountsRowsAfterIt)
-{
-    const std::string longHeader(2500, 'n');
-    std::string bytes = longHeader + "\r\n";
-    for (int row = 1; row <= kMaxRows + 1; ++row)
-        bytes += std::to_string(row) + "\n";
-    EXPECT_EQ(ReadWithHeader(bytes), longHeader);
-    ASSERT_EQ(work->g_fileLines.size(), static_cast<std::size_t>(kMaxRows));
-    EXPECT_EQ(work->g_fileLines.front(), "1\n");
-    EXPECT_EQ(work->g_fileLines.back(), std::to_string(kMaxRows) + "\n");
-}
-
-TEST_F(HeaderReading, AFileOfAHeaderAloneHasNoRows)
-{
-    EXPECT_EQ(ReadWithHeader("a b"), "a b");
-    EXPECT_TRUE(work->g_fileLines.empty());
 }
 
 }  // namespace

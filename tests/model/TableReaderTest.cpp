@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "Cp1251.h"
 #include "TableReader.h"
 #include "support/TempDir.h"
 
@@ -14,15 +18,27 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+std::string Numbers(int count, int from = 1)
+{
+    std::string line;
+    for (int i = 0; i < count; ++i)
+        line += std::to_string((from + i) % 10) + (i + 1 < count ? " " : "\n");
+    return line;
+}
+
+
 class TableReader : public testing::Test {
 protected:
     // Reads bytes as a table file; the reading must succeed.
     Lines Read(const std::string& bytes)
     {
-        std::string reason;
-        EXPECT_TRUE(ReadTableLines(*work, dir.Write("t.txt", bytes).string(), reason)) << reason;
+        const std::string path = dir.Write("t.txt", bytes).string();
+        last = ReadTableLines(*work, path, path);
+        EXPECT_TRUE(last.opened) << last.reason;
         return work->g_fileLines;
     }
+
+    TableRead Open(const std::string& path) { return ReadTableLines(*work, path, path); }
 
     ParsedTable Load(const std::string& bytes)
     {
@@ -38,6 +54,7 @@ protected:
 
     TempDir dir;
     std::unique_ptr<WorkState> work = std::make_unique<WorkState>();
+    TableRead last;
 };
 
 struct PieceCase {
@@ -75,35 +92,152 @@ INSTANTIATE_TEST_SUITE_P(
                     PieceCase{"NulBytes", std::string("1\0 2\n", 5), {std::string("1\0 2\n", 5)}}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(TableReader, KeepsTheFirstTenThousandLinesAndReadsTheRest)
+std::string NumberedLines(int count)
 {
     std::string bytes;
-    for (int i = 1; i <= 10005; ++i)
+    for (int i = 1; i <= count; ++i)
         bytes += std::to_string(i) + "\n";
-    const Lines lines = Read(bytes);
+    return bytes;
+}
+
+struct LimitCase {
+    const char* name;
+    std::string bytes;
+    std::string lastLine;
+    bool dropped;
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class LineLimit : public TableReader, public testing::WithParamInterface<LimitCase> {};
+
+// Pieces of long lines count as lines; a dropped piece may be no more than a
+// lone CR or the line feed after a cut.
+TEST_P(LineLimit, KeepsTheFirstTenThousandPiecesAndTellsWhetherMoreFollowed)
+{
+    const Lines lines = Read(GetParam().bytes);
     ASSERT_EQ(lines.size(), 10000u);
-    EXPECT_EQ(lines.back(), "10000\n");
+    EXPECT_EQ(lines.back(), GetParam().lastLine);
+    EXPECT_EQ(last.linesDropped, GetParam().dropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineLimit,
+    testing::Values(LimitCase{"Exactly", NumberedLines(10000), "10000\n", false},
+                    LimitCase{"ExactlyWithoutFinalLineFeed", NumberedLines(9999) + "x", "x", false},
+                    LimitCase{"OneMore", NumberedLines(10001), "10000\n", true},
+                    LimitCase{"FarMore", NumberedLines(30000), "10000\n", true},
+                    LimitCase{"LongLastLine", NumberedLines(9999) + std::string(1000, '5'), std::string(999, '5'), true},
+                    LimitCase{"CutLastLineThenLineFeed", NumberedLines(9999) + k999 + "\n", k999, true},
+                    LimitCase{"CutLastLineThenCrLf", NumberedLines(9999) + k999 + "\r\n", k999, true},
+                    LimitCase{"CutLastLineAtTheEnd", NumberedLines(9999) + k999, k999, false},
+                    LimitCase{"ThenALoneCr", NumberedLines(10000) + "\r", "10000\n", true},
+                    LimitCase{"LastLineEndsInACr", NumberedLines(9999) + "7\r", "7\r", false}),
+    [](const auto& info) { return info.param.name; });
+
+// A writer that never stops: the read ends after the lines a table holds.
+TEST_F(TableReader, AnEndlessPipeEndsLikeAFileOfItsFirstLines)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::thread writer([&] {
+        const std::string block = NumberedLines(1000);
+        while (::write(ends[1], block.data(), block.size()) > 0) {
+        }
+        ::close(ends[1]);
+    });
+    const TableRead read = Open("/proc/self/fd/" + std::to_string(ends[0]));
+    ::close(ends[0]);
+    writer.join();
+    ASSERT_TRUE(read.opened) << read.reason;
+    EXPECT_TRUE(read.linesDropped);
+    ASSERT_EQ(work->g_fileLines.size(), 10000u);
+    EXPECT_EQ(work->g_fileLines.back(), "1000\n");
+}
+
+TEST_F(TableReader, AnEndlessDeviceEndsLikeAFileOfItsFirstLines)
+{
+    const TableRead read = Open("/dev/zero");
+    ASSERT_TRUE(read.opened) << read.reason;
+    EXPECT_TRUE(read.linesDropped);
+    ASSERT_EQ(work->g_fileLines.size(), 10000u);
+    EXPECT_EQ(work->g_fileLines.back(), std::string(999, '\0'));
+}
+
+// "link/.." is the parent of the link's target, as the kernel resolves it,
+// not the folder that holds the link.
+TEST_F(TableReader, OpensThePathAsTheKernelResolvesIt)
+{
+    std::filesystem::create_directories(dir.Path() / "real" / "inner");
+    std::filesystem::create_directory_symlink(dir.Path() / "real" / "inner", dir.Path() / "link");
+    dir.Write("real/t.txt", "1 2\n");
+    dir.Write("t.txt", "3 4 5\n");
+    ASSERT_TRUE(Open((dir.Path() / "link" / ".." / "t.txt").string()).opened);
+    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+}
+
+struct HeaderCase {
+    const char* name;
+    std::string bytes;
+    std::string header;
+    Lines lines;
+};
+
+void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.name; }
+
+class HeaderLine : public TableReader, public testing::WithParamInterface<HeaderCase> {};
+
+// The first line, asked for, is no piece: the pieces are cut from the line after it.
+TEST_P(HeaderLine, IsTakenBeforeThePieces)
+{
+    std::string header = "left from before";
+    const std::string path = dir.Write("t.txt", GetParam().bytes).string();
+    ASSERT_TRUE(ReadTableLines(*work, path, path, &header).opened);
+    EXPECT_EQ(header, GetParam().header);
+    EXPECT_EQ(work->g_fileLines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeaderLine,
+    testing::Values(HeaderCase{"NamesThenRows", "a b\n1 2\n", "a b", {"1 2\n"}},
+                    HeaderCase{"CrLf", "a b\r\n1 2\r\n", "a b", {"1 2\n"}},
+                    HeaderCase{"OnlyTheHeader", "a b", "a b", {}},
+                    HeaderCase{"Empty", "", "", {}},
+                    HeaderCase{"LongerThanAPiece", std::string(1500, 'h') + "\n1\n", std::string(1500, 'h'), {"1\n"}},
+                    HeaderCase{"LongerThanAReadBlock", std::string(70000, 'h') + "\n1", std::string(70000, 'h'), {"1"}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TableReader, TheLineLimitCountsFromTheLineAfterTheHeader)
+{
+    std::string header;
+    const std::string path = dir.Write("t.txt", "names\n" + NumberedLines(10000)).string();
+    const TableRead read = ReadTableLines(*work, path, path, &header);
+    EXPECT_FALSE(read.linesDropped);
+    ASSERT_EQ(work->g_fileLines.size(), 10000u);
+    EXPECT_EQ(work->g_fileLines.back(), "10000\n");
 }
 
 TEST_F(TableReader, AFailedOpenChangesNothing)
 {
     Load("1 2\n");
-    std::string reason;
-    EXPECT_FALSE(ReadTableLines(*work, (dir.Path() / "missing.txt").string(), reason));
-    EXPECT_NE(reason.find("missing.txt"), std::string::npos) << reason;
-    EXPECT_LE(reason.size(), 255u);
+    const TableRead missing = ReadTableLines(*work, (dir.Path() / "missing.txt").string(), "shown/missing.txt");
+    EXPECT_FALSE(missing.opened);
+    // The reason names the file by its shown text.
+    EXPECT_NE(Utf8FromCp1251(missing.reason).find("«shown/missing.txt»"), std::string::npos) << missing.reason;
+    EXPECT_LE(missing.reason.size(), 255u);
     EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
 
-    EXPECT_FALSE(ReadTableLines(*work, dir.Path().string(), reason));
-    EXPECT_FALSE(ReadTableLines(*work, "", reason));
+    EXPECT_FALSE(Open(dir.Path().string()).opened);
+    EXPECT_FALSE(Open("").opened);
     EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
 }
 
 TEST_F(TableReader, TheReasonIsCutTo255Characters)
 {
-    std::string reason;
-    EXPECT_FALSE(ReadTableLines(*work, (dir.Path() / std::string(240, 'n')).string(), reason));
-    EXPECT_EQ(reason.size(), 255u);
+    const TableRead read = Open((dir.Path() / std::string(240, 'n')).string());
+    EXPECT_FALSE(read.opened);
+    EXPECT_EQ(read.reason.size(), 255u);
 }
 
 TEST_F(TableReader, ParsesFieldsAtEverySeparator)
@@ -143,6 +277,24 @@ TEST_F(TableReader, ABlankLineInTheMiddleIsARowOfZeros)
     EXPECT_EQ(Row(2), (std::vector<double>{3, 4}));
 }
 
+// The columns a short row lacks read 0, whatever a wider table left there,
+// also before a line that stops the parse.
+TEST_F(TableReader, AShortRowReadsZeroWhereAnEarlierTableWrote)
+{
+    Load(Numbers(200) + Numbers(200) + Numbers(200));
+    Load("1\n2 3 4\n");
+    EXPECT_EQ(Row(0), (std::vector<double>{1, 0, 0}));
+    Load(Numbers(200) + Numbers(200));
+    const ParsedTable parsed = Load("5 6\n" + Numbers(201));
+    ASSERT_FALSE(parsed.completed);
+    EXPECT_EQ(Row(0), [] {
+        std::vector<double> row(200, 0.0);
+        row[0] = 5;
+        row[1] = 6;
+        return row;
+    }());
+}
+
 TEST_F(TableReader, ASecondFileReplacesTheCounts)
 {
     Load("1 2 3\n4 5 6\n7 8 9\n");
@@ -159,14 +311,6 @@ TEST_F(TableReader, ANumberAcrossTheCutBecomesTwoNumbers)
     EXPECT_EQ(work->g_rowCount, 2);
     EXPECT_EQ(work->g_table[0][0], 12);
     EXPECT_EQ(work->g_table[1][0], 345);
-}
-
-std::string Numbers(int count, int from = 1)
-{
-    std::string line;
-    for (int i = 0; i < count; ++i)
-        line += std::to_string((from + i) % 10) + (i + 1 < count ? " " : "\n");
-    return line;
 }
 
 TEST_F(TableReader, TwoHundredFieldsFitOnTheLastLine)

@@ -14,7 +14,7 @@ namespace {
 TEST(Texts, EveryTextSurvivesTheConversionToWindows1251)
 {
     const std::string* texts[] = {
-        &Texts::AppTitle(),         &Texts::OpenFailed(),        &Texts::NoVariables(),
+        &Texts::AppTitle(),         &Texts::OpenFailed(),        &Texts::NoVariables(),      &Texts::LinesDropped(),
         &Texts::NoTarget(),         &Texts::OnlyOneTarget(),     &Texts::NoTargetValue(),
         &Texts::DurationPrefix(),   &Texts::DurationSuffix(),    &Texts::NoErrorMessage(),
         &Texts::OutOfMemory(),      &Texts::NoTargetRows(),      &Texts::NoNonTargetRows(),

@@ -23,7 +23,8 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
 {
     ReportFixture f;
     const std::filesystem::path gone = f.dir.Path() / "gone";
-    f.t.view.m_strPathName = Cp1251FromUtf8((gone / "table.txt").string());
+    f.t.view.m_tablePath = (gone / "table.txt").string();
+    f.t.view.m_strPathName = Cp1251FromUtf8(f.t.view.m_tablePath);
 
     f.t.view.ReportResults();
 

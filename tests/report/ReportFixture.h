@@ -36,6 +36,7 @@ struct ReportFixture {
     explicit ReportFixture(const std::string& tableName = "table.txt")
     {
         table = dir.Write(tableName, kTable);
+        t.view.m_tablePath = table.string();
         t.view.m_strPathName = Cp1251FromUtf8(table.string());
         t.view.m_strFileName = Cp1251FromUtf8(tableName);
         t.view.m_strTarget = "X5.;";

@@ -59,6 +59,7 @@ inline bool CanMakeUnreadableFiles() { return ::geteuid() != 0; }
 
 inline const std::string kOpenFailed = "Файл не может быть открыт из-за ошибки : ";
 inline const std::string kNoVariables = "Файл показателей возможно испорчен ненужными пустыми символами и строками.";
+inline const std::string kLinesDropped = "В таблице больше 10 000 строк: прочитаны только первые 10 000.";
 inline const std::string kMaxText = "1.7976931348623157e+308";
 
 inline std::vector<BadTable> BadTables()
@@ -67,9 +68,14 @@ inline std::vector<BadTable> BadTables()
         {"MissingFile", [](const TempDir& dir) { return dir.Path() / "missing.txt"; }, {},
          kOpenFailed + "файл «"},
         {"Directory", [](const TempDir& dir) { return dir.Path(); }, {}, kOpenFailed + "«"},
-        // A device never ends: it is refused rather than read for ever.
-        {"EndlessDevice", [](const TempDir&) { return std::filesystem::path("/dev/zero"); }, {},
-         kOpenFailed + "«/dev/zero» является устройством"},
+        // A device never ends: reading stops after the lines a table can hold.
+        // It is reached through a link, so that results go beside the link.
+        {"EndlessDevice",
+         [](const TempDir& dir) {
+             std::filesystem::create_symlink("/dev/zero", dir.Path() / "zero");
+             return dir.Path() / "zero";
+         },
+         {"X1;  ->0.;"}, kLinesDropped, 10000},
         {"UnreadableFile",
          [](const TempDir& dir) {
              const auto path = WriteTable(dir, "1 2\n");
@@ -92,19 +98,22 @@ inline std::vector<BadTable> BadTables()
          "", 1},
         {"TwoHundredAndOneFields",
          [](const TempDir& dir) { return WriteTable(dir, "1 2\n" + FieldsLine(201) + "3 4\n"); }, {}, ""},
+        {"TenThousandLines", [](const TempDir& dir) { return WriteTable(dir, RepeatLine("1 2\n", 9999) + "5"); },
+         {"X1;  ->1.;"}, "", 10000},
         {"TenThousandAndOneLines",
          [](const TempDir& dir) { return WriteTable(dir, RepeatLine("1 2\n", 9999) + "5\n" + "6 7\n"); },
-         {"X1;  ->1.;"}, "", 10000},
+         {"X1;  ->1.;"}, kLinesDropped, 10000},
         {"MillionCharacterLine",
          [](const TempDir& dir) { return WriteTable(dir, "1 2\n" + std::string(1000000, '5') + "\n3 4\n"); },
          {"X1;  ->1.;", "X2;  ->2.;"}, "", 1004},
-        {"OneGigabyteOfZeros",
+        // Sparse: only the first ten megabytes are ever read.
+        {"FourGigabytesOfZeros",
          [](const TempDir& dir) {
              const auto path = WriteTable(dir, "");
-             std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+             std::filesystem::resize_file(path, std::uintmax_t{4} << 30);
              return path;
          },
-         {"X1;  ->0.;"}, "", 10000},
+         {"X1;  ->0.;"}, kLinesDropped, 10000},
         {"BeyondTheDoubleRange",
          [](const TempDir& dir) { return WriteTable(dir, "1e400 -1e400 1e-400 " + std::string(999 - 21, '9') + "\n"); },
          {"X1;  ->" + kMaxText + ";", "X2;  ->-" + kMaxText + ";", "X3;  ->0.;", "X4;  ->" + kMaxText + ";"}, "",

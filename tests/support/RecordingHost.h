@@ -38,8 +38,8 @@ public:
         events.push_back("open dialog");
         if (!nextChoice)
             return false;
-        pathName = Cp1251FromUtf8(nextChoice->first);
-        fileName = Cp1251FromUtf8(nextChoice->second);
+        pathName = nextChoice->first;
+        fileName = nextChoice->second;
         return true;
     }
     void ListChanged(const ViewState&, ListId id) override
