@@ -23,15 +23,15 @@
 #include "AboutDialog.h"
 #include "FormWidget.h"
 #include "HeaderLine.h"
+#include "LockKeys.h"
 #include "ModelData.h"
 #include "ModelWindow.h"
-#include "TableFile.h"
-#include "TableView.h"
-#include "LockKeys.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "QtText.h"
 #include "QtViewHost.h"
+#include "TableFile.h"
+#include "TableView.h"
 #include "Texts.h"
 
 // Qt names the resource initialiser at global scope, which a namespace would hide.
