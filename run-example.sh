@@ -15,6 +15,6 @@ for f in Torv.txt ZnW.txt RImp.txt; do
   iconv -f CP1251 -t UTF-8 "$out/$f"
 done
 if [ -x build/gui/torv-gui ] && [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "== starting the desktop program: File > Open examples/iris.txt, pick X5, value 0, Run"
-  build/gui/torv-gui
+  echo "== starting the desktop program on examples/iris.txt: pick X5, value 0, Run"
+  build/gui/torv-gui examples/iris.txt
 fi

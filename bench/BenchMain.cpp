@@ -68,13 +68,17 @@ std::string ReadFile(const fs::path& path)
     return content.str();
 }
 
-// What a run shows and writes; the duration in the status is left out.
+// What a run shows and writes; the duration in the status and the folder
+// it names are left out.
 std::string Outcome(const fs::path& dir)
 {
     std::string err = ReadFile(dir / "stderr");
     const std::string duration = "выполнения :";
     if (const auto at = err.rfind(duration); at != std::string::npos)
         err.erase(at + duration.size(), err.find(' ', at + duration.size()) - at - duration.size());
+    const std::string folder = fs::absolute(dir).lexically_normal().string();
+    if (const auto at = err.find(folder); at != std::string::npos)
+        err.erase(at, folder.size());
     return ReadFile(dir / "stdout") + '\0' + err + '\0' + ReadFile(dir / "Torv.txt") + '\0' +
            ReadFile(dir / "ZnW.txt") + '\0' + ReadFile(dir / "RImp.txt");
 }

@@ -131,9 +131,9 @@ Model ThousandTerms(const BenchTable& table)
 double TimeEvaluation(const Options& options, const Model& model, const fs::path& table, int& coveredRows)
 {
     const auto work = std::make_unique<WorkState>();
-    std::string reason;
-    if (!ReadTableLines(*work, table.string(), reason))
-        throw std::runtime_error(reason);
+    const TableRead read = ReadTableLines(*work, table.string(), table.string());
+    if (!read.opened)
+        throw std::runtime_error(read.reason);
     ParseTableLines(*work);
     std::vector<double> seconds;
     for (int i = 0; i < std::max(options.runs, 5); ++i) {

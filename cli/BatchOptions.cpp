@@ -11,11 +11,12 @@
 namespace torv {
 
 const char* const kUsage =
-    "usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "                  [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
-    "       torv TABLE --target COLS [options as above] --cv K [--seed S] [--report FILE]\n"
-    "       torv TABLE --list [--header]\n"
-    "       torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
+    "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
+    "   or: torv TABLE --target COLS ... [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
+    "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
+    "   or: torv TABLE --list [--header]\n"
+    "   or: torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
+    "   or: torv --help | --version\n"
     "\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
     "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\", or with --header its name\n"
@@ -31,6 +32,8 @@ const char* const kUsage =
     "  --cv K         stratified K-fold cross-validation instead of a run; writes no result files\n"
     "  --seed S       the seed of the folds (default 1), a whole number\n"
     "  --report FILE  write the evaluation (of --test, --cv or apply) as JSON\n"
+    "  --help         print this help\n"
+    "  --version      print the version of torv\n"
     "\n"
     "  apply          evaluate the terms of MODEL (a file of --model) on TABLE\n"
     "  --predictions FILE  write one CSV line per row: row,terms,predicted,actual\n"
@@ -121,6 +124,7 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     app.set_help_flag();
     app.allow_extras();
     app.add_flag("-h,--help", options.help);
+    app.add_flag("--version", options.version);
     app.add_flag("--list", options.list);
     app.add_flag("--inverse", options.inverse);
     app.add_flag("--numbers", options.numbers);
@@ -162,7 +166,7 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
         error = failure.what();
         return std::nullopt;
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (Extras(app.remaining(), error) || Extras(apply->remaining(), error))
         return std::nullopt;

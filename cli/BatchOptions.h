@@ -12,6 +12,7 @@ struct BatchOptions {
     std::string table;
     bool list = false;
     bool help = false;
+    bool version = false;
     std::optional<std::string> target;  // COLS as given
     std::optional<std::string> mask;
     std::string value = "1.0";

@@ -11,6 +11,7 @@
 #include "HeaderLine.h"
 #include "ModelJson.h"
 #include "OutputFile.h"
+#include "Version.h"
 
 namespace torv {
 
@@ -57,6 +58,10 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return UsageError(error, err);
     if (options->help) {
         out << kUsage;
+        return 0;
+    }
+    if (options->version) {
+        out << "torv " << kVersion << '\n';
         return 0;
     }
     if (HoldsControlCharacter(options->value))

@@ -80,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 value, digits, text);
         Require(point != std::string::npos && point < e, "a point before the exponent", value, digits, text);
     }
-    Require(std::signbit(value) == (text[0] == '-'), "the sign", value, digits, text);
+    // Only a value below zero has a sign; −0 is "0.".
+    Require((value < 0) == (text[0] == '-'), "the sign", value, digits, text);
 
     const double read = std::strtod(text.c_str(), nullptr);
     const double magnitude = std::fabs(value);

@@ -80,10 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static WorkState plainWork;
     static WorkState fastWork;
     const fs::path table = dir / "table.txt";
+    // One folder for both engines, since the status names it; each run empties it first.
     choice.engine = EngineKind::Plain;
-    const WholeRun plain = RunOnFile(plainWork, table, dir / "plain", choice);
+    const WholeRun plain = RunOnFile(plainWork, table, dir / "out", choice);
     choice.engine = EngineKind::Fast;
-    const WholeRun fast = RunOnFile(fastWork, table, dir / "fast", choice);
+    const WholeRun fast = RunOnFile(fastWork, table, dir / "out", choice);
     if (!SameRuns(plain, fast)) {
         std::fprintf(stderr, "the engines differ\n");
         std::abort();

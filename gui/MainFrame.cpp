@@ -319,6 +319,12 @@ bool MainFrame::OpenDocument(const QString& path)
     return true;
 }
 
+void MainFrame::OpenTable(const QString& path)
+{
+    m_host->AnswerNextTableChoice(path);
+    OpenTableCommand();
+}
+
 void MainFrame::OpenDocumentCommand()
 {
     const std::optional<QString> path = Prompts::OpenFileName(

@@ -37,6 +37,10 @@ public:
     void NewDocument();
     bool OpenDocument(const QString& path);
 
+    // The table-open command with path taken as the user's choice: the
+    // table is loaded, or the message File > Open gives is shown.
+    void OpenTable(const QString& path);
+
     bool IsRunning() const { return m_runThread != nullptr; }
 
     FormWidget& Form() { return *m_form; }

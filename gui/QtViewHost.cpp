@@ -132,8 +132,10 @@ bool QtViewHost::ChooseTableFile(std::string& pathName, std::string& fileName)
 {
     std::optional<QString> chosen;
     OnWindowThreadAndWait([&] {
-        chosen = Prompts::OpenFileName(&m_dialogParent, {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
-                                                         {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+        chosen = m_nextTableChoice ? std::exchange(m_nextTableChoice, std::nullopt)
+                                   : Prompts::OpenFileName(&m_dialogParent,
+                                                           {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+                                                            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
     });
     if (!chosen)
         return false;

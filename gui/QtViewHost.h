@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <cstddef>
@@ -49,6 +50,10 @@ public:
     // in the variables list; none leaves the list as the view holds it.
     void SetColumnNames(const std::vector<std::string>& names, const ViewState& view);
 
+    // The next table choice takes path instead of asking the user, as when
+    // a file manager hands the program a table.
+    void AnswerNextTableChoice(const QString& path) { m_nextTableChoice = path; }
+
     // True while the form's controls are being written or read, when their
     // change signals are not the user's.
     bool IsExchanging() const { return m_exchanging; }
@@ -94,6 +99,7 @@ private:
     QWidget& m_dialogParent;
     bool m_exchanging = false;
     std::vector<QString> m_columnNames;
+    std::optional<QString> m_nextTableChoice;
     int m_waitCursorDepth = 0;
 
     QTimer m_refreshTimer;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the desktop program need.
+# Installs the Debian 12 packages the build, the tests, the desktop program
+# and the Debian package need.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -8,6 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick
+  help2man desktop-file-utils bash-completion dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do

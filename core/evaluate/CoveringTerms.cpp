@@ -1,5 +1,9 @@
 #include "CoveringTerms.h"
 
+#include <algorithm>
+
+#include "Workers.h"
+
 namespace torv {
 
 namespace {
@@ -54,20 +58,48 @@ CoveringTerms CoveringTermsFast(const Model& model, const TableView& table, cons
                 values[i] = table.Row(rows[i])[factor.column - 1];
         }
 
-    CoveringTerms covering(rows.size());
-    std::vector<int> all(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        all[i] = static_cast<int>(i);
-    std::vector<int> candidates;
-    for (std::size_t t = 0; t < model.terms.size(); ++t) {
-        candidates = all;
-        for (const Factor& factor : model.terms[t].factors) {
-            if (candidates.empty())
-                break;
-            Filter(factor, columns[factor.column - 1], candidates);
+    // Each term's covered positions, the terms in blocks that threads share
+    // out; then each row's list is made at its final size, in term order.
+    struct Block {
+        std::vector<int> covered;
+        std::vector<std::size_t> termEnds;
+    };
+    const int termCount = static_cast<int>(model.terms.size());
+    const int blockCount = std::min(termCount, static_cast<int>(WorkerCount()) * 4);
+    std::vector<Block> blocks(blockCount);
+    ParallelFor(blockCount, [&](int b) {
+        Block& block = blocks[b];
+        std::vector<int> candidates;
+        for (int t = termCount * b / blockCount; t < termCount * (b + 1) / blockCount; ++t) {
+            candidates.resize(rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                candidates[i] = static_cast<int>(i);
+            for (const Factor& factor : model.terms[t].factors) {
+                if (candidates.empty())
+                    break;
+                Filter(factor, columns[factor.column - 1], candidates);
+            }
+            block.covered.insert(block.covered.end(), candidates.begin(), candidates.end());
+            block.termEnds.push_back(block.covered.size());
         }
-        for (const int position : candidates)
-            covering[position].push_back(static_cast<int>(t));
+    });
+
+    std::vector<std::size_t> counts(rows.size());
+    for (const Block& block : blocks)
+        for (const int position : block.covered)
+            ++counts[position];
+    CoveringTerms covering(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        covering[i].reserve(counts[i]);
+    int term = 0;
+    for (const Block& block : blocks) {
+        std::size_t begin = 0;
+        for (const std::size_t end : block.termEnds) {
+            for (std::size_t k = begin; k < end; ++k)
+                covering[block.covered[k]].push_back(term);
+            begin = end;
+            ++term;
+        }
     }
     return covering;
 }

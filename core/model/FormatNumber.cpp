@@ -110,7 +110,8 @@ std::string FormatNumber(double value, int digits)
     const int shown = decimal.exponent - 1;
     std::string text = shown < -1 || shown > digits - 1 ? ExponentForm(decimal, digits) : FixedForm(decimal, digits);
     TrimTrailingZeros(text);
-    return std::signbit(value) ? "-" + text : text;
+    // Only a value below zero has a sign: −0 is not below 0, so it is «0.».
+    return value < 0 ? "-" + text : text;
 }
 
 }  // namespace torv

@@ -65,18 +65,21 @@ void CTORV_SiView::ReportResults()
     const std::size_t nameLength = m_strFileName.size();
     const std::string dir =
         nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
-    // The files are written by file system paths; the texts only name them.
+    // The files are written by file system paths; the texts only name them,
+    // in the output folder when one is given.
     const std::filesystem::path inputTable = m_tablePath;
     const std::filesystem::path outputDir = m_outputDir ? std::filesystem::path(*m_outputDir) : inputTable.parent_path();
+    const auto shownPath = [&](const std::string& name) {
+        return m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
+                           : dir + name;
+    };
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was. Without files every write goes
     // nowhere and the report goes on.
     CResultFiles files(inputTable);
     std::vector<std::string> shownNames;
     const auto openResult = [&](const std::string& name) {
-        const std::string shown =
-            m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
-                        : dir + name;
+        const std::string shown = shownPath(name);
         if (!m_writeFiles)
             return ResultOutput{};
         ResultOutput output{files.Open(outputDir / name, shown)};
@@ -88,7 +91,8 @@ void CTORV_SiView::ReportResults()
         return output;
     };
 
-    m_strStatus += Texts::ResultInFile() + dir + "Torv.txt. ";
+    // The status names the Torv.txt written, in the output folder when one is given.
+    m_strStatus += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
     ResultOutput torv = openResult("Torv.txt");
     if (torv.openFailed)

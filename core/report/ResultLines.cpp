@@ -22,7 +22,14 @@ std::vector<std::string_view> SplitAtBlanks(std::string_view text)
     return tokens;
 }
 
-std::string Quoted(std::string_view relation) { return "\"" + std::string(relation) + "\""; }
+std::string Quoted(std::string_view relation)
+{
+    // Appended piece by piece: g++ 12 gives a false -Wrestrict on "\"" + text at -O3.
+    std::string quoted(1, '"');
+    quoted += relation;
+    quoted += '"';
+    return quoted;
+}
 
 // A record is the term number, a blank and one factor: nine tokens
 // "3." "(" "1.5" "<=" "X2" "<" "2.7" ")" "&". The well-formed terms give

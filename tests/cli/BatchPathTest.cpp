@@ -76,6 +76,8 @@ TEST(BatchPath, APathThatWindows1251CannotHoldIsReadAndWritten)
     EXPECT_EQ(out.exitStatus, 0) << out.err;
     EXPECT_TRUE(HasResults(dir.Path() / "out✓"));
     EXPECT_TRUE(fs::is_empty(dir.Path() / "out?"));
+    const std::string shownOut = (dir.Path() / "out?" / "Torv.txt").string();
+    EXPECT_NE(out.err.find("Результат в файле: " + shownOut + ". "), std::string::npos) << out.err;
 
     // A name that is not even UTF-8.
     fs::create_directory(dir.Path() / "b\xff");

@@ -94,8 +94,9 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     static const auto fastWork = std::make_unique<WorkState>();
     RunSettings plainSettings = settings;
     plainSettings.engine = EngineKind::Plain;
-    const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "plain", plainSettings);
-    const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "fast", settings);
+    // The same folder for both engines, since the status names it; each run empties it first.
+    const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "out", plainSettings);
+    const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "out", settings);
 
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
                               std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +

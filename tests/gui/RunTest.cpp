@@ -134,7 +134,10 @@ private slots:
         QCOMPARE(ListLines(*form.results), OutputLines(batch.out));
         QStringList messages = OutputLines(batch.err);
         const QString batchStatus = messages.takeLast();
-        QCOMPARE(WithoutDuration(form.status->toPlainText()), WithoutDuration(batchStatus));
+        // The batch command's status names the Torv.txt it wrote in its own folder.
+        const QString windowTorv = QString::fromStdString((m_dir->Path() / "Torv.txt").string());
+        const QString batchTorv = QString::fromStdString((batchOut / "Torv.txt").string());
+        QCOMPARE(WithoutDuration(form.status->toPlainText()).replace(windowTorv, batchTorv), WithoutDuration(batchStatus));
         QStringList shown;
         for (const ShownMessage& message : m_script->messages)
             shown << message.text;

@@ -57,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(Limits, FormatNumberCases,
                                          Case{0.96, 1, "1."}, Case{0.04, 1, "4.e-002"}, Case{5, 1, "5"},
                                          Case{1e17, 17, "1.e+017"}, Case{99999999999999999.0, 32, "100000000000000000."}));
 
+// Only a value below zero gets a sign; −0 is not below 0. A NaN keeps the
+// text of its sign bit.
+INSTANTIATE_TEST_SUITE_P(Signs, FormatNumberCases,
+                         testing::Values(Case{-0.0, 32, "0."}, Case{-0.0, 6, "0."}, Case{-0.0, 7, "0."},
+                                         Case{-0.0, 1, "0."}, Case{-4.9406564584124654e-324, 6, "-4.94066e-324"},
+                                         Case{-std::nan(""), 6, "-1.#IND"}));
+
 TEST(FormatNumber, SevenDigitsKeepThePointOnEveryWholeNumberBelowAMillion)
 {
     for (int n = 0; n <= 999999; ++n)

@@ -141,24 +141,31 @@ TEST(ReportResults, ASecondRunReplacesTheFilesAndNumbersFromOneAgain)
     EXPECT_EQ(f.Read("ZnW.txt"), FileText({"1;4"}));
 }
 
-TEST(ReportResults, AnOutputDirectoryTakesTheFilesWhileTheTextsNameTheTablesFolder)
+// The status names the Torv.txt written there, with or without a closing
+// separator on the folder; Torv.txt and the list still name the table.
+TEST(ReportResults, AnOutputDirectoryTakesTheFilesAndTheStatusNamesTheTorvTxtWrittenThere)
 {
-    ReportFixture f;
-    TempDir out;
-    RunSettings settings;
-    settings.target = f.t.view.m_strTarget;
-    settings.mask = f.t.view.m_strMask;
-    settings.value = f.t.view.m_strValue;
-    settings.outputDir = Cp1251FromUtf8(out.Path().string());
-    f.t.view.ApplySettings(settings);
+    for (const std::string ending : {"", "/"}) {
+        SCOPED_TRACE("folder given as \"" + ending + "\"");
+        ReportFixture f;
+        TempDir out;
+        RunSettings settings;
+        settings.target = f.t.view.m_strTarget;
+        settings.mask = f.t.view.m_strMask;
+        settings.value = f.t.view.m_strValue;
+        settings.outputDir = out.Path().string() + ending;
+        f.t.view.ApplySettings(settings);
 
-    f.t.view.ReportResults();
+        f.t.view.ReportResults();
 
-    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"table.txt"}));
-    EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
-    EXPECT_NE(ReadBytes(out.Path() / "Torv.txt").find(Cp1251FromUtf8(f.TablePath())), std::string::npos);
-    EXPECT_EQ(f.Status(), " Результат в файле: " + f.dir.Path().string() + "/Torv.txt. ");
-    EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
+        EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"table.txt"}));
+        EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
+        const std::string header = "Импликации ПРЯМЫЕ из файла : " + f.TablePath();
+        EXPECT_EQ(ReadBytes(out.Path() / "Torv.txt").rfind(Cp1251FromUtf8(header) + "\r\n", 0), 0u);
+        EXPECT_EQ(Utf8FromCp1251(f.t.view.m_listResult.at(0)), header);
+        EXPECT_EQ(f.Status(), " Результат в файле: " + (out.Path() / "Torv.txt").string() + ". ");
+        EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
+    }
 }
 
 // A result file is replaced as writing over it would: it keeps its access

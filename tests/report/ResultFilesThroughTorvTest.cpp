@@ -43,9 +43,29 @@ TEST(ResultFilesThroughTorv, AnOutputDirectoryThatCannotBeWrittenFailsWithTheMes
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
     EXPECT_NE(result.err.find("Время выполнения"), std::string::npos) << "the run itself ends normally";
+    EXPECT_NE(result.err.find(" Результат в файле: " + missing + "/Torv.txt. "), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(dir.Path() / "table.txt"), kTable);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));
+}
+
+// The status line names the Torv.txt written, also for a relative folder,
+// whose absolute path it gives; Torv.txt itself names the table.
+TEST(ResultFilesThroughTorv, TheStatusNamesTheTorvTxtInTheOutputFolder)
+{
+    TempDir dir;
+    dir.Write("table.txt", kTable);
+    fs::create_directory(dir.Path() / "out");
+
+    const ProcessResult result = RunProcess(TorvExecutable(), {"table.txt", "--target", "3", "--out", "out"}, dir.Path().string());
+
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const std::string status = " Результат в файле: " + (dir.Path() / "out" / "Torv.txt").string() + ".  Время выполнения :";
+    EXPECT_EQ(result.err.rfind(status, 0), 0u) << result.err;
+    EXPECT_EQ(FolderEntries(dir.Path() / "out"), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"out", "table.txt"}));
+    const std::string header = "Импликации ПРЯМЫЕ из файла : " + (dir.Path() / "table.txt").string();
+    EXPECT_EQ(result.out.rfind(header + "\n", 0), 0u) << result.out;
 }
 
 TEST(ResultFilesThroughTorv, AReadOnlyTableFolderFailsWithTheMessageAndKeepsTheTable)

@@ -135,7 +135,7 @@ TEST(ModelBounds, AColumnBoundedTwiceKeepsItsNarrowerBounds)
         const RunOutcome outcome = RunOnRows(*work, rows, settings);
         ASSERT_TRUE(outcome.model);
         const auto& list = outcome.resultList;
-        ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 1. )  &  ( -1. < X5 <= -0. )"), list.end());
+        ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 1. )  &  ( -1. < X5 <= 0. )"), list.end());
         const auto term = std::find_if(outcome.model->terms.begin(), outcome.model->terms.end(),
                                        [](const Term& t) { return t.rows == std::vector<int>{5}; });
         ASSERT_NE(term, outcome.model->terms.end());
