@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "ClassCommand.h"
 #include "Evaluation.h"
 #include "EvaluationJson.h"
 #include "EvaluationSummary.h"
@@ -71,8 +72,10 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
     if (!text)
         return 1;
     Model model;
+    std::optional<ModelClasses> classes;
     try {
         model = ModelFromJson(*text);
+        classes = ModelClassesFromJson(*text);
     } catch (const ModelFormatError& error) {
         err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
         return 1;
@@ -80,6 +83,8 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
     const BatchTable table = OpenBatchTable(options.table, options.header, err);
     if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;
+    if (classes)
+        return ApplyClasses(*classes, model.targetColumns.front() - 1, table, options, out, err);
     return EvaluateOnTable(model, table, options, out, err);
 }
 

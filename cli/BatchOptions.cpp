@@ -7,12 +7,14 @@
 #include <CLI/CLI.hpp>
 
 #include "FormatNumber.h"
+#include "Tolerance.h"
 
 namespace torv {
 
 const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "   or: torv TABLE --target COLS ... [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
+    "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
+    "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
     "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
     "   or: torv TABLE --list [--header]\n"
     "   or: torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
@@ -25,6 +27,17 @@ const char* const kUsage =
     "  --inverse      the inverse model: target rows are those whose target differs from the value\n"
     "  --numbers      list the covered rows of each term\n"
     "  --out DIR      write Torv.txt, ZnW.txt and RImp.txt to DIR instead of beside TABLE\n"
+    "  --tolerance T  a term may keep inside up to the share T (0 <= T < 1) of the\n"
+    "                 non-target rows; its conditions stop once it does (default 0)\n"
+    "  --all-values   also build one model per value of the target column; --model,\n"
+    "                 --test, --cv and apply then predict the class of each row\n"
+    "  --nearest      a row no term covers goes to the class of the nearest term\n"
+    "                 (default: the class with most training rows)\n"
+    "  --min-rank R   terms covering fewer than R rows take no part in predictions\n"
+    "  --soft H       every term votes, weighted by exp(-distance / H) (H > 0)\n"
+    "  --edit K       leave out training rows whose K nearest rows mostly hold another class\n"
+    "  --tune         choose the tolerance and the means above by an inner\n"
+    "                 cross-validation on the training rows\n"
     "  --list         print the variables list of TABLE\n"
     "  --header       the first line of each table holds column names, not numbers\n"
     "  --model FILE   also write the model of the run as JSON\n"
@@ -104,6 +117,13 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
         if (o.outDir)
             return "--cv writes no result files: it takes no --out";
     }
+    const bool classMeans = o.tune || o.nearest || o.minRank > 0 || o.soft > 0.0 || o.edit > 0;
+    if (classMeans && !o.allValues)
+        return std::string(o.tune ? "--tune" : "--nearest, --min-rank, --soft and --edit") + " need --all-values";
+    if (o.allValues && o.inverse)
+        return "--all-values builds a model per value: it takes no --inverse";
+    if (o.allValues && o.list)
+        return "--list takes no --all-values";
     if (o.seed && !o.folds)
         return "--seed needs --cv";
     if (o.reportFile && !o.testTable && !o.folds)
@@ -134,6 +154,17 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     AddText(app, "--value", value);
     AddText(app, "--out", options.outDir);
     AddText(app, "--engine", engine);
+    app.add_flag("--all-values", options.allValues);
+    app.add_flag("--tune", options.tune);
+    app.add_flag("--nearest", options.nearest);
+    std::optional<std::string> minRank;
+    std::optional<std::string> soft;
+    std::optional<std::string> editNeighbours;
+    AddText(app, "--min-rank", minRank);
+    AddText(app, "--soft", soft);
+    AddText(app, "--edit", editNeighbours);
+    std::optional<std::string> tolerance;
+    AddText(app, "--tolerance", tolerance);
     AddText(app, "--model", options.modelFile);
     AddText(app, "--test", options.testTable);
     AddText(app, "--report", options.reportFile);
@@ -185,6 +216,38 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
         options.plainEngine = *engine == "plain";
     }
 
+    if (tolerance) {
+        const char* end = tolerance->data() + tolerance->size();
+        const auto [stop, failure] = std::from_chars(tolerance->data(), end, options.tolerance);
+        if (failure != std::errc() || stop != end || !(options.tolerance >= 0.0 && options.tolerance < kMaxTolerance)) {
+            error = "--tolerance takes a number from 0 up to but not including 1";
+            return std::nullopt;
+        }
+    }
+    if (minRank) {
+        const auto number = WholeNumber<int>(*minRank);
+        if (!number || number->beyond) {
+            error = "--min-rank takes a whole number R";
+            return std::nullopt;
+        }
+        options.minRank = number->value;
+    }
+    if (editNeighbours) {
+        const auto number = WholeNumber<int>(*editNeighbours);
+        if (!number || number->beyond || number->value < 1) {
+            error = "--edit takes a whole number K from 1 on";
+            return std::nullopt;
+        }
+        options.edit = number->value;
+    }
+    if (soft) {
+        const char* end = soft->data() + soft->size();
+        const auto [stop, failure] = std::from_chars(soft->data(), end, options.soft);
+        if (failure != std::errc() || stop != end || !(options.soft > 0.0 && options.soft < 1e300)) {
+            error = "--soft takes a number above 0";
+            return std::nullopt;
+        }
+    }
     if (folds) {
         const auto count = WholeNumber<long long>(*folds);
         if (!count) {

@@ -19,6 +19,7 @@ struct BatchOptions {
     bool inverse = false;
     bool numbers = false;
     std::optional<std::string> outDir;
+    double tolerance = 0.0;  // 0 <= T < 1; 0 gives the exact terms
     // Hidden --engine plain|fast: the plain stages, for comparing and measuring.
     bool plainEngine = false;
 
@@ -29,6 +30,14 @@ struct BatchOptions {
     std::optional<std::string> reportFile;   // --report: the evaluation as JSON
     std::optional<long long> folds;          // --cv K; checked against the table's rows
     std::optional<std::uint64_t> seed;       // --seed S
+
+    // One model per class: --all-values, its means and --tune.
+    bool allValues = false;
+    bool tune = false;
+    bool nearest = false;                  // --nearest
+    int minRank = 0;                       // --min-rank R
+    double soft = 0.0;                     // --soft H
+    int edit = 0;                          // --edit K
 
     // torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]
     bool apply = false;

@@ -6,6 +6,7 @@
 #include "ApplyCommand.h"
 #include "BatchOptions.h"
 #include "BatchTable.h"
+#include "ClassCommand.h"
 #include "Cp1251.h"
 #include "CrossValidationCommand.h"
 #include "HeaderLine.h"
@@ -113,21 +114,26 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     settings.value = Cp1251FromUtf8(options->value);
     settings.inverse = options->inverse;
     settings.numbers = options->numbers;
+    settings.tolerance = options->tolerance;
     settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
         settings.outputDir = *options->outDir;
+    if (options->folds && options->allValues)
+        return RunClassCrossValidation(table, settings, *options, out, err);
     if (options->folds)
         return RunCrossValidation(table, settings, *options, out, err);
 
-    const RunOutcome outcome = view.Run(settings);
+    const RunOutcome& outcome = view.Run(settings);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
-    if (!outcome.model || (!options->modelFile && !testTable))
+    if (!outcome.model || (!options->modelFile && !testTable && !options->allValues))
         return status;
 
     Model model = *outcome.model;
     model.columnNames = table.names;
+    if (options->allValues)
+        return std::max(status, RunClasses(table, model, testTable, *options, out, err));
     if (options->modelFile && !WriteOutput(*options->modelFile, ModelToJson(model), err))
         status = 1;
     if (testTable) {

@@ -96,13 +96,8 @@ Json Columns(const std::vector<int>& columns)
     return list;
 }
 
-}  // namespace
-
-std::string ModelToJson(const Model& model)
+Json TermsJson(const Model& model)
 {
-    Json names = nullptr;
-    if (!model.columnNames.empty())
-        names = model.columnNames;
     Json terms = Json::array();
     for (const Term& term : model.terms) {
         Json factors = Json::array();
@@ -113,10 +108,27 @@ std::string ModelToJson(const Model& model)
                                {"lower_inclusive", factor.lowerInclusive},
                                {"upper", factor.upper},
                                {"upper_inclusive", factor.upperInclusive}});
-        terms.push_back({{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}});
+        Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
+        // Exact terms cover no non-target row; their files stay as they were.
+        if (model.tolerance > 0.0)
+            item["non_target_rows"] = term.nonTargetRows;
+        terms.push_back(std::move(item));
     }
+    return terms;
+}
+
+Json CountsJson(const Model& model)
+{
+    return {{"target_rows", model.targetRows}, {"non_target_rows", model.nonTargetRows}, {"collisions", model.collisions}};
+}
+
+Json ModelDocument(const Model& model)
+{
+    Json names = nullptr;
+    if (!model.columnNames.empty())
+        names = model.columnNames;
     const int targetColumn = model.targetColumns.empty() ? 0 : model.targetColumns.front();
-    const Json document = {
+    Json document = {
         {"format", kFormat},
         {"version", kVersion},
         {"table", {{"path", model.tablePath}, {"rows", model.rowCount}, {"columns", model.columnCount}, {"names", names}}},
@@ -127,14 +139,53 @@ std::string ModelToJson(const Model& model)
           {"value_number", model.value},
           {"inverse", model.inverse}}},
         {"mask", Columns(model.maskColumns)},
-        {"counts", {{"target_rows", model.targetRows}, {"non_target_rows", model.nonTargetRows}, {"collisions", model.collisions}}},
-        {"terms", terms},
     };
-    // A path or name that is not UTF-8 is kept readable rather than refused.
-    return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    if (model.tolerance > 0.0)
+        document["tolerance"] = model.tolerance;
+    document["counts"] = CountsJson(model);
+    document["terms"] = TermsJson(model);
+    return document;
 }
 
-Model ModelFromJson(std::string_view json)
+// A path or name that is not UTF-8 is kept readable rather than refused.
+std::string Dumped(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+
+}  // namespace
+
+std::string ModelToJson(const Model& model) { return Dumped(ModelDocument(model)); }
+
+std::string ModelToJson(const Model& model, const ModelClasses& classes)
+{
+    Json document = ModelDocument(model);
+    const ClassMeans& means = classes.means;
+    Json models = Json::array();
+    for (const ClassModels::Class& c : classes.models.classes) {
+        Model named = c.model;
+        named.columnNames = model.columnNames;
+        models.push_back({{"value", c.valueText},
+                          {"value_number", c.value},
+                          {"training_rows", c.trainingRows},
+                          {"counts", CountsJson(c.model)},
+                          {"terms", TermsJson(named)}});
+    }
+    document["classes"] = {
+        {"means",
+         {{"tolerance", means.tolerance},
+          {"edit_neighbours", means.editNeighbours},
+          {"min_rank", means.rule.minRank},
+          {"nearest", means.rule.nearest},
+          {"soft", means.rule.soft}}},
+        {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
+        {"edited_rows", classes.models.editedRows},
+        {"column_spread", classes.models.columnSpread},
+        {"models", models},
+    };
+    return Dumped(document);
+}
+
+namespace {
+
+Json ParsedDocument(std::string_view json)
 {
     Json document;
     try {
@@ -143,13 +194,53 @@ Model ModelFromJson(std::string_view json)
         // Not only syntax: a number beyond the double range is refused as well.
         throw ModelFormatError(std::string("the model file is not JSON: ") + error.what());
     }
-    const Reader root(document, "");
-    if (!document.is_object() || !root.Has("format") || !document["format"].is_string() || document["format"] != kFormat)
+    if (!document.is_object() || !document.contains("format") || !document["format"].is_string() ||
+        document["format"] != kFormat)
         throw ModelFormatError("the file is not a TORV model (its \"format\" is not \"torv-model\")");
     if (!document.contains("version") || document["version"] != kVersion)
         throw ModelFormatError("the model's \"version\" is not 1, the only version this program reads");
+    return document;
+}
 
-    constexpr long long kMaxInt = std::numeric_limits<int>::max();
+constexpr long long kMaxInt = std::numeric_limits<int>::max();
+
+void ReadCounts(const Reader& counts, Model& model)
+{
+    model.targetRows = counts["target_rows"].Integer(0, kMaxRows);
+    model.nonTargetRows = counts["non_target_rows"].Integer(0, kMaxRows);
+    model.collisions = counts["collisions"].Integer(0, kMaxRows);
+}
+
+void ReadTerms(const Reader& terms, Model& model)
+{
+    for (const Reader& item : terms.Items()) {
+        Term term;
+        term.number = item["number"].Integer(1, kMaxInt);
+        term.rank = static_cast<unsigned>(item["rank"].Integer(0, kMaxRows));
+        for (const Reader& row : item["rows"].Items())
+            term.rows.push_back(row.Integer(1, model.rowCount));
+        if (item.Has("non_target_rows"))
+            for (const Reader& row : item["non_target_rows"].Items())
+                term.nonTargetRows.push_back(row.Integer(1, model.rowCount));
+        for (const Reader& entry : item["factors"].Items()) {
+            Factor factor;
+            factor.column = entry["column"].Integer(1, model.columnCount);
+            factor.lower = entry["lower"].Number();
+            factor.lowerInclusive = entry["lower_inclusive"].Boolean();
+            factor.upper = entry["upper"].Number();
+            factor.upperInclusive = entry["upper_inclusive"].Boolean();
+            term.factors.push_back(factor);
+        }
+        model.terms.push_back(std::move(term));
+    }
+}
+
+}  // namespace
+
+Model ModelFromJson(std::string_view json)
+{
+    const Json document = ParsedDocument(json);
+    const Reader root(document, "");
     Model model;
     const Reader table = root["table"];
     model.tablePath = table["path"].Text();
@@ -169,30 +260,58 @@ Model ModelFromJson(std::string_view json)
     model.inverse = target["inverse"].Boolean();
     for (const Reader& column : root["mask"].Items())
         model.maskColumns.push_back(column.Integer(1, model.columnCount));
+    if (root.Has("tolerance"))
+        model.tolerance = root["tolerance"].Number();
 
-    const Reader counts = root["counts"];
-    model.targetRows = counts["target_rows"].Integer(0, kMaxRows);
-    model.nonTargetRows = counts["non_target_rows"].Integer(0, kMaxRows);
-    model.collisions = counts["collisions"].Integer(0, kMaxRows);
-
-    for (const Reader& item : root["terms"].Items()) {
-        Term term;
-        term.number = item["number"].Integer(1, kMaxInt);
-        term.rank = static_cast<unsigned>(item["rank"].Integer(0, kMaxRows));
-        for (const Reader& row : item["rows"].Items())
-            term.rows.push_back(row.Integer(1, model.rowCount));
-        for (const Reader& entry : item["factors"].Items()) {
-            Factor factor;
-            factor.column = entry["column"].Integer(1, model.columnCount);
-            factor.lower = entry["lower"].Number();
-            factor.lowerInclusive = entry["lower_inclusive"].Boolean();
-            factor.upper = entry["upper"].Number();
-            factor.upperInclusive = entry["upper_inclusive"].Boolean();
-            term.factors.push_back(factor);
-        }
-        model.terms.push_back(std::move(term));
-    }
+    ReadCounts(root["counts"], model);
+    ReadTerms(root["terms"], model);
     return model;
+}
+
+std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
+{
+    const Model model = ModelFromJson(json);
+    const Json document = ParsedDocument(json);
+    const Reader root(document, "");
+    if (!root.Has("classes"))
+        return std::nullopt;
+    const Reader classes = root["classes"];
+    ModelClasses result;
+    const Reader means = classes["means"];
+    result.means.tolerance = means["tolerance"].Number();
+    result.means.editNeighbours = means["edit_neighbours"].Integer(0, kMaxRows);
+    result.means.rule.minRank = means["min_rank"].Integer(0, kMaxRows);
+    result.means.rule.nearest = means["nearest"].Boolean();
+    result.means.rule.soft = means["soft"].Number();
+    result.models.editedRows = classes["edited_rows"].Integer(0, kMaxRows);
+    for (const Reader& spread : classes["column_spread"].Items())
+        result.models.columnSpread.push_back(spread.Number());
+    if (static_cast<int>(result.models.columnSpread.size()) != model.columnCount)
+        classes["column_spread"].Fail("does not hold one number per column");
+    for (const Reader& item : classes["models"].Items()) {
+        ClassModels::Class c;
+        c.valueText = item["value"].Text();
+        c.value = item["value_number"].Number();
+        c.trainingRows = item["training_rows"].Integer(0, kMaxRows);
+        c.model.rowCount = model.rowCount;
+        c.model.columnCount = model.columnCount;
+        c.model.columnNames = model.columnNames;
+        c.model.targetColumns = model.targetColumns;
+        c.model.maskColumns = model.maskColumns;
+        c.model.valueText = Cp1251FromUtf8(c.valueText);
+        c.model.value = c.value;
+        c.model.tolerance = result.means.tolerance;
+        ReadCounts(item["counts"], c.model);
+        ReadTerms(item["terms"], c.model);
+        if (!result.models.classes.empty() && !(result.models.classes.back().value < c.value))
+            item["value_number"].Fail("is not above the value of the class before it");
+        result.models.classes.push_back(std::move(c));
+    }
+    const int classCount = static_cast<int>(result.models.classes.size());
+    if (classCount == 0)
+        classes["models"].Fail("holds no class");
+    result.models.majority = classes["majority"].Integer(0, classCount - 1);
+    return result;
 }
 
 }  // namespace torv

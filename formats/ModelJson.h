@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "Model.h"
+#include "Tuning.h"
 
 namespace torv {
 
@@ -18,6 +20,20 @@ public:
 // The model as a "torv-model" version 1 JSON document, UTF-8, ending with a
 // line feed. Bounds are written so that they read back to the same doubles.
 std::string ModelToJson(const Model& model);
+
+// One model per class, with the means its prediction uses: what
+// --all-values adds to the run's model.
+struct ModelClasses {
+    ClassModels models;
+    ClassMeans means;
+};
+
+// The run's model with its classes beside it under "classes".
+std::string ModelToJson(const Model& model, const ModelClasses& classes);
+
+// The classes of a document that holds them; nothing for one without.
+// Throws ModelFormatError as ModelFromJson does.
+std::optional<ModelClasses> ModelClassesFromJson(std::string_view json);
 
 // Reads a document that ModelToJson wrote. Throws ModelFormatError for text
 // that is not JSON, another format or version, a missing or mistyped key, a

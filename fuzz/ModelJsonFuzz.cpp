@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ModelJson.h"
@@ -42,5 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string written = ModelToJson(model);
     Require(ModelToJson(ModelFromJson(written)) == written, "written and read back alike");
+
+    // The classes beside the model, when it has them: what a prediction
+    // indexes must lie within them.
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::optional<ModelClasses> classes;
+    try {
+        classes = ModelClassesFromJson(text);
+    } catch (const ModelFormatError&) {
+        return 0;
+    }
+    if (!classes)
+        return 0;
+    const ClassModels& models = classes->models;
+    Require(!models.classes.empty(), "some class");
+    Require(models.majority >= 0 && models.majority < static_cast<int>(models.classes.size()), "majority among the classes");
+    Require(static_cast<int>(models.columnSpread.size()) == model.columnCount, "one spread per column");
+    for (const ClassModels::Class& c : models.classes)
+        for (const Term& term : c.model.terms)
+            for (const Factor& factor : term.factors)
+                Require(inRange(factor.column, model.columnCount), "class factor column in the table");
+    const std::string withClasses = ModelToJson(model, *classes);
+    Require(ModelToJson(model, *ModelClassesFromJson(withClasses)) == withClasses, "classes written and read back alike");
     return 0;
 }

@@ -62,14 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& dir = WorkDir();
     std::ofstream(dir / "table.txt", std::ios::binary).write(reinterpret_cast<const char*>(data + 4), size - 4);
 
-    // Byte 0: the target column; byte 1: the options and the value; bytes 2
-    // and 3: the masked columns among the first sixteen.
+    // Byte 0: the target column; byte 1: the options, the value and the
+    // tolerance; bytes 2 and 3: the masked columns among the first sixteen.
     RunSettings choice;
     choice.target = "X" + std::to_string(data[0] % 16 + 1) + ".;";
     choice.inverse = data[1] & 1;
     choice.numbers = (data[1] >> 1) & 1;
     static const char* const values[] = {"1.0", "0", "2", "-0", "0.5", "1", "abc", " "};
     choice.value = values[(data[1] >> 2) & 7];
+    static const double tolerances[] = {0.0, 0.0, 0.0, 0.0, 0.05, 0.1, 0.25, 0.5};
+    choice.tolerance = tolerances[data[1] >> 5];
     const unsigned mask = data[2] | data[3] << 8;
     for (int col = 0; col < 16; ++col)
         if (mask >> col & 1)
@@ -82,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path table = dir / "table.txt";
     // One folder for both engines, since the status names it; each run empties it first.
     choice.engine = EngineKind::Plain;
+    // The same folder for both engines, since the status names it.
     const WholeRun plain = RunOnFile(plainWork, table, dir / "out", choice);
     choice.engine = EngineKind::Fast;
     const WholeRun fast = RunOnFile(fastWork, table, dir / "out", choice);

@@ -58,6 +58,7 @@ void FastEngine::ClassifyAndSearch()
     }
 
     const int count = static_cast<int>(searched.size());
+    w.g_termModels.reserve(count);
     std::vector<TermSlot> slots(count);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};

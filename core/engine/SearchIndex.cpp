@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 
+#include "StateCodes.h"
 #include "Workers.h"
 
 namespace torv {
@@ -31,11 +32,11 @@ std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
 {
     for (int col = 0; col < work.g_colCount; ++col)
-        if (work.g_colState[col] == -1)
+        if (work.g_colState[col] == kColumnSearched)
             m_activeCols.push_back(col);
     m_targetPosition.resize(work.g_rowCount);
     for (int row = 0; row < work.g_rowCount; ++row) {
-        if (work.g_rowClass[row] == 2) {
+        if (work.g_rowClass[row] == kTargetRow) {
             m_targetPosition[row] = static_cast<Index>(m_targetRows.size());
             m_targetRows.push_back(row);
         } else {
@@ -152,7 +153,7 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
             targetStarts.push_back(target);
         }
         rankOfRow[row] = static_cast<Index>(rank);
-        if (m_work.g_rowClass[row] == 2) {
+        if (m_work.g_rowClass[row] == kTargetRow) {
             m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
             targetByValue[target++] = m_targetPosition[row];
         } else {

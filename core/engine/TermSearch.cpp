@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "RowNumbers.h"
+#include "StateCodes.h"
 #include "FormatNumber.h"
 
 namespace torv {
@@ -65,9 +66,11 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
-    if (!FirstPass()) {
+    // A term whose remaining non-target rows are within the tolerance is complete.
+    const auto withinTolerance = [&] { return m_remaining.size() <= static_cast<std::size_t>(m_work.g_allowedNonTarget); };
+    if (!FirstPass() && !withinTolerance()) {
         int blockedP = m_factors.back().p;
-        while (!LaterPass(blockedP))
+        while (!LaterPass(blockedP) && !withinTolerance())
             blockedP = m_factors.back().p;
     }
     Finish(term);
@@ -173,7 +176,7 @@ bool TermSearch::NearbyRowsEndFirstPass()
     int endedAt = -1;
     for (int d = 1; endedAt < 0 && 2 * d <= kNearbySteps; ++d) {
         for (const int r : {a + d, a - d})
-            if (endedAt < 0 && r >= 0 && r < m_work.g_rowCount && m_work.g_rowClass[r] != 2)
+            if (endedAt < 0 && r >= 0 && r < m_work.g_rowCount && m_work.g_rowClass[r] != kTargetRow)
                 endedAt = ScanRow(r);
     }
     if (endedAt < 0)
@@ -193,7 +196,7 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
     const int col = m_index.ActiveCols()[p];
     const double own = m_own[p];
     const auto meet = [&](int r) {
-        if (m_work.g_rowClass[r] == 2)
+        if (m_work.g_rowClass[r] == kTargetRow)
             return;
         const double v = m_work.g_table[r][col];
         if (v < own) {
@@ -432,6 +435,7 @@ void TermSearch::Finish(FoundTerm& term)
     const auto& cols = m_index.ActiveCols();
     term.text.clear();
     term.model.factors.clear();
+    term.model.factors.reserve(m_factors.size());
     for (const Factor& f : m_factors) {
         term.model.factors.push_back({cols[f.p] + 1, f.lower, f.lowerOwn, f.upper, f.upperOwn});
         term.text += "( ";
@@ -479,6 +483,7 @@ void TermSearch::Finish(FoundTerm& term)
     term.rows.clear();
     term.model.rank = term.cover;
     term.model.rows.clear();
+    term.model.rows.reserve(m_covered.size());
     for (int row : m_covered) {
         term.rows += RowNumberText(row + 1);
         term.model.rows.push_back(row + 1);

@@ -32,6 +32,8 @@ struct Term {
     unsigned rank = 0;       // its cover: the number of target rows it covers
     std::vector<int> rows;   // the covered target rows, 1-based, as the run lists them
     std::vector<Factor> factors;
+    // The non-target rows it covers, 1-based: none unless the run had a tolerance.
+    std::vector<int> nonTargetRows;
 
     // Whether a table row (its values by 0-based column) satisfies every factor.
     template <typename Row>
@@ -58,6 +60,7 @@ struct Model {
     std::vector<int> maskColumns;          // 1-based
     bool inverse = false;
     bool numbers = false;
+    double tolerance = 0.0;  // 0: every term is exact
 
     // Counts.
     int targetRows = 0;

@@ -56,6 +56,8 @@ struct WorkState {
     double g_targetValue = 0.0;
     RowCodes g_targetHit{};
     RowCodes g_rowClass{};
+    // Non-target rows a term may keep inside; 0 for the exact terms.
+    int g_allowedNonTarget = 0;
 
     // Search state of the term being built.
     int g_curRow = 0;

@@ -17,9 +17,11 @@ void CTORV_SiView::OrderByCover()
     const std::size_t n = w.g_termCover.size();
     m_engine->OrderByCover();
     // Both engines leave the order they gave in g_orderIndex.
-    if (w.g_termModels.size() == n)
+    if (w.g_termModels.size() == n) {
+        w.g_sortedModels.reserve(n);
         for (std::size_t k = 0; k < n; ++k)
             w.g_sortedModels.push_back(std::move(w.g_termModels[w.g_orderIndex[k]]));
+    }
     w.g_termModels.clear();
 }
 

@@ -70,12 +70,14 @@ std::string WithoutRepeatedFactors(const std::string& term)
 // found and no non-target row.
 void MergeFactorsPerColumn(Term& term)
 {
-    std::vector<Factor> merged;
-    merged.reserve(term.factors.size());
-    for (const Factor& factor : term.factors) {
-        const auto same = std::find_if(merged.begin(), merged.end(), [&](const Factor& k) { return k.column == factor.column; });
-        if (same == merged.end()) {
-            merged.push_back(factor);
+    std::vector<Factor>& factors = term.factors;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        const Factor factor = factors[i];
+        const auto end = factors.begin() + static_cast<std::ptrdiff_t>(kept);
+        const auto same = std::find_if(factors.begin(), end, [&](const Factor& k) { return k.column == factor.column; });
+        if (same == end) {
+            factors[kept++] = factor;
             continue;
         }
         if (factor.lower > same->lower || (factor.lower == same->lower && !factor.lowerInclusive)) {
@@ -87,7 +89,7 @@ void MergeFactorsPerColumn(Term& term)
             same->upperInclusive = factor.upperInclusive;
         }
     }
-    term.factors = std::move(merged);
+    factors.resize(kept);
 }
 
 }  // namespace

@@ -32,14 +32,12 @@ std::string DisplayForm(const std::string& term) { return term.substr(0, term.si
 
 std::string NumberText(unsigned number) { return FormatNumber(number, 32); }
 
-// A result file being written; none when the run writes no files or the
-// file could not be opened.
+// A result file being written; none when the run writes no files.
 struct ResultOutput {
     CResultFile* file = nullptr;
-    bool openFailed = false;
-    void Write(const std::string& text)
+    void Write(const std::string& text) const
     {
-        if (file)
+        if (file != nullptr)
             file->Write(text);
     }
 };
@@ -74,28 +72,29 @@ void CTORV_SiView::ReportResults()
                            : dir + name;
     };
     // Nothing is replaced until all three files are complete; a return before
-    // that leaves the earlier set as it was. Without files every write goes
-    // nowhere and the report goes on.
+    // that leaves the earlier set as it was.
     CResultFiles files(inputTable);
     std::vector<std::string> shownNames;
-    const auto openResult = [&](const std::string& name) {
-        const std::string shown = shownPath(name);
+    // Without files every write goes nowhere and the report goes on; false
+    // when a file cannot be opened (its message shown).
+    const auto openResult = [&](const std::string& name, ResultOutput& output) {
         if (!m_writeFiles)
-            return ResultOutput{};
-        ResultOutput output{files.Open(outputDir / name, shown)};
-        output.openFailed = output.file == nullptr;
-        if (output.openFailed)
+            return true;
+        const std::string shown = shownPath(name);
+        output.file = files.Open(outputDir / name, shown);
+        if (output.file == nullptr) {
             MessageBox(Texts::CannotOpenOutput());
-        else
-            shownNames.push_back(shown);
-        return output;
+            return false;
+        }
+        shownNames.push_back(shown);
+        return true;
     };
 
     // The status names the Torv.txt written, in the output folder when one is given.
     m_strStatus += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
-    ResultOutput torv = openResult("Torv.txt");
-    if (torv.openFailed)
+    ResultOutput torv;
+    if (!openResult("Torv.txt", torv))
         return;
     const auto both = [&](const std::string& line) {
         torv.Write(line + "\n");
@@ -128,15 +127,15 @@ void CTORV_SiView::ReportResults()
         }
     }
 
-    ResultOutput ranks = openResult("ZnW.txt");
-    if (ranks.openFailed)
+    ResultOutput ranks;
+    if (!openResult("ZnW.txt", ranks))
         return;
     number = 0;
     for (std::size_t i : reported)
         ranks.Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
 
-    ResultOutput conditions = openResult("RImp.txt");
-    if (conditions.openFailed)
+    ResultOutput conditions;
+    if (!openResult("RImp.txt", conditions))
         return;
     number = 0;
     for (const std::string& term : w.g_reportTerms)

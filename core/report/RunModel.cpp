@@ -1,14 +1,16 @@
+#include <algorithm>
+#include <utility>
+
 #include "CTORV_SiView.h"
-#include "Cp1251.h"
 #include "StateCodes.h"
 
 namespace torv {
 
-Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported) const
+Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
 {
-    const WorkState& w = m_work;
+    WorkState& w = m_work;
     Model model;
-    model.tablePath = Utf8FromCp1251(m_strPathName);
+    model.tablePath = m_tablePath;
     model.rowCount = w.g_rowCount;
     model.columnCount = w.g_colCount;
     for (int i = 0; i < std::min(w.g_targetColCount, kMaxCols); ++i)
@@ -19,18 +21,25 @@ Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported) const
         model.maskColumns.push_back(col + 1);
     model.inverse = m_bInverse != 0;
     model.numbers = m_bNumbers != 0;
+    model.tolerance = m_tolerance;
 
     for (int row = 0; row < w.g_rowCount; ++row)
         ++(w.g_rowClass[row] == kTargetRow ? model.targetRows : model.nonTargetRows);
     model.collisions = w.g_collisionCount;
 
-    // Stages fed term texts alone have no numbers to give.
+    // Stages fed term texts alone have no numbers to give. The report empties
+    // the sorted lists after it, so the terms move.
     if (w.g_sortedModels.size() != w.g_sortedTerms.size())
         return model;
     int number = 0;
     for (std::size_t i : reported) {
-        Term term = w.g_sortedModels[i];
+        Term term = std::move(w.g_sortedModels[i]);
         term.number = ++number;
+        // Exact terms cover no non-target row; only a tolerance needs the scan.
+        if (w.g_allowedNonTarget > 0)
+            for (int row = 0; row < w.g_rowCount; ++row)
+                if (w.g_rowClass[row] != kTargetRow && term.Covers(w.g_table[row]))
+                    term.nonTargetRows.push_back(row + 1);
         model.terms.push_back(std::move(term));
     }
     return model;

@@ -55,7 +55,7 @@ void PlainEngine::ClassifyAndSearch()
         w.g_termModel.factors.clear();
         m_view.FindNeighbourBounds(i);
         m_view.SelectFactor(i);
-        while (w.g_moreToExclude == 1) {
+        while (w.g_moreToExclude == 1 && !TermWithinTolerance()) {
             // The column just chosen stays blocked, so the next pass picks another one.
             for (int col = 0; col < w.g_colCount; ++col)
                 if (col != w.g_chosenCol)
@@ -73,6 +73,20 @@ void PlainEngine::ClassifyAndSearch()
         ++w.g_termCount;
     }
     w.g_fileLines.clear();
+}
+
+// Asked while some non-target row is still inside the term, so an exact
+// term is never within.
+bool PlainEngine::TermWithinTolerance() const
+{
+    const WorkState& w = m_work;
+    if (w.g_allowedNonTarget == 0)
+        return false;
+    int remaining = 0;
+    for (int r = 0; r < w.g_rowCount; ++r)
+        if (w.g_rowClass[r] != kTargetRow && w.g_rowExcluded[r] == kUnmarked)
+            ++remaining;
+    return remaining <= w.g_allowedNonTarget;
 }
 
 int CTORV_SiView::MatchesNonTargetRow(int targetRow)

@@ -51,8 +51,9 @@ public:
     int IsRowSetContained();
 
     // A run with the given settings in the form's fields: what every host
-    // but the window calls. The window's Run command is OnRun.
-    RunOutcome Run(const RunSettings& settings);
+    // but the window calls. The window's Run command is OnRun, which leaves
+    // the result list in m_listResult; Run moves it into the outcome.
+    const RunOutcome& Run(const RunSettings& settings);
     // The settings in the form's fields and the view, as a run would take them.
     void ApplySettings(const RunSettings& settings);
     // How the last run ended and what it gave.
@@ -82,8 +83,8 @@ private:
     friend class RunEngine;
 
     // The model of the reported terms (indexes into the sorted lists), from
-    // the values of the run.
-    Model BuildModel(const std::vector<std::size_t>& reported) const;
+    // the values of the run; the terms move out of the sorted lists.
+    Model BuildModel(const std::vector<std::size_t>& reported);
 
     void UpdateData(bool saveAndValidate) { m_host.UpdateData(*this, saveAndValidate); }
     void MessageBox(const std::string& text)
@@ -125,6 +126,7 @@ private:
     EngineKind m_engineKind = EngineKind::Fast;
     std::unique_ptr<RunEngine> m_engine;
     std::optional<std::string> m_outputDir;
+    double m_tolerance = 0.0;
     bool m_writeFiles = true;
     bool m_running = false;
     RunOutcome m_lastRun;

@@ -1,4 +1,5 @@
 #include <new>
+#include <utility>
 #include <stdexcept>
 
 #include "CTORV_SiView.h"
@@ -29,21 +30,26 @@ void CTORV_SiView::ApplySettings(const RunSettings& settings)
     m_strValue = settings.value;
     m_bInverse = settings.inverse ? 1 : 0;
     m_bNumbers = settings.numbers ? 1 : 0;
+    m_tolerance = settings.tolerance;
     m_outputDir = settings.outputDir;
     m_writeFiles = settings.writeFiles;
     SetEngine(settings.engine);
 }
 
-RunOutcome CTORV_SiView::Run(const RunSettings& settings)
+const RunOutcome& CTORV_SiView::Run(const RunSettings& settings)
 {
     ApplySettings(settings);
     OnRun();
+    // No window shows the list: it moves into the outcome instead of being
+    // copied, which a long list with its rows would make dear.
+    m_lastRun.resultList = std::move(m_listResult);
+    m_listResult.clear();
     return m_lastRun;
 }
 
 namespace {
 
-// The outcome takes the texts the run left, however it ends.
+// The outcome takes the status the run left, however it ends.
 struct OutcomeTakenOnExit {
     RunOutcome& outcome;
     bool& running;
@@ -51,7 +57,6 @@ struct OutcomeTakenOnExit {
     ~OutcomeTakenOnExit()
     {
         outcome.status = view.m_strStatus;
-        outcome.resultList = view.m_listResult;
         running = false;
     }
 };

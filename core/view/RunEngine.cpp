@@ -3,6 +3,7 @@
 #include "CTORV_SiView.h"
 #include "StateCodes.h"
 #include "Texts.h"
+#include "Tolerance.h"
 
 namespace torv {
 
@@ -29,6 +30,7 @@ RunEngine::SearchStart RunEngine::StartSearch()
         MessageBox(Texts::NoNonTargetRows());
         return {};
     }
+    w.g_allowedNonTarget = AllowedNonTargetRows(m_view.m_tolerance, w.g_rowCount - targetCount);
     ProgressSetRange(1, targetCount);
     ProgressSetStep(5);
     return {targetCount, Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix()};

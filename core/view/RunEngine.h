@@ -61,6 +61,11 @@ public:
     void RemoveSubsumedRowSets() override;
     void RemoveRepeatedFactors() override;
     void EliminateRedundantTerms() override;
+
+private:
+    // Whether the non-target rows the term being built keeps inside are
+    // within the tolerance, which ends its passes.
+    bool TermWithinTolerance() const;
 };
 
 // The same results from indexes, parallel searches and one-pass reductions.

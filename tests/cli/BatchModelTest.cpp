@@ -91,7 +91,8 @@ TEST_F(BatchModel, TheNamesOfTheOptionsReachTheModel)
 {
     EXPECT_EQ(model["format"], "torv-model");
     EXPECT_EQ(model["version"], 1);
-    EXPECT_EQ(model["table"]["path"], (dir.Path() / "iris.txt").string());
+    // The table as it was given on the command line, which opened it.
+    EXPECT_EQ(model["table"]["path"], "iris.txt");
     EXPECT_EQ(model["table"]["rows"], 150);
     EXPECT_EQ(model["table"]["columns"], 5);
     EXPECT_TRUE(model["table"]["names"].is_null());

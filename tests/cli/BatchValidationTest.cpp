@@ -84,7 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchUsage,
                                          UsageCase{"CarriageReturnInValue", {"--target", "1", "--value", "1\r"}},
                                          UsageCase{"TabInValue", {"--target", "1", "--value", "\t1"}},
                                          UsageCase{"DeleteInValue", {"--target", "1", "--value", "1\x7f"}},
-                                         UsageCase{"NoTable", {}}),
+                                         UsageCase{"NoTable", {}},
+                                         UsageCase{"ToleranceOne", {"--target", "1", "--tolerance", "1"}},
+                                         UsageCase{"ToleranceNegative", {"--target", "1", "--tolerance", "-0.1"}},
+                                         UsageCase{"ToleranceNotANumber", {"--target", "1", "--tolerance", "0.1x"}},
+                                         UsageCase{"ToleranceNaN", {"--target", "1", "--tolerance", "nan"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

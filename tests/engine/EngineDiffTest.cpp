@@ -79,6 +79,9 @@ RunSettings RandomSettings(std::mt19937_64& rng, int cols)
             s.mask += "X" + std::to_string(c) + ".;";
     s.inverse = rng() % 2 == 1;
     s.numbers = rng() % 2 == 1;
+    // A third of the runs let terms keep some non-target rows.
+    if (rng() % 3 == 0)
+        s.tolerance = static_cast<double>(1 + rng() % 50) / 100.0;
     return s;
 }
 
@@ -101,7 +104,7 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
                               std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +
                               " mask " + settings.mask + (settings.inverse ? " inverse" : "") +
-                              (settings.numbers ? " numbers" : "");
+                              (settings.numbers ? " numbers" : "") + " tolerance " + std::to_string(settings.tolerance);
     ASSERT_EQ(fast.events, plain.events) << where;
     ASSERT_EQ(fast.outcome.resultList, plain.outcome.resultList) << where;
     ASSERT_EQ(fast.outcome.status, plain.outcome.status) << where;

@@ -41,8 +41,8 @@ Model TwoTerms()
     model.targetColumns = {3};
     model.value = 1.0;
     // 1 <= x <= 2 and 0 < y < 2; then 1.5 < x < 3 and y <= 5 (from 0).
-    model.terms = {Term{1, 2, {1, 2}, {Factor{1, 1.0, true, 2.0, true}, Factor{2, 0.0, false, 2.0, false}}},
-                   Term{2, 1, {2}, {Factor{1, 1.5, false, 3.0, false}, Factor{2, 0.0, true, 5.0, true}}}};
+    model.terms = {Term{1, 2, {1, 2}, {Factor{1, 1.0, true, 2.0, true}, Factor{2, 0.0, false, 2.0, false}}, {}},
+                   Term{2, 1, {2}, {Factor{1, 1.5, false, 3.0, false}, Factor{2, 0.0, true, 5.0, true}}, {}}};
     return model;
 }
 
@@ -107,7 +107,7 @@ TEST(Evaluate, BoundsAdmitTheirValueOnlyWhenInclusive)
         Model model;
         model.columnCount = 2;
         model.targetColumns = {2};
-        model.terms = {Term{1, 0, {}, {Factor{1, 1.0, inclusive, 2.0, inclusive}}}};
+        model.terms = {Term{1, 0, {}, {Factor{1, 1.0, inclusive, 2.0, inclusive}}, {}}};
         const Evaluation e = Evaluate(model, table.View(2));
         EXPECT_EQ(e.perRow[0].predicted, inclusive);
         EXPECT_EQ(e.perRow[1].predicted, inclusive);

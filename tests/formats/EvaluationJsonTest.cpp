@@ -17,7 +17,7 @@ Model TwoTerms()
     model.columnNames = {"a", "kind"};
     model.targetColumns = {2};
     model.valueText = "1";
-    model.terms = {Term{1, 1, {1}, {Factor{1, 0.5, true, 2.0, false}}}, Term{2, 0, {}, {}}};
+    model.terms = {Term{1, 1, {1}, {Factor{1, 0.5, true, 2.0, false}}, {}}, Term{2, 0, {}, {}, {}}};
     return model;
 }
 

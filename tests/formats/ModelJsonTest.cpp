@@ -37,7 +37,7 @@ Model Sample()
     model.collisions = 1;
     int number = 0;
     for (const double bound : kAwkward)
-        model.terms.push_back(Term{++number, 2, {1, 9}, {Factor{1, bound, true, bound + 1, false}, Factor{3, -bound, false, 7, true}}});
+        model.terms.push_back(Term{++number, 2, {1, 9}, {Factor{1, bound, true, bound + 1, false}, Factor{3, -bound, false, 7, true}}, {}});
     return model;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ostream>
+
 #include "RunEngine.h"
 
 namespace torv {
@@ -8,5 +10,8 @@ namespace torv {
 inline constexpr EngineKind kEngines[] = {EngineKind::Plain, EngineKind::Fast};
 
 inline const char* EngineName(EngineKind kind) { return kind == EngineKind::Plain ? "plain engine" : "fast engine"; }
+
+// Parameterised cases print the engine's name, not its bytes.
+inline void PrintTo(EngineKind kind, std::ostream* os) { *os << EngineName(kind); }
 
 }  // namespace torv

@@ -83,18 +83,20 @@ std::string InexactTerm(const Model& model, const WorkState& work)
     const int target = model.targetColumns[0] - 1;
     for (const Term& term : model.terms) {
         std::vector<int> covered;
+        std::vector<int> coveredNonTarget;
         for (int r = 0; r < work.g_rowCount; ++r) {
             const auto& row = work.g_table[r];
             if (!term.Covers(row))
                 continue;
             const bool isTarget = (row[target] == model.value) != model.inverse;
-            if (!isTarget)
-                return "term " + std::to_string(term.number) + " covers the non-target row " + std::to_string(r + 1);
-            covered.push_back(r + 1);
+            (isTarget ? covered : coveredNonTarget).push_back(r + 1);
         }
         if (covered != term.rows)
             return "term " + std::to_string(term.number) + " covers the target rows " + Joined(covered) +
                    " instead of " + Joined(term.rows);
+        if (coveredNonTarget != term.nonTargetRows)
+            return "term " + std::to_string(term.number) + " covers the non-target rows " + Joined(coveredNonTarget) +
+                   " instead of " + Joined(term.nonTargetRows);
     }
     return {};
 }
@@ -104,12 +106,12 @@ std::string ModelText(const Model& m)
     std::string text = "table " + m.tablePath + "\nsize " + std::to_string(m.rowCount) + " x " +
                        std::to_string(m.columnCount) + "\ntarget " + Joined(m.targetColumns) + " value " +
                        m.valueText + " = " + Exact(m.value) + "\nmask " + Joined(m.maskColumns) + "\ninverse " +
-                       std::to_string(m.inverse) + " numbers " + std::to_string(m.numbers) + "\nrows " +
+                       std::to_string(m.inverse) + " numbers " + std::to_string(m.numbers) + " tolerance " + Exact(m.tolerance) + "\nrows " +
                        std::to_string(m.targetRows) + " / " + std::to_string(m.nonTargetRows) + " collisions " +
                        std::to_string(m.collisions) + "\n";
     for (const Term& term : m.terms) {
         text += "term " + std::to_string(term.number) + " M=" + std::to_string(term.rank) + " rows " +
-                Joined(term.rows) + "\n";
+                Joined(term.rows) + " non-target " + Joined(term.nonTargetRows) + "\n";
         for (const Factor& f : term.factors)
             text += "  X" + std::to_string(f.column) + " " + Exact(f.lower) + (f.lowerInclusive ? " <= " : " < ") +
                     Exact(f.upper) + (f.upperInclusive ? " <=" : " <") + "\n";

@@ -35,8 +35,9 @@ std::vector<std::string> WithoutRepeatedPositions(const std::vector<std::string>
 std::string ModelText(const Model& model);
 
 // Where a term of the model, with its exact bounds on the table it was
-// found on (the rows of work), covers other target rows than its own or any
-// non-target row; empty when every term covers exactly its rows.
+// found on (the rows of work), covers other target rows than its own or
+// other non-target rows than it lists (none for an exact term); empty when
+// every term covers exactly its rows.
 std::string InexactTerm(const Model& model, const WorkState& work);
 
 }  // namespace torv

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Model.h"
+#include "RunEngine.h"
+
+namespace torv {
+
+// A table held in memory, one vector of values per row.
+using TableRows = std::vector<std::vector<double>>;
+
+// How the models of a table's classes are built: the run's own choices and
+// the means that trade exactness for terms that hold on new rows.
+struct ClassBuild {
+    int targetColumn = 0;           // 0-based
+    std::vector<int> maskColumns;   // 0-based
+    EngineKind engine = EngineKind::Fast;
+    double tolerance = 0.0;         // as a run's tolerance
+    // When above 0, a training row goes before the search when most of its
+    // editNeighbours nearest training rows hold another class: rows inside
+    // the region of another class would only cut its terms into pieces.
+    int editNeighbours = 0;
+};
+
+// One model per class, each as a run for that value would build it on the
+// training rows (after the edit, when asked).
+struct ClassModels {
+    struct Class {
+        double value = 0.0;
+        std::string valueText;  // the shortest text that reads as the value
+        int trainingRows = 0;   // rows of this class given to build on
+        Model model;
+    };
+    std::vector<Class> classes;  // in ascending order of value
+    int majority = 0;            // the class with the most training rows, the first of equal ones
+    // Per column, the spread of its values over the training rows (1 where
+    // all are equal), which makes distances of different columns comparable.
+    std::vector<double> columnSpread;
+    int editedRows = 0;          // training rows the edit left out
+};
+
+// The text of a value that reads back as exactly that value.
+std::string ValueText(double value);
+
+// The distinct values of the target column over the given rows, ascending.
+std::vector<double> ClassValues(const TableRows& table, const std::vector<int>& rows, int targetColumn);
+
+class NeighbourLists;
+
+// Builds the models on the given rows (0-based) of the table. The class
+// values are those of the training rows. The edit finds the neighbours in
+// lists made over a set that holds the training rows, when given; else
+// over the training rows.
+ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                             const NeighbourLists* neighbours = nullptr);
+
+// The columns a build searches: all but the target and the masked ones.
+std::vector<int> SearchedColumns(const TableRows& table, const ClassBuild& build);
+
+// The index of the class a row's target value is in, or -1 for a value no
+// model was built for.
+int ClassOf(const ClassModels& models, double value);
+
+}  // namespace torv

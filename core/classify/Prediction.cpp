@@ -1,0 +1,99 @@
+#include "Prediction.h"
+
+#include <cmath>
+
+namespace torv {
+
+double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread)
+{
+    double distance = 0.0;
+    for (const Factor& f : term.factors) {
+        const int col = f.column - 1;
+        const double v = row[col];
+        if (f.Admits(v))
+            continue;
+        // A value on an open end lies outside by nothing measurable; it
+        // still counts as outside, by the least amount.
+        const double beyond = v <= f.lower ? f.lower - v : v - f.upper;
+        distance += std::max(beyond, 0.0) / columnSpread[col] + 1e-12;
+    }
+    return distance;
+}
+
+std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row)
+{
+    std::vector<double> distances;
+    for (const ClassModels::Class& c : models.classes)
+        for (const Term& term : c.model.terms)
+            distances.push_back(DistanceFromTerm(term, row, models.columnSpread));
+    return distances;
+}
+
+namespace {
+
+// The class of the nearest term of at least the rule's rank: the higher
+// rank of equally near terms, then the earlier class.
+int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
+    int best = -1;
+    double bestDistance = 0.0;
+    unsigned bestRank = 0;
+    std::size_t t = 0;
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        for (const Term& term : models.classes[c].model.terms) {
+            const double d = distances[t++];
+            if (term.rank < static_cast<unsigned>(rule.minRank))
+                continue;
+            if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank)) {
+                best = static_cast<int>(c);
+                bestDistance = d;
+                bestRank = term.rank;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule)
+{
+    return PredictClassFrom(models, TermDistances(models, row), rule);
+}
+
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
+    int best = -1;
+    double bestScore = 0.0;
+    std::size_t t = 0;
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        const ClassModels::Class& cls = models.classes[c];
+        double score = 0.0;
+        for (const Term& term : cls.model.terms) {
+            const double d = distances[t++];
+            if (term.rank < static_cast<unsigned>(rule.minRank))
+                continue;
+            if (rule.soft > 0.0)
+                score += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
+            else if (d == 0.0)
+                score += term.rank;
+        }
+        // Of equal scores, the class with more training rows, then the earlier one.
+        const bool better = score > bestScore ||
+                            (best >= 0 && score == bestScore && cls.trainingRows > models.classes[best].trainingRows);
+        if (score > 0.0 && (best < 0 || better)) {
+            best = static_cast<int>(c);
+            bestScore = score;
+        }
+    }
+    if (best >= 0)
+        return best;
+    if (rule.nearest) {
+        const int nearest = NearestClass(models, distances, rule);
+        if (nearest >= 0)
+            return nearest;
+    }
+    return models.majority;
+}
+
+}  // namespace torv

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <vector>
+
+#include "ClassModels.h"
+
+namespace torv {
+
+// How a row's class is chosen from the models' terms.
+//
+// By default a row goes to the class whose terms that cover it have the
+// largest rank sum: every covering term is a region of its class that
+// holds that many training rows, so two terms of one class count more than
+// one of the same size. A row no term covers goes to the training majority.
+struct PredictionRule {
+    // Terms of a lower rank take no part: a term of one or two rows is more
+    // often a stray row than a region of its class.
+    int minRank = 0;
+    // A row no term covers goes to the class of the nearest term instead
+    // of the majority.
+    bool nearest = false;
+    // When above 0, every term votes, with its rank over its class's
+    // training rows, weighted by exp(-d / soft) for the distance d of the
+    // row from it (0 inside): near misses count, and classes of different
+    // sizes weigh alike.
+    double soft = 0.0;
+
+    bool operator==(const PredictionRule&) const = default;
+};
+
+// How far a row lies outside a term: per factor, how far its value lies
+// beyond the nearer end, over the column's spread, summed; 0 inside.
+double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread);
+
+// The index of the predicted class.
+int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule);
+
+// The distance of a row from every term of the models, class after class:
+// what every rule predicts from, found once for several rules.
+std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row);
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
+
+}  // namespace torv

@@ -1,0 +1,177 @@
+#include "Tuning.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "NeighbourEdit.h"
+#include "Workers.h"
+
+namespace torv {
+
+namespace {
+
+// The class index of every given row, over the classes of those rows.
+std::vector<int> ClassIndexes(const TableRows& table, const std::vector<int>& rows, int targetColumn,
+                              const std::vector<double>& values)
+{
+    std::vector<int> classes;
+    for (int r : rows)
+        classes.push_back(static_cast<int>(std::lower_bound(values.begin(), values.end(), table[r][targetColumn]) -
+                                           values.begin()));
+    return classes;
+}
+
+// The rows of the given folds (or of all other folds), in the order given.
+std::vector<int> RowsOfFold(const std::vector<int>& rows, const std::vector<int>& folds, int fold, bool inFold)
+{
+    std::vector<int> picked;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if ((folds[i] == fold) == inFold)
+            picked.push_back(rows[i]);
+    return picked;
+}
+
+int MaxEdit(const TuneGrid& grid)
+{
+    int k = 0;
+    for (const BuildMeans& b : grid.builds)
+        k = std::max(k, b.editNeighbours);
+    return k;
+}
+
+// The lists an edit of up to k neighbours needs, deep enough that a fold's
+// training rows nearly always find theirs in them.
+std::unique_ptr<NeighbourLists> ListsFor(const TableRows& table, const std::vector<int>& rows, const ClassBuild& build,
+                                         int k)
+{
+    if (k <= 0)
+        return nullptr;
+    return std::make_unique<NeighbourLists>(table, rows, SearchedColumns(table, build), 4 * k + 8);
+}
+
+}  // namespace
+
+TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                     const TuneGrid& grid, std::uint64_t seed, const NeighbourLists* neighbours)
+{
+    const std::vector<double> values = ClassValues(table, trainingRows, build.targetColumn);
+    std::vector<int> rows = trainingRows;
+    if (grid.sampleRows > 0 && static_cast<int>(rows.size()) > grid.sampleRows) {
+        // One fold of as many as make it this small: a stratified sample.
+        const int parts = (static_cast<int>(rows.size()) + grid.sampleRows - 1) / grid.sampleRows;
+        const auto folds = StratifiedClassFolds(ClassIndexes(table, rows, build.targetColumn, values), parts, seed);
+        rows = RowsOfFold(rows, folds, 0, true);
+    }
+
+    TuneResult result;
+    const int innerFolds = std::min<int>(grid.folds, static_cast<int>(rows.size()));
+    if (innerFolds < 2)
+        return result;
+    const std::vector<int> classes = ClassIndexes(table, rows, build.targetColumn, values);
+    const bool sampled = rows.size() < trainingRows.size();
+    const std::unique_ptr<NeighbourLists> ownLists = neighbours || sampled ? nullptr : ListsFor(table, rows, build, MaxEdit(grid));
+    if (ownLists)
+        neighbours = ownLists.get();
+    std::vector<std::vector<int>> splits;
+    for (int repeat = 0; repeat < (sampled ? 1 : std::max(1, grid.repeats)); ++repeat)
+        splits.push_back(StratifiedClassFolds(classes, innerFolds, seed + 1 + repeat));
+
+    bool first = true;
+    for (const BuildMeans& means : grid.builds) {
+        if (sampled && means.editNeighbours > 0)
+            continue;
+        ClassBuild trial = build;
+        trial.tolerance = means.tolerance;
+        trial.editNeighbours = means.editNeighbours;
+        std::vector<int> correct(grid.rules.size(), 0);
+        int predicted = 0;
+        for (const std::vector<int>& folds : splits) {
+            for (int f = 0; f < innerFolds; ++f) {
+                const std::vector<int> test = RowsOfFold(rows, folds, f, true);
+                const ClassModels models = BuildClassModels(table, RowsOfFold(rows, folds, f, false), trial, neighbours);
+                predicted += static_cast<int>(test.size());
+                const auto confusions = EvaluateClasses(models, table, test, build.targetColumn, grid.rules, values);
+                for (std::size_t r = 0; r < grid.rules.size(); ++r)
+                    correct[r] += confusions[r].Correct();
+            }
+        }
+        for (std::size_t r = 0; r < grid.rules.size(); ++r) {
+            if (first || correct[r] > result.correct) {
+                result = {{means.tolerance, means.editNeighbours, grid.rules[r]}, correct[r], predicted};
+                first = false;
+            }
+        }
+    }
+    return result;
+}
+
+ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid)
+{
+    std::vector<int> all(table.size());
+    for (std::size_t r = 0; r < table.size(); ++r)
+        all[r] = static_cast<int>(r);
+    if (folds < 2 || folds > static_cast<int>(all.size()))
+        throw std::invalid_argument("the folds must be from 2 to the number of rows");
+    const std::vector<double> values = ClassValues(table, all, build.targetColumn);
+    const auto foldOf = StratifiedClassFolds(ClassIndexes(table, all, build.targetColumn, values), folds, seed);
+
+    // Made once for all folds, when the first of them edits.
+    std::unique_ptr<NeighbourLists> lists;
+    std::once_flag listsMade;
+    const int deepestEdit = std::max(tune ? MaxEdit(grid) : 0, means.editNeighbours);
+
+    ClassCrossValidation cv;
+    cv.folds = folds;
+    cv.seed = seed;
+    cv.confusion = ClassConfusion(values);
+    cv.perFold.resize(folds);
+    cv.chosen.resize(folds);
+    // The folds are independent: the workers take them in turn.
+    std::atomic<int> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    const auto validate = [&] {
+        for (int f = next++; f < folds; f = next++) {
+            try {
+                const std::vector<int> training = RowsOfFold(all, foldOf, f, false);
+                const std::vector<int> test = RowsOfFold(all, foldOf, f, true);
+                const ClassMeans chosen = tune ? TuneMeans(table, training, build, grid, seed + 1 + f).chosen : means;
+                const NeighbourLists* neighbours = nullptr;
+                if (chosen.editNeighbours > 0) {
+                    std::call_once(listsMade, [&] { lists = ListsFor(table, all, build, deepestEdit); });
+                    neighbours = lists.get();
+                }
+                ClassBuild withMeans = build;
+                withMeans.tolerance = chosen.tolerance;
+                withMeans.editNeighbours = chosen.editNeighbours;
+                const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
+                cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
+                cv.chosen[f] = chosen;
+            } catch (...) {
+                const std::lock_guard lock(failureLock);
+                if (!failure)
+                    failure = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        const int workers = std::min<int>(folds, static_cast<int>(std::max(1u, WorkerCount())));
+        for (int w = 1; w < workers; ++w)
+            pool.emplace_back(validate);
+        validate();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    for (const ClassConfusion& fold : cv.perFold)
+        cv.confusion += fold;
+    return cv;
+}
+
+}  // namespace torv

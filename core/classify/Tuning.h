@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassEvaluation.h"
+
+namespace torv {
+
+// The means a model and its prediction use.
+struct ClassMeans {
+    double tolerance = 0.0;
+    int editNeighbours = 0;
+    PredictionRule rule;
+
+    bool operator==(const ClassMeans&) const = default;
+};
+
+// How the models of a choice are built.
+struct BuildMeans {
+    double tolerance = 0.0;
+    int editNeighbours = 0;
+};
+
+// The choices --tune tries, from the exact model with its plain vote on:
+// builds times prediction rules. Of equally good ones the earlier wins, so
+// a means is taken only where it pays.
+struct TuneGrid {
+    std::vector<BuildMeans> builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    std::vector<PredictionRule> rules = {
+        {0, false, 0.0}, {0, true, 0.0}, {3, true, 0.0}, {10, true, 0.0}, {0, false, 0.01}, {0, false, 0.03},
+    };
+    int folds = 5;
+    // The inner cross-validation of a table of at most sampleRows rows runs
+    // this many times over other folds, its counts added: one split of a
+    // small table is a noisy judge, and a small table is cheap to split
+    // again. A sampled table's runs once.
+    int repeats = 3;
+    // The inner cross-validation of a larger table runs on a stratified
+    // sample of this many training rows: the choice needs the shape of the
+    // data, not all of it, and the search grows faster than the rows. The
+    // edit is then not tried: the neighbours of a row in a sample lie
+    // farther than in the table, so what the edit does to the sample says
+    // little of what it would do to the table.
+    int sampleRows = 700;
+};
+
+struct TuneResult {
+    ClassMeans chosen;
+    int correct = 0;  // inner rows predicted right with it
+    int rows = 0;     // inner rows predicted
+};
+
+// Chooses the means by an inner stratified cross-validation on the given
+// training rows only. build gives the target, mask and engine; its means
+// are ignored.
+// neighbours, when given, hold lists over a set that holds the training rows.
+TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                     const TuneGrid& grid, std::uint64_t seed, const NeighbourLists* neighbours = nullptr);
+
+// Outer stratified cross-validation over all rows of a table.
+struct ClassCrossValidation {
+    int folds = 0;
+    std::uint64_t seed = 0;
+    ClassConfusion confusion;             // pooled over the folds
+    std::vector<ClassConfusion> perFold;
+    std::vector<ClassMeans> chosen;       // per fold, the means --tune chose (or those given)
+};
+
+// With tune, each fold's means are chosen on that fold's training rows
+// only; else the given means serve every fold.
+ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {});
+
+}  // namespace torv

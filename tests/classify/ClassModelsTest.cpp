@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ClassEvaluation.h"
+#include "NumberRules.h"
+#include "RowsRun.h"
+#include "support/WholeRun.h"
+
+namespace torv {
+
+namespace {
+
+// Iris-like: three classes in column 3, two measurements.
+const TableRows kTable = {
+    {1.0, 0.2, 0}, {1.4, 0.2, 0}, {1.3, 0.3, 0}, {1.5, 0.1, 0}, {4.5, 1.5, 1}, {4.1, 1.3, 1},
+    {4.7, 1.4, 1}, {5.1, 1.9, 2}, {5.6, 2.1, 2}, {6.0, 2.5, 2}, {4.8, 1.8, 2}, {4.9, 1.5, 1},
+};
+
+std::vector<int> AllRows(const TableRows& table)
+{
+    std::vector<int> rows(table.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = static_cast<int>(r);
+    return rows;
+}
+
+TEST(ClassModels, EachIsTheModelOfARunForItsValue)
+{
+    ClassBuild build;
+    build.targetColumn = 2;
+    const ClassModels models = BuildClassModels(kTable, AllRows(kTable), build);
+    ASSERT_EQ(models.classes.size(), 3u);
+    const int trainingRows[] = {4, 4, 4};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const ClassModels::Class& cls = models.classes[c];
+        EXPECT_EQ(cls.value, static_cast<double>(c));
+        EXPECT_EQ(cls.trainingRows, trainingRows[c]);
+        RunSettings settings;
+        settings.target = "X3.;";
+        settings.value = cls.valueText;
+        const RunOutcome run = RunOnRows(kTable, settings);
+        ASSERT_TRUE(run.model);
+        EXPECT_EQ(ModelText(cls.model), ModelText(*run.model)) << "class " << cls.valueText;
+    }
+    EXPECT_EQ(models.majority, 0);
+    EXPECT_EQ(models.columnSpread, (std::vector<double>{5.0, 2.4, 2.0}));
+}
+
+TEST(ClassModels, TrainOnTheGivenRowsOnly)
+{
+    ClassBuild build;
+    build.targetColumn = 2;
+    // Without the rows of class 2, there is no model for it.
+    std::vector<int> rows = {0, 1, 2, 3, 4, 5, 6, 11};
+    const ClassModels models = BuildClassModels(kTable, rows, build);
+    ASSERT_EQ(models.classes.size(), 2u);
+    EXPECT_EQ(models.classes[1].trainingRows, 4);
+    EXPECT_EQ(ClassOf(models, 2.0), -1);
+    for (const ClassModels::Class& cls : models.classes)
+        EXPECT_EQ(cls.model.rowCount, 8);
+}
+
+TEST(ClassModels, ValueTextsReadBackAsTheirValues)
+{
+    for (double value : {0.0, -0.0, 1.0, 0.1, -2.5, 1e-7, 123456789.125, 1e300})
+        EXPECT_EQ(LeadingNumber(ValueText(value)), value) << ValueText(value);
+}
+
+TEST(StratifiedClassFolds, DealsEveryClassEvenlyAndRepeats)
+{
+    std::vector<int> classes;
+    for (int i = 0; i < 53; ++i)
+        classes.push_back(i % 7 == 0 ? 2 : i % 3 == 0 ? 1 : 0);
+    const std::vector<int> folds = StratifiedClassFolds(classes, 5, 11);
+    EXPECT_EQ(StratifiedClassFolds(classes, 5, 11), folds);
+    EXPECT_NE(StratifiedClassFolds(classes, 5, 12), folds);
+    std::vector<std::vector<int>> counts(3, std::vector<int>(5, 0));
+    std::vector<int> sizes(5, 0);
+    for (std::size_t r = 0; r < classes.size(); ++r) {
+        ++counts[classes[r]][folds[r]];
+        ++sizes[folds[r]];
+    }
+    for (const auto& perFold : counts)
+        EXPECT_LE(*std::max_element(perFold.begin(), perFold.end()) - *std::min_element(perFold.begin(), perFold.end()), 1);
+    EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()) - *std::min_element(sizes.begin(), sizes.end()), 1);
+}
+
+TEST(ClassConfusion, CountsByActualAndPredictedClass)
+{
+    ClassBuild build;
+    build.targetColumn = 2;
+    const std::vector<int> training = {0, 1, 2, 4, 5, 7, 8, 9};
+    const ClassModels models = BuildClassModels(kTable, training, build);
+    const std::vector<double> values = {0.0, 1.0, 2.0, 3.0};
+    // Rows 3 (class 0), 6 and 11 (class 1), 10 (class 2), and one of a class never seen.
+    TableRows table = kTable;
+    table.push_back({1.2, 0.2, 3});
+    const ClassConfusion c = EvaluateClasses(models, table, {3, 6, 11, 10, 12}, 2, {0, true, 0.0}, values);
+    EXPECT_EQ(c.Rows(), 5);
+    EXPECT_EQ(c.counts[0][0], 1);
+    EXPECT_EQ(c.counts[1][1] + c.counts[1][2], 2);
+    EXPECT_EQ(c.counts[2][1] + c.counts[2][2], 1);
+    // The row of class 3 is predicted as some known class: wrong either way.
+    EXPECT_EQ(c.counts[3][0] + c.counts[3][1] + c.counts[3][2], 1);
+    EXPECT_EQ(c.Correct(), c.counts[0][0] + c.counts[1][1] + c.counts[2][2]);
+}
+
+}  // namespace
+
+}  // namespace torv

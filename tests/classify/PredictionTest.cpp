@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Prediction.h"
+
+namespace torv {
+
+namespace {
+
+// A term of one factor lower < x1 < upper (exclusive ends) of the given rank.
+Term Interval(double lower, double upper, unsigned rank)
+{
+    Term term;
+    term.rank = rank;
+    term.factors = {Factor{1, lower, false, upper, false}};
+    return term;
+}
+
+// Three classes on one column x1 (spread 10), the target in column 2:
+//   class 0 (40 training rows): (0, 4) rank 5
+//   class 1 (30 training rows): (2, 6) rank 3, (3, 5) rank 3, (8, 9) rank 1
+//   class 2 (30 training rows): (5.5, 7) rank 2
+ClassModels Models()
+{
+    ClassModels models;
+    models.columnSpread = {10.0, 1.0};
+    models.classes = {{0.0, "0", 40, {}}, {1.0, "1", 30, {}}, {2.0, "2", 30, {}}};
+    models.classes[0].model.terms = {Interval(0, 4, 5)};
+    models.classes[1].model.terms = {Interval(2, 6, 3), Interval(3, 5, 3), Interval(8, 9, 1)};
+    models.classes[2].model.terms = {Interval(5.5, 7, 2)};
+    for (auto& c : models.classes)
+        c.model.targetRows = c.trainingRows;
+    models.majority = 0;
+    return models;
+}
+
+struct PredictionCase {
+    const char* name;
+    double x;
+    PredictionRule rule;
+    double expected;
+};
+
+void PrintTo(const PredictionCase& c, std::ostream* os) { *os << c.name; }
+
+class ClassPrediction : public testing::TestWithParam<PredictionCase> {};
+
+TEST_P(ClassPrediction, ChoosesTheClassByTheRule)
+{
+    const PredictionCase& c = GetParam();
+    const ClassModels models = Models();
+    const int predicted = PredictClass(models, {c.x, 0.0}, c.rule);
+    EXPECT_EQ(models.classes[predicted].value, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassPrediction,
+    testing::Values(
+        // Two terms of rank 3 outweigh one of rank 5: a rank sum, not the best term.
+        PredictionCase{"RankSumOfTheCoveringTerms", 3.5, {}, 1.0},
+        PredictionCase{"OneCoveringTermOfItsClass", 1.0, {}, 0.0},
+        // At 2.5 class 0 has 5, class 1 has 3.
+        PredictionCase{"LargerSumWins", 2.5, {}, 0.0},
+        // At 5.75 classes 1 (3) and 2 (2) cover: 1 wins.
+        PredictionCase{"OverlapOfTwoOtherClasses", 5.75, {}, 1.0},
+        PredictionCase{"UncoveredGoesToTheMajority", 7.5, {}, 0.0},
+        PredictionCase{"UncoveredGoesToTheNearestTerm", 7.4, {0, true, 0.0}, 2.0},
+        PredictionCase{"NearestAboveTheTop", 9.5, {0, true, 0.0}, 1.0},
+        // Without the rank-1 term of class 1, the nearest term to 9.5 is class 2's.
+        PredictionCase{"MinRankLeavesSmallTermsOut", 9.5, {2, true, 0.0}, 2.0},
+        PredictionCase{"MinRankUncoversARow", 8.5, {2, false, 0.0}, 0.0},
+        // Softly, class 1's two terms just beside 6.1 count as much as class 2's cover.
+        PredictionCase{"SoftCountsNearMisses", 6.1, {0, false, 0.5}, 1.0},
+        PredictionCase{"SoftWithANarrowReachKeepsTheCover", 6.1, {0, false, 0.001}, 2.0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ClassPrediction, EqualSumsGoToTheClassWithMoreTrainingRows)
+{
+    ClassModels models;
+    models.columnSpread = {1.0};
+    models.classes = {{0.0, "0", 10, {}}, {1.0, "1", 20, {}}};
+    models.classes[0].model.terms = {Interval(0, 2, 4)};
+    models.classes[1].model.terms = {Interval(1, 3, 4)};
+    EXPECT_EQ(PredictClass(models, {1.5}, {}), 1);
+}
+
+TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)
+{
+    Term term;
+    term.factors = {Factor{1, 0.0, true, 1.0, true}, Factor{2, 10.0, false, 20.0, false}};
+    const std::vector<double> spread = {2.0, 100.0};
+    EXPECT_EQ(DistanceFromTerm(term, {0.5, 15.0}, spread), 0.0);
+    EXPECT_NEAR(DistanceFromTerm(term, {2.0, 15.0}, spread), 0.5, 1e-9);
+    EXPECT_NEAR(DistanceFromTerm(term, {-1.0, 40.0}, spread), 0.5 + 0.2, 1e-9);
+    // On an open end the row is outside, if only just.
+    EXPECT_GT(DistanceFromTerm(term, {0.5, 20.0}, spread), 0.0);
+}
+
+}  // namespace
+
+}  // namespace torv

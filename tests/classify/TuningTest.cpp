@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Tuning.h"
+
+namespace torv {
+
+namespace {
+
+// One measured column and the class: rows (x, class) for x in [from, to).
+void AddRows(TableRows& table, int from, int to, double cls)
+{
+    for (int x = from; x < to; ++x)
+        table.push_back({static_cast<double>(x), cls});
+}
+
+std::vector<int> AllRows(const TableRows& table)
+{
+    std::vector<int> rows(table.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = static_cast<int>(r);
+    return rows;
+}
+
+ClassBuild Build()
+{
+    ClassBuild build;
+    build.targetColumn = 1;
+    return build;
+}
+
+TEST(Tune, TakesTheNearestTermWhereRowsBeyondTheTermsBelongToTheMinority)
+{
+    // The smallest x of the minority class, held out, lies below every term
+    // of its class: the majority gets it wrong, the nearest term right.
+    TableRows table;
+    AddRows(table, 0, 30, 1);
+    AddRows(table, 40, 100, 0);
+    TuneGrid plainAndNearest;
+    plainAndNearest.builds = {{}};
+    plainAndNearest.rules = {{}, {0, true, 0.0}};
+    const TuneResult result = TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1);
+    EXPECT_EQ(result.chosen, (ClassMeans{0.0, 0, {0, true, 0.0}}));
+    // Three inner cross-validations of the 90 rows.
+    EXPECT_EQ(result.rows, 3 * 90);
+}
+
+TEST(Tune, OfEquallyGoodMeansKeepsTheMoreExact)
+{
+    // Class 0 on both sides of class 1: the only rows no term covers are
+    // ends of class 0, which the majority and the nearest term both get right.
+    TableRows table;
+    AddRows(table, 0, 30, 0);
+    AddRows(table, 40, 60, 1);
+    AddRows(table, 70, 100, 0);
+    TuneGrid plainAndNearest;
+    plainAndNearest.builds = {{}};
+    plainAndNearest.rules = {{}, {0, true, 0.0}};
+    EXPECT_EQ(TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1).chosen, ClassMeans{});
+}
+
+TEST(Tune, ChoosesOnTheGivenRowsAndTheirSample)
+{
+    TableRows table;
+    AddRows(table, 0, 30, 1);
+    AddRows(table, 40, 100, 0);
+    TuneGrid grid;
+    grid.sampleRows = 45;
+    grid.repeats = 2;
+    // The first 60 rows only, sampled down to 30 by halves of each class,
+    // and cross-validated once.
+    std::vector<int> rows(60);
+    for (int r = 0; r < 60; ++r)
+        rows[r] = r;
+    const TuneResult result = TuneMeans(table, rows, Build(), grid, 1);
+    EXPECT_EQ(result.rows, 30);
+    EXPECT_EQ(result.chosen.editNeighbours, 0);
+}
+
+TEST(CrossValidateClasses, TunesEachFoldOnItsTrainingRows)
+{
+    TableRows table;
+    AddRows(table, 0, 30, 1);
+    AddRows(table, 40, 100, 0);
+    const ClassCrossValidation exact = CrossValidateClasses(table, Build(), {}, false, 5, 1);
+    const ClassCrossValidation tuned = CrossValidateClasses(table, Build(), {}, true, 5, 1);
+    ASSERT_EQ(tuned.chosen.size(), 5u);
+    ASSERT_EQ(exact.chosen, std::vector<ClassMeans>(5));
+    EXPECT_EQ(tuned.confusion.Rows(), 90);
+    // The fold that holds x = 0 loses it without the nearest term.
+    EXPECT_GT(tuned.confusion.Correct(), exact.confusion.Correct());
+    EXPECT_THROW(CrossValidateClasses(table, Build(), {}, false, 1, 1), std::invalid_argument);
+}
+
+}  // namespace
+
+}  // namespace torv

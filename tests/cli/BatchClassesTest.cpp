@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace torv {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+const std::string kIris = std::string(TORV_SOURCE_DIR) + "/examples/iris.txt";
+
+class BatchClasses : public testing::Test {
+protected:
+    void SetUp() override { dir.Write("iris.txt", ReadBytes(kIris)); }
+
+    ProcessResult Torv(std::vector<std::string> args) { return RunProcess(TorvExecutable(), args, dir.Path().string()); }
+
+    std::string Read(const std::string& name) { return ReadBytes(dir.Path() / name); }
+
+    TempDir dir;
+};
+
+int Sum(const Json& matrix)
+{
+    int sum = 0;
+    for (const Json& line : matrix)
+        for (const Json& n : line)
+            sum += n.get<int>();
+    return sum;
+}
+
+TEST_F(BatchClasses, CrossValidationPredictsEveryClassAndWritesNoResultFile)
+{
+    const ProcessResult run = Torv({"iris.txt", "--target", "5", "--all-values", "--cv", "10", "--report", "cv.json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("accuracy"), std::string::npos);
+    const Json report = Json::parse(Read("cv.json"));
+    EXPECT_EQ(report["classes"], Json({"0", "1", "2"}));
+    EXPECT_EQ(report["rows"], 150);
+    EXPECT_EQ(Sum(report["confusion"]), 150);
+    ASSERT_EQ(report["per_fold"].size(), 10u);
+    int correct = 0;
+    for (const Json& fold : report["per_fold"]) {
+        EXPECT_EQ(fold["rows"], 15);
+        EXPECT_EQ(fold["means"]["nearest"], false);
+        correct += fold["correct"].get<int>();
+    }
+    EXPECT_EQ(report["correct"], correct);
+    EXPECT_GT(report["accuracy"].get<double>(), 0.85);
+    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"})
+        EXPECT_FALSE(fs::exists(dir.Path() / name)) << name;
+}
+
+TEST_F(BatchClasses, TheRunKeepsItsFilesAndTheModelFileHoldsEveryClass)
+{
+    fs::create_directories(dir.Path() / "plain");
+    fs::create_directories(dir.Path() / "classes");
+    const ProcessResult plain = Torv({"iris.txt", "--target", "5", "--value", "1", "--out", "plain", "--model", "one.json"});
+    const ProcessResult classes = Torv(
+        {"iris.txt", "--target", "5", "--value", "1", "--out", "classes", "--model", "all.json", "--all-values", "--nearest"});
+    ASSERT_EQ(classes.exitStatus, 0) << classes.err;
+    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"})
+        EXPECT_EQ(Read(std::string("classes/") + name), Read(std::string("plain/") + name)) << name;
+    EXPECT_EQ(classes.out.rfind(plain.out, 0), 0u) << "the result list comes first, as without --all-values";
+
+    // The run's model as without --all-values, and the classes beside it.
+    Json all = Json::parse(Read("all.json"));
+    const Json one = Json::parse(Read("one.json"));
+    const Json classModels = all["classes"];
+    all.erase("classes");
+    EXPECT_EQ(all, one);
+    EXPECT_EQ(classModels["means"]["nearest"], true);
+    ASSERT_EQ(classModels["models"].size(), 3u);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(classModels["models"][c]["value"], std::to_string(c));
+        EXPECT_EQ(classModels["models"][c]["training_rows"], 50);
+    }
+    EXPECT_EQ(classModels["models"][1]["terms"], one["terms"]);
+
+    const ProcessResult apply = Torv({"apply", "all.json", "iris.txt", "--predictions", "p.csv", "--report", "r.json"});
+    ASSERT_EQ(apply.exitStatus, 0) << apply.err;
+    const Json report = Json::parse(Read("r.json"));
+    // The exact terms of every class cover their training rows and no other.
+    EXPECT_EQ(report["correct"], 150);
+    EXPECT_EQ(report["confusion"], Json({{50, 0, 0}, {0, 50, 0}, {0, 0, 50}}));
+    const std::string csv = Read("p.csv");
+    EXPECT_EQ(csv.rfind("row,predicted,actual\n1,0,0\n", 0), 0u) << csv.substr(0, 60);
+}
+
+TEST_F(BatchClasses, TuneSaysWhatItChoseAndTheTestTableIsPredicted)
+{
+    const ProcessResult run =
+        Torv({"iris.txt", "--target", "5", "--all-values", "--tune", "--test", "iris.txt", "--report", "t.json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_NE(run.out.find("Tuned on 450 inner predictions"), std::string::npos) << run.out;
+    const Json report = Json::parse(Read("t.json"));
+    EXPECT_EQ(report["rows"], 150);
+    EXPECT_TRUE(report["means"].contains("edit_neighbours"));
+}
+
+TEST_F(BatchClasses, ATolerantModelFileListsTheNonTargetRowsOfEachTerm)
+{
+    ASSERT_EQ(Torv({"iris.txt", "--target", "5", "--value", "1", "--model", "exact.json"}).exitStatus, 0);
+    const Json exact = Json::parse(Read("exact.json"));
+    EXPECT_FALSE(exact.contains("tolerance"));
+    EXPECT_FALSE(exact["terms"][0].contains("non_target_rows"));
+
+    ASSERT_EQ(Torv({"iris.txt", "--target", "5", "--value", "1", "--tolerance", "0.1", "--model", "t.json"}).exitStatus, 0);
+    const Json tolerant = Json::parse(Read("t.json"));
+    EXPECT_EQ(tolerant["tolerance"], 0.1);
+    std::size_t kept = 0;
+    for (const Json& term : tolerant["terms"]) {
+        ASSERT_TRUE(term.contains("non_target_rows"));
+        // Ten of the hundred non-target rows at most.
+        EXPECT_LE(term["non_target_rows"].size(), 10u);
+        kept += term["non_target_rows"].size();
+    }
+    EXPECT_GT(kept, 0u);
+}
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class BatchClassesUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(BatchClassesUsage, IsAUsageError)
+{
+    TempDir dir;
+    dir.Write("t.txt", "1 2 3\n4 5 6\n");
+    std::vector<std::string> args = {"t.txt", "--target", "3"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    const ProcessResult run = RunProcess(TorvExecutable(), args, dir.Path().string());
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.err.rfind("torv: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchClassesUsage,
+                         testing::Values(UsageCase{"TuneAlone", {"--tune"}}, UsageCase{"NearestAlone", {"--nearest"}},
+                                         UsageCase{"EditAlone", {"--edit", "3"}},
+                                         UsageCase{"Inverse", {"--all-values", "--inverse"}},
+                                         UsageCase{"SoftZero", {"--all-values", "--soft", "0"}},
+                                         UsageCase{"EditZero", {"--all-values", "--edit", "0"}},
+                                         UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace torv
