@@ -202,7 +202,7 @@ private slots:
         Model model;
         model.columnCount = 2;
         model.targetColumns = {2};
-        model.terms = {{1, 1, {2}, {Factor{1, 1, true, 3, false}}}};
+        model.terms = {{1, 1, {2}, {Factor{1, 1, true, 3, false}}, {}}};
         m_frame->ShowRunModel(model);
         QVERIFY(m_frame->Models().isVisible());
         QCOMPARE(m_frame->Models().TermTable()->model()->index(0, TermTableModel::Condition).data().toString(), condition);

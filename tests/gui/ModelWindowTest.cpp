@@ -57,9 +57,9 @@ Model KnownModel()
     model.targetRows = 3;
     model.nonTargetRows = 3;
     model.terms = {
-        {1, 3, {1, 2, 3}, {Bounds(1, 1, true, 3.5, false)}},
-        {2, 2, {1, 2}, {Bounds(1, 0.5, false, 2, true), Bounds(2, 4, true, 6.5, false)}},
-        {3, 1, {3}, {Bounds(1, 2.5, false, 3.5, false)}},
+        {1, 3, {1, 2, 3}, {Bounds(1, 1, true, 3.5, false)}, {}},
+        {2, 2, {1, 2}, {Bounds(1, 0.5, false, 2, true), Bounds(2, 4, true, 6.5, false)}, {}},
+        {3, 1, {3}, {Bounds(1, 2.5, false, 3.5, false)}, {}},
     };
     return model;
 }
@@ -292,7 +292,7 @@ private slots:
     void constantColumnSitsMidAxis()
     {
         Model model = KnownModel();
-        model.terms = {{1, 3, {1, 2, 3}, {Bounds(1, 1, true, 3.5, false)}}};
+        model.terms = {{1, 3, {1, 2, 3}, {Bounds(1, 1, true, 3.5, false)}, {}}};
         std::vector<double> values = Flat(kRows);
         for (std::size_t row = 0; row < kRows.size(); ++row)
             values[row * 3] = 2.0;
