@@ -8,20 +8,9 @@
 #include <string>
 
 #include "ModelJson.h"
+#include "FuzzProperty.h"
 
 using namespace torv;
-
-namespace {
-
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -18,18 +18,11 @@
 #include "NumberRules.h"
 #include "TableReader.h"
 #include "support/PlainTableReader.h"
+#include "FuzzProperty.h"
 
 using namespace torv;
 
 namespace {
-
-void Require(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
 
 // The file of one input, in memory; reopened through its /proc path.
 struct MemoryFile {

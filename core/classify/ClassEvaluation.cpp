@@ -1,7 +1,6 @@
 #include "ClassEvaluation.h"
 
 #include <algorithm>
-#include <random>
 #include <stdexcept>
 
 namespace torv {
@@ -76,42 +75,6 @@ ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table
                                int targetColumn, const PredictionRule& rule, const std::vector<double>& classValues)
 {
     return EvaluateClasses(models, table, rows, targetColumn, std::vector<PredictionRule>{rule}, classValues).front();
-}
-
-namespace {
-
-// A uniform draw from 0..bound-1 by rejection: the standard distributions
-// may differ between libraries, the folds may not.
-std::uint64_t Below(std::mt19937_64& engine, std::uint64_t bound)
-{
-    const std::uint64_t limit = std::mt19937_64::max() - std::mt19937_64::max() % bound;
-    for (;;) {
-        const std::uint64_t draw = engine();
-        if (draw < limit)
-            return draw % bound;
-    }
-}
-
-}  // namespace
-
-std::vector<int> StratifiedClassFolds(const std::vector<int>& classes, int k, std::uint64_t seed)
-{
-    const int classCount = classes.empty() ? 0 : *std::max_element(classes.begin(), classes.end()) + 1;
-    std::vector<std::vector<int>> byClass(classCount);
-    for (std::size_t row = 0; row < classes.size(); ++row)
-        byClass[classes[row]].push_back(static_cast<int>(row));
-    std::mt19937_64 engine(seed);
-    std::vector<int> folds(classes.size());
-    int next = 0;
-    for (std::vector<int>& rows : byClass) {
-        for (std::size_t i = rows.size(); i > 1; --i)
-            std::swap(rows[i - 1], rows[Below(engine, i)]);
-        for (int row : rows) {
-            folds[row] = next;
-            next = (next + 1) % k;
-        }
-    }
-    return folds;
 }
 
 }  // namespace torv

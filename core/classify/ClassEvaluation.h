@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClassModels.h"
+#include "Folds.h"
 #include "Prediction.h"
 
 namespace torv {
@@ -33,11 +34,5 @@ ClassConfusion EvaluateClasses(const ClassModels& models, const TableRows& table
 std::vector<ClassConfusion> EvaluateClasses(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
                                             int targetColumn, const std::vector<PredictionRule>& rules,
                                             const std::vector<double>& classValues);
-
-// Stratified folds over any number of classes: the fold (0..k-1) of each
-// row, every class's rows shuffled and dealt in turn, each class going on
-// from the fold after the last one dealt, so that folds differ by at most
-// one row. The same classes, k and seed give the same folds on every platform.
-std::vector<int> StratifiedClassFolds(const std::vector<int>& classes, int k, std::uint64_t seed);
 
 }  // namespace torv

@@ -1,5 +1,6 @@
 #include "Folds.h"
 
+#include <algorithm>
 #include <random>
 
 namespace torv {
@@ -26,26 +27,34 @@ void Shuffle(std::vector<int>& items, std::mt19937_64& engine)
 
 }  // namespace
 
-std::vector<int> StratifiedFolds(const std::vector<bool>& inClass, int k, std::uint64_t seed)
+std::vector<int> StratifiedClassFolds(const std::vector<int>& classes, int k, std::uint64_t seed)
 {
-    std::vector<int> classRows;
-    std::vector<int> otherRows;
-    for (std::size_t row = 0; row < inClass.size(); ++row)
-        (inClass[row] ? classRows : otherRows).push_back(static_cast<int>(row));
+    const int classCount = classes.empty() ? 0 : *std::max_element(classes.begin(), classes.end()) + 1;
+    std::vector<std::vector<int>> byClass(classCount);
+    for (std::size_t row = 0; row < classes.size(); ++row)
+        byClass[classes[row]].push_back(static_cast<int>(row));
     std::mt19937_64 engine(seed);
-    Shuffle(classRows, engine);
-    Shuffle(otherRows, engine);
 
-    // The other rows are dealt on from the fold after the last class row,
-    // so that no fold is more than one row larger than another.
-    std::vector<int> folds(inClass.size());
+    // Each class is dealt on from the fold after the last row of the one
+    // before, so that no fold is more than one row larger than another.
+    std::vector<int> folds(classes.size());
     int next = 0;
-    for (const std::vector<int>* rows : {&classRows, &otherRows})
-        for (const int row : *rows) {
+    for (std::vector<int>& rows : byClass) {
+        Shuffle(rows, engine);
+        for (const int row : rows) {
             folds[row] = next;
             next = (next + 1) % k;
         }
+    }
     return folds;
+}
+
+std::vector<int> StratifiedFolds(const std::vector<bool>& inClass, int k, std::uint64_t seed)
+{
+    std::vector<int> classes(inClass.size());
+    for (std::size_t row = 0; row < inClass.size(); ++row)
+        classes[row] = inClass[row] ? 0 : 1;
+    return StratifiedClassFolds(classes, k, seed);
 }
 
 }  // namespace torv

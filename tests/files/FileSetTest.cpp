@@ -28,15 +28,6 @@ namespace {
 
 using Temporaries = FileSet::Temporaries;
 
-std::vector<std::string> Entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string TemporariesName(const testing::TestParamInfo<Temporaries>& info)
 {
     return info.param == Temporaries::Named ? "Named" : "Unnamed";
@@ -59,7 +50,7 @@ TEST_P(EitherTemporaries, NothingShowsBeforeCommitAndAfterItOnlyTheNewFiles)
     }
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "new a");
     EXPECT_EQ(ReadBytes(dir.Path() / "b.txt"), std::string(200000, 'b'));
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 TEST_P(EitherTemporaries, ASetNotCommittedLeavesTheFolderAsItFoundIt)
@@ -72,7 +63,7 @@ TEST_P(EitherTemporaries, ASetNotCommittedLeavesTheFolderAsItFoundIt)
         set.Add("b.txt").Write("new b");
     }
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt"}));
 }
 
 // A signal that ends the process removes what the set created; the process
@@ -94,7 +85,7 @@ TEST_P(EitherTemporaries, ASignalDuringTheWriteLeavesNothingBehind)
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << strsignal(signal);
-        EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt"})) << strsignal(signal);
+        EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt"})) << strsignal(signal);
         EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
     }
 }
@@ -153,7 +144,7 @@ TEST_P(EitherTemporaries, ASignalDuringTheCommitWaitsForTheWholeSet)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "new a");
     EXPECT_EQ(ReadBytes(dir.Path() / "b.txt"), "new b");
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporaries, testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named),
@@ -201,7 +192,7 @@ TEST_P(SpecialNodeAtAName, ThatAppearsBeforeCommitStopsTheWholeSet)
         EXPECT_EQ(error.path(), dir.Path() / "b.txt");
     }
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, SpecialNodeAtAName, testing::ValuesIn(SpecialNodes()),
@@ -235,7 +226,7 @@ TEST(FileSet, AReplacementFailingMidwayPutsTheEarlierFilesBack)
     EXPECT_EQ(failed, "b.txt");
     EXPECT_EQ(ReadBytes(dir.Path() / "a.txt"), "old a");
     EXPECT_EQ(ReadBytes(b), "old b");
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
 // A caller that goes on after a failed write must not put the cut-off file
@@ -275,7 +266,7 @@ TEST(FileSet, ACommitRemovesTheTemporariesOfDeadRunsOnly)
     set.Add("a.txt").Write("new a");
     set.Commit();
 
-    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{living, other, "a.txt"}));
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{living, other, "a.txt"}));
 }
 
 }  // namespace

@@ -62,14 +62,7 @@ struct ReportFixture {
     std::string Status() const { return Utf8FromCp1251(t.view.m_strStatus); }
     std::string TablePath() const { return table.string(); }
 
-    std::vector<std::string> FolderEntries() const
-    {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> FolderEntries() const { return torv::FolderEntries(dir.Path()); }
 
     void ExpectListsEmptied() const
     {

@@ -22,15 +22,6 @@ namespace {
 const std::string kCannotOpen = "Невозможно открыть выходной файл.\n";
 const std::string kTable = "3 0 0\n7 1 0\n5 1 1\n4 2 0\n6 0 1\n9 1 0\n";
 
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(ResultFilesThroughTorv, AnOutputDirectoryThatCannotBeWrittenFailsWithTheMessage)
 {
     TempDir dir;

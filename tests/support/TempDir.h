@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torv {
 
@@ -27,5 +28,8 @@ private:
 
 // The whole content of a file, byte for byte.
 std::string ReadBytes(const std::filesystem::path& path);
+
+// The names in a folder, sorted: what a run left there, hidden files included.
+std::vector<std::string> FolderEntries(const std::filesystem::path& folder);
 
 }  // namespace torv
