@@ -82,13 +82,12 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), m_units(font())
     status->setAcceptDrops(false);
     status->setTabChangesFocus(true);
 
-    // The radio buttons take the focus when clicked but are no tab stops.
-    pickTarget->setFocusPolicy(Qt::ClickFocus);
-    pickMask->setFocusPolicy(Qt::ClickFocus);
     for (QWidget* decoration : std::initializer_list<QWidget*>{optionsGroup, resultGroup, progress, valueLabel, variablesLabel})
         decoration->setFocusPolicy(Qt::NoFocus);
 
-    QWidget* const tabOrder[] = {variables, results, value, target, mask, status, inverse, numbers, run, clear};
+    // The radio pair is one tab stop right after the status field; the arrow
+    // keys move between its buttons.
+    QWidget* const tabOrder[] = {variables, results, value, target, mask, status, pickTarget, pickMask, inverse, numbers, run, clear};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }

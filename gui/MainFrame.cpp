@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
@@ -21,11 +22,16 @@
 
 #include "AboutDialog.h"
 #include "FormWidget.h"
+#include "HeaderLine.h"
 #include "LockKeys.h"
+#include "ModelData.h"
+#include "ModelWindow.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "QtText.h"
 #include "QtViewHost.h"
+#include "TableFile.h"
+#include "TableView.h"
 #include "Texts.h"
 
 // Qt names the resource initialiser at global scope, which a namespace would hide.
@@ -147,7 +153,21 @@ void MainFrame::CreateMenusAndToolbar()
     about->setToolTip(QStringLiteral("About"));
     about->setIcon(style()->standardIcon(QStyle::SP_MessageBoxInformation));
 
-    connect(tableOpen, &QAction::triggered, this, [this] { m_view->OnOpenTable(); });
+    // The first line as column names, for the tables opened after it is checked.
+    m_firstLineNames = AddAction(QStringLiteral("firstLineNames"), QStringLiteral("Первая строка — имена"),
+                                 QStringLiteral("Read the first line of the table as column names"));
+    m_firstLineNames->setCheckable(true);
+    QAction* showModel = AddAction(QStringLiteral("showModel"), QStringLiteral("Модель\tCtrl+M"),
+                                   QStringLiteral("Show the model of the last run"));
+    showModel->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+
+    connect(tableOpen, &QAction::triggered, this, &MainFrame::OpenTableCommand);
+    connect(m_firstLineNames, &QAction::toggled, this, [this](bool names) { m_view->m_tableHasHeader = names; });
+    connect(showModel, &QAction::triggered, this, [this] {
+        Models().show();
+        Models().raise();
+        Models().activateWindow();
+    });
     connect(tableClose, &QAction::triggered, this, [this] { m_view->OnCloseTable(); });
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(helpTopics, &QAction::triggered, this, [this] { m_view->OnHelpTopics(); });
@@ -174,11 +194,14 @@ void MainFrame::CreateMenusAndToolbar()
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(tableOpen);
     file->addAction(tableClose);
+    file->addAction(m_firstLineNames);
     file->addSeparator();
     file->addAction(exit);
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(showToolbar);
     view->addAction(showStatusBar);
+    view->addSeparator();
+    view->addAction(showModel);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(helpTopics);
     help->addSeparator();
@@ -245,6 +268,44 @@ void MainFrame::ConnectForm()
     connect(form.clear, &QPushButton::clicked, this, [this] { m_view->OnClear(); });
 }
 
+void MainFrame::OpenTableCommand()
+{
+    m_view->OnOpenTable();
+    ShowColumnNames();
+}
+
+void MainFrame::ShowColumnNames()
+{
+    m_columnNames.clear();
+    if (m_view->m_tableHasHeader && !m_view->m_listVars.empty()) {
+        for (const std::string& name : SplitHeaderNames(m_view->m_headerLine))
+            m_columnNames.push_back(NameText(name));
+        if (static_cast<int>(m_columnNames.size()) != m_work->g_colCount) {
+            Prompts::Message(this, AppTitle(),
+                             QStringLiteral("Первая строка содержит имён: %1, а таблица — столбцов: %2. Имена не показаны.")
+                                 .arg(m_columnNames.size())
+                                 .arg(m_work->g_colCount));
+            m_columnNames.clear();
+        }
+    }
+    m_host->SetColumnNames(m_columnNames, *m_view);
+}
+
+ModelWindow& MainFrame::Models()
+{
+    if (m_models == nullptr)
+        m_models = new ModelWindow(this);
+    return *m_models;
+}
+
+void MainFrame::ShowRunModel(Model model)
+{
+    if (model.columnNames.empty())
+        model.columnNames = m_columnNames;
+    Models().ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), ViewOf(*m_work))));
+    Models().show();
+}
+
 void MainFrame::NewDocument() { InitialUpdate(); }
 
 bool MainFrame::OpenDocument(const QString& path)
@@ -261,7 +322,7 @@ bool MainFrame::OpenDocument(const QString& path)
 void MainFrame::OpenTable(const QString& path)
 {
     m_host->AnswerNextTableChoice(path);
-    m_view->OnOpenTable();
+    OpenTableCommand();
 }
 
 void MainFrame::OpenDocumentCommand()
@@ -287,6 +348,7 @@ void MainFrame::StartRun()
     if (IsRunning())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetControlsEnabled(false);
     m_host->BeginRun(*m_view);
     m_runThread = QThread::create([this] { m_view->OnRun(); });
     connect(m_runThread, &QThread::finished, this, &MainFrame::EndRun);
@@ -299,10 +361,28 @@ void MainFrame::EndRun()
     delete m_runThread;
     m_runThread = nullptr;
     m_host->EndRun();
+    SetControlsEnabled(true);
     QApplication::restoreOverrideCursor();
+    statusBar()->clearMessage();
+    if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun)
+        ShowRunModel(*model);
     emit runFinished();
     if (m_closeAfterRun)
         close();
+}
+
+// During a run the window takes no input: its controls, menus and toolbar show it by being grey.
+void MainFrame::SetControlsEnabled(bool enabled)
+{
+    FormWidget& f = *m_form;
+    if (!enabled)
+        m_focusBeforeRun = QApplication::focusWidget();
+    for (QWidget* control : std::initializer_list<QWidget*>{f.variables, f.results, f.value, f.target, f.mask, f.status, f.pickTarget,
+                                                            f.pickMask, f.inverse, f.numbers, f.run, f.clear, menuBar(),
+                                                            findChild<QToolBar*>(QStringLiteral("toolbar"))})
+        control->setEnabled(enabled);
+    if (enabled && m_focusBeforeRun != nullptr && m_focusBeforeRun->window() == this)
+        m_focusBeforeRun->setFocus();
 }
 
 void MainFrame::ShowAbout()
@@ -323,9 +403,13 @@ void MainFrame::closeEvent(QCloseEvent* event)
     // A close during a run takes effect when the run has ended.
     if (IsRunning()) {
         m_closeAfterRun = true;
+        statusBar()->showMessage(QStringLiteral("Расчёт ещё идёт: окно закроется, когда он закончится."));
         event->ignore();
         return;
     }
+    // The model window belongs to this one and goes with it.
+    if (m_models != nullptr)
+        m_models->close();
     event->accept();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "CTORV_SiView.h"
 #include "WorkState.h"
@@ -15,6 +18,8 @@ namespace torv {
 
 class QtViewHost;
 class FormWidget;
+class ModelWindow;
+struct Model;
 
 // The program's one window: menu, toolbar, the form and the status bar. It
 // owns the working state and the form's view, routes the commands to them,
@@ -39,6 +44,11 @@ public:
     bool IsRunning() const { return m_runThread != nullptr; }
 
     FormWidget& Form() { return *m_form; }
+    // The model window, made when first shown.
+    ModelWindow& Models();
+    // Opens or refreshes the model window with a model found on the loaded
+    // table, with the column names the table was read with.
+    void ShowRunModel(Model model);
     CTORV_SiView& View() { return *m_view; }
 
 signals:
@@ -58,6 +68,11 @@ private:
     void ConnectForm();
     void InitialUpdate();
     void OpenDocumentCommand();
+    void OpenTableCommand();
+    // After a table is loaded: its header's names in the variables list,
+    // when the first line was read as names.
+    void ShowColumnNames();
+    void SetControlsEnabled(bool enabled);
     void StartRun();
     void EndRun();
     void ShowAbout();
@@ -71,6 +86,10 @@ private:
     std::unique_ptr<CTORV_SiView> m_view;
     QThread* m_runThread = nullptr;
     bool m_closeAfterRun = false;
+    QPointer<QWidget> m_focusBeforeRun;
+    QAction* m_firstLineNames = nullptr;
+    std::vector<std::string> m_columnNames;  // UTF-8, of the loaded table
+    ModelWindow* m_models = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
 };

@@ -21,7 +21,7 @@ namespace Prompts {
 
 std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& caption, const QString& text)
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, caption, text, QMessageBox::Ok, parent);
     box->setWindowModality(Qt::ApplicationModal);
     box->setDefaultButton(QMessageBox::Ok);
     box->setEscapeButton(QMessageBox::Ok);
@@ -60,6 +60,25 @@ std::optional<QString> OpenFileName(QWidget* parent, const std::vector<FileFilte
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(nameFilters);
     dialog.selectNameFilter(nameFilters.value(0));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+std::optional<QString> SaveFileName(QWidget* parent, const QString& caption, const FileFilter& filter, const QString& name)
+{
+    if (PromptScript* script = PromptScript::Active()) {
+        if (script->m_saveAnswers.empty())
+            return std::nullopt;
+        const std::optional<QString> answer = script->m_saveAnswers.front();
+        script->m_saveAnswers.pop_front();
+        return answer;
+    }
+    QFileDialog dialog(parent, caption);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(filter.name + QStringLiteral(" (") + filter.patterns + QLatin1Char(')'));
+    dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().front();

@@ -36,6 +36,10 @@ std::unique_ptr<QMessageBox> CreateMessageBox(QWidget* parent, const QString& ca
 // selected. The chosen file need not exist.
 std::optional<QString> OpenFileName(QWidget* parent, const std::vector<FileFilter>& filters);
 
+// The save dialog for a file of one type, proposing name; nothing when the
+// user cancels.
+std::optional<QString> SaveFileName(QWidget* parent, const QString& caption, const FileFilter& filter, const QString& name);
+
 }  // namespace Prompts
 
 struct ShownMessage {
@@ -53,6 +57,8 @@ public:
     // The answers of the next open dialogs, in turn: a path, or nothing for
     // a cancel. An open dialog without a prepared answer is cancelled.
     void AnswerNextOpen(std::optional<QString> path) { m_openAnswers.push_back(std::move(path)); }
+    // The same for the save dialogs.
+    void AnswerNextSave(std::optional<QString> path) { m_saveAnswers.push_back(std::move(path)); }
 
     std::vector<ShownMessage> messages;
     std::vector<std::vector<FileFilter>> openFilters;
@@ -63,7 +69,9 @@ public:
 
 private:
     friend std::optional<QString> Prompts::OpenFileName(QWidget*, const std::vector<FileFilter>&);
+    friend std::optional<QString> Prompts::SaveFileName(QWidget*, const QString&, const FileFilter&, const QString&);
     std::deque<std::optional<QString>> m_openAnswers;
+    std::deque<std::optional<QString>> m_saveAnswers;
 };
 
 }  // namespace torv

@@ -65,6 +65,19 @@ QStringList QtLines(std::vector<std::string>::const_iterator first, std::vector<
     return lines;
 }
 
+// "X3;  ->2.5;" with the column's name after "X3".
+QString WithName(const QString& line, const std::vector<QString>& names)
+{
+    qsizetype end = 1;
+    while (end < line.size() && line[end].isDigit())
+        ++end;
+    bool isNumber = false;
+    const int column = line.mid(1, end - 1).toInt(&isNumber);
+    if (!line.startsWith(QLatin1Char('X')) || !isNumber || column < 1 || column > static_cast<int>(names.size()))
+        return line;
+    return line.left(end) + QStringLiteral(" (") + names[column - 1] + QLatin1Char(')') + line.mid(end);
+}
+
 }  // namespace
 
 QtViewHost::QtViewHost(FormWidget& form, QWidget& dialogParent) : m_form(form), m_dialogParent(dialogParent)
@@ -232,12 +245,32 @@ QtViewHost::FormFields QtViewHost::ReadForm() const
     return fields;
 }
 
+void QtViewHost::SetColumnNames(const std::vector<std::string>& names, const ViewState& view)
+{
+    m_columnNames.clear();
+    for (const std::string& name : names)
+        m_columnNames.push_back(QString::fromStdString(name));
+    m_form.variables->clear();
+    MirrorList(*m_form.variables, view.m_listVars);
+}
+
+QStringList QtViewHost::Shown(ListId id, std::vector<std::string>::const_iterator first,
+                              std::vector<std::string>::const_iterator last) const
+{
+    QStringList lines = QtLines(first, last);
+    if (id == ListId::Vars && !m_columnNames.empty())
+        for (QString& line : lines)
+            line = WithName(line, m_columnNames);
+    return lines;
+}
+
 void QtViewHost::MirrorList(QListWidget& list, const std::vector<std::string>& lines)
 {
     const auto shown = static_cast<std::size_t>(list.count());
     if (lines.size() < shown || lines.empty())
         list.clear();
-    list.addItems(QtLines(lines.begin() + list.count(), lines.end()));
+    const ListId id = &list == m_form.variables ? ListId::Vars : ListId::Result;
+    list.addItems(Shown(id, lines.begin() + list.count(), lines.end()));
 }
 
 void QtViewHost::ShowProgress(const ProgressState& progress)
@@ -265,7 +298,7 @@ void QtViewHost::ShowPending()
         QListWidget& list = ListWidget(id);
         if (delta.reset)
             list.clear();
-        list.addItems(QtLines(delta.added.begin(), delta.added.end()));
+        list.addItems(Shown(id, delta.added.begin(), delta.added.end()));
     }
     if (pending.fields)
         WriteForm(*pending.fields);

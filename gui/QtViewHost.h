@@ -46,6 +46,10 @@ public:
     void BeginRun(const ViewState& view);
     void EndRun();
 
+    // The column names of the loaded table (UTF-8), shown after the X-names
+    // in the variables list; none leaves the list as the view holds it.
+    void SetColumnNames(const std::vector<std::string>& names, const ViewState& view);
+
     // The next table choice takes path instead of asking the user, as when
     // a file manager hands the program a table.
     void AnswerNextTableChoice(const QString& path) { m_nextTableChoice = path; }
@@ -86,6 +90,7 @@ private:
     void WriteForm(const FormFields& fields);
     FormFields ReadForm() const;
     void MirrorList(QListWidget& list, const std::vector<std::string>& lines);
+    QStringList Shown(ListId id, std::vector<std::string>::const_iterator first, std::vector<std::string>::const_iterator last) const;
     void ShowProgress(const ProgressState& progress);
     QListWidget& ListWidget(ListId id) const;
     void ShowPending();
@@ -93,6 +98,7 @@ private:
     FormWidget& m_form;
     QWidget& m_dialogParent;
     bool m_exchanging = false;
+    std::vector<QString> m_columnNames;
     std::optional<QString> m_nextTableChoice;
     int m_waitCursorDepth = 0;
 

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config python3
   nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick
   help2man desktop-file-utils bash-completion dpkg-dev file

@@ -9,12 +9,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
 #include "DialogUnits.h"
 #include "FormWidget.h"
 #include "MainFrame.h"
+#include "ModelWindow.h"
+#include "TermTableModel.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "gui/GuiDriver.h"
@@ -23,6 +26,18 @@
 using namespace torv;
 
 using namespace GuiDriver;
+
+namespace {
+
+QStringList ListTexts(const QListWidget& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.item(i)->text();
+    return texts;
+}
+
+}  // namespace
 
 class FormTest : public QObject {
     Q_OBJECT
@@ -109,16 +124,28 @@ private slots:
         QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("run"))->geometry(), units.Rect(165, 127, 50, 16));
     }
 
+    // The radio pair is one stop after the status field, at its checked button.
+    void tabOrderFollowsTheTemplate_data()
+    {
+        QTest::addColumn<bool>("maskPicked");
+        QTest::newRow("target picked") << false;
+        QTest::newRow("mask picked") << true;
+    }
     void tabOrderFollowsTheTemplate()
     {
+        QFETCH(bool, maskPicked);
         FormWidget& form = m_frame->Form();
-        const QList<QWidget*> order = {form.variables, form.results, form.value, form.target, form.mask,
-                                       form.status,    form.inverse, form.numbers, form.run,   form.clear};
+        Click(maskPicked ? form.pickMask : form.pickTarget);
+        QWidget* const picked = maskPicked ? form.pickMask : form.pickTarget;
+        const QList<QWidget*> order = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
+                                       picked,         form.inverse, form.numbers, form.run,    form.clear};
         form.variables->setFocus();
         for (int i = 1; i <= order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
         }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form.clear);
     }
 
     void picksAppendTokensToThePickedField_data()
@@ -145,6 +172,50 @@ private slots:
         QCOMPARE(m_frame->Form().target->text(), target);
         QCOMPARE(m_frame->Form().mask->text(), mask);
         QCOMPARE(QString::fromStdString(m_frame->View().m_strMask), mask);
+    }
+
+    // With the first line read as names they follow the X-names in the
+    // variables list and reach the model window; without it the lines stay
+    // as they were, the header read as a row.
+    void firstLineNamesShowInTheListAndTheModel_data()
+    {
+        QTest::addColumn<bool>("names");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("names") << true << QStringList{"X1 (длина);  ->1.;", "X2 (класс);  ->0.;"} << "1 <= длина < 3";
+        QTest::newRow("no names") << false << QStringList{"X1;  ->2.;", "X2;  ->0.;"} << "1 <= X1 < 3";
+    }
+    void firstLineNamesShowInTheListAndTheModel()
+    {
+        QFETCH(bool, names);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, condition);
+        const auto table = m_dir->Write("named.txt", names ? "длина класс\n1 0\n2 1\n" : "2 0\n1 0\n2 1\n");
+        if (names)
+            Action(*m_frame, "firstLineNames")->trigger();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
+        QCOMPARE(ListTexts(*m_frame->Form().variables), lines);
+        // Picking a line still names the column alone.
+        ClickVariable(*m_frame, 1);
+        QCOMPARE(m_frame->Form().target->text(), QStringLiteral("X2.;"));
+
+        Model model;
+        model.columnCount = 2;
+        model.targetColumns = {2};
+        model.terms = {{1, 1, {2}, {Factor{1, 1, true, 3, false}}, {}}};
+        m_frame->ShowRunModel(model);
+        QVERIFY(m_frame->Models().isVisible());
+        QCOMPARE(m_frame->Models().TermTable()->model()->index(0, TermTableModel::Condition).data().toString(), condition);
+    }
+
+    void namesThatDoNotFitTheColumnsAreNotShown()
+    {
+        const auto table = m_dir->Write("named.txt", "a b c\n1 0\n2 1\n");
+        Action(*m_frame, "firstLineNames")->trigger();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].text, QStringLiteral("Первая строка содержит имён: 3, а таблица — столбцов: 2. Имена не показаны."));
+        QCOMPARE(ListTexts(*m_frame->Form().variables), QStringList({"X1;  ->1.;", "X2;  ->0.;"}));
     }
 
     void keyboardMoveInTheVariablesListPicks()

@@ -23,6 +23,7 @@
 
 #include "FormWidget.h"
 #include "MainFrame.h"
+#include "ModelWindow.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "Texts.h"
@@ -96,8 +97,8 @@ private slots:
         QTest::addColumn<int>("menu");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("items");
-        QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "--", "E&xit"};
-        QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar"};
+        QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "Первая строка — имена", "--", "E&xit"};
+        QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar", "--", "Модель\tCtrl+M"};
         QTest::newRow("Help") << 2 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
     }
     void menusHoldTheirItems()
@@ -165,12 +166,14 @@ private slots:
         QString text;
         QMessageBox::StandardButtons buttons;
         Qt::WindowModality modality = Qt::NonModal;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         WhenModalShown(*m_frame, [&](QDialog& dialog) {
             auto& box = dynamic_cast<QMessageBox&>(dialog);
             caption = box.windowTitle();
             text = box.text();
             buttons = box.standardButtons();
             modality = box.windowModality();
+            icon = box.icon();
             box.button(QMessageBox::Ok)->click();
         });
         QVERIFY(RunAndWait(*m_frame));
@@ -178,6 +181,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("Нет переменной-цели..."));
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(modality, Qt::ApplicationModal);
+        QCOMPARE(icon, QMessageBox::Warning);
     }
 
     void helpShowsTheWholeTextAndDropsEdits_data()
@@ -268,6 +272,23 @@ private slots:
     {
         Action(*m_frame, "exit")->trigger();
         QVERIFY(!m_frame->isVisible());
+    }
+
+    // Ctrl+M opens the model window, which can be sized; the form keeps its
+    // size. Closing the form closes it too.
+    void controlMOpensTheResizableModelWindow()
+    {
+        const QSize form = m_frame->size();
+        QTest::keyClick(m_frame.get(), Qt::Key_M, Qt::ControlModifier);
+        ModelWindow& models = m_frame->Models();
+        QVERIFY(models.isVisible());
+        QCOMPARE(models.windowTitle(), QStringLiteral("TORV — модель"));
+        QVERIFY(models.minimumSize() != models.maximumSize());
+        models.resize(700, 500);
+        QCOMPARE(models.size(), QSize(700, 500));
+        QCOMPARE(m_frame->size(), form);
+        m_frame->close();
+        QVERIFY(!models.isVisible());
     }
 
 private:

@@ -8,12 +8,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 #include <sstream>
 
 #include "FormWidget.h"
 #include "MainFrame.h"
+#include "ModelData.h"
+#include "ModelWindow.h"
+#include "TermTableModel.h"
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "gui/GuiDriver.h"
@@ -172,23 +179,66 @@ private slots:
             QVERIFY(!std::filesystem::exists(m_dir->Path() / file));
     }
 
+    // A run that reaches the report opens the model window with its terms
+    // found on the table; the next run refreshes it, a refused one leaves it.
+    void runsOpenAndRefreshTheModelWindow()
+    {
+        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        FormWidget& form = m_frame->Form();
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        ClickVariable(*m_frame, 4);
+        TypeOver(form.value, QStringLiteral("0"));
+        QVERIFY(RunAndWait(*m_frame));
+        ModelWindow& models = m_frame->Models();
+        QVERIFY(models.isVisible());
+        const QAbstractItemModel& terms = *models.TermTable()->model();
+        QCOMPARE(terms.rowCount(), 1);
+        QCOMPARE(terms.index(0, TermTableModel::Condition).data().toString(), QStringLiteral("0.1 <= X4 < 1"));
+        QVERIFY(models.CoveredRows()->toPlainText().startsWith(QStringLiteral("Терм 1 покрывает строки (50): 1, 2, 3,")));
+
+        TypeOver(form.value, QStringLiteral("1"));
+        QVERIFY(RunAndWait(*m_frame));
+        static const QRegularExpression termLine(QStringLiteral("^\\d+\\.  M= "));
+        QCOMPARE(terms.rowCount(), ListLines(*form.results).filter(termLine).size());
+        QCOMPARE(models.Data()->model.valueText, std::string("1"));
+
+        TypeOver(form.value, QString());
+        QVERIFY(RunAndWait(*m_frame));
+        QCOMPARE(models.Data()->model.valueText, std::string("1"));
+    }
+
     // The run's message keeps the run going while the user tries the window.
     void windowTakesNoInputDuringARun()
     {
         FormWidget& form = m_frame->Form();
         Click(form.inverse);
         bool wasRunning = false;
+        QStringList activeDuringRun;
+        QString closeNotice;
+        const QList<QWidget*> controls = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
+                                          form.pickTarget, form.pickMask, form.inverse, form.numbers, form.run, form.clear,
+                                          m_frame->menuBar(), m_frame->findChild<QToolBar*>(QStringLiteral("toolbar"))};
         m_script->whileShown = [&](const ShownMessage&) {
             wasRunning = m_frame->IsRunning();
+            for (QWidget* control : controls)
+                if (control->isEnabled())
+                    activeDuringRun << control->objectName();
             Click(form.inverse);
             Click(form.pickMask);
             Click(form.clear);
             TypeOver(form.value, QStringLiteral("5"));
             QTest::keyClick(form.value, Qt::Key_N, Qt::ControlModifier);
             m_frame->close();
+            closeNotice = m_frame->statusBar()->currentMessage();
         };
         QVERIFY(RunAndWait(*m_frame));
         QVERIFY(wasRunning);
+        // The controls show that they take no input, and take it again after the run.
+        QCOMPARE(activeDuringRun, QStringList());
+        for (QWidget* control : controls)
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        QCOMPARE(closeNotice, QStringLiteral("Расчёт ещё идёт: окно закроется, когда он закончится."));
         QVERIFY(form.inverse->isChecked());
         QCOMPARE(m_frame->View().m_bInverse, 1);
         QVERIFY(form.pickTarget->isChecked());

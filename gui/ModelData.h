@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Model.h"
+#include "TableView.h"
+
+namespace torv {
+
+// The lowest and highest value a column shows in a picture.
+struct ValueRange {
+    double low = 0.0;
+    double high = 0.0;
+};
+
+// A model together with a copy of the table it was found on, and what the
+// pictures need of both: which rows are in the class, which rows each term
+// covers and the range of every column. The copy lets the window show the
+// model after the form has opened another table.
+struct ModelData {
+    Model model;
+    std::vector<double> values;  // row-major, columnCount values a row
+    int rowCount = 0;
+    int columnCount = 0;
+    std::vector<bool> inClass;                 // by 0-based row
+    std::vector<std::vector<int>> coveredRows; // by term index: 0-based rows, ascending, of either class
+    std::vector<ValueRange> ranges;            // by 0-based column
+
+    TableView View() const;
+    double Value(int row, int column1) const { return values[static_cast<std::size_t>(row) * columnCount + column1 - 1]; }
+    // The range a factor's axis spans: its column's values and its finite bounds.
+    ValueRange AxisRange(const Factor& factor) const;
+};
+
+// The table must have the model's columns.
+ModelData MakeModelData(Model model, const TableView& table);
+
+// "1, 2, 5": 1-based row numbers for people to read.
+std::string RowList(const std::vector<int>& rows0);
+
+}  // namespace torv

@@ -1,0 +1,61 @@
+#include "TableFile.h"
+
+#include <QFileInfo>
+
+#include "CTORV_SiView.h"
+#include "HeaderLine.h"
+#include "QtText.h"
+
+namespace torv {
+
+namespace {
+
+// The view's host for a read without a form: the file is the one given and
+// the messages are kept.
+class QuietHost : public CViewHost {
+public:
+    QuietHost(std::string path, std::string name, std::vector<QString>& messages)
+        : m_path(std::move(path)), m_name(std::move(name)), m_messages(messages)
+    {
+    }
+    void UpdateData(ViewState&, bool) override {}
+    void MessageBox(const std::string& text) override { m_messages.push_back(QtFromCore(text)); }
+    bool ChooseTableFile(std::string& pathName, std::string& fileName) override
+    {
+        pathName = m_path;
+        fileName = m_name;
+        return true;
+    }
+
+private:
+    std::string m_path;
+    std::string m_name;
+    std::vector<QString>& m_messages;
+};
+
+}  // namespace
+
+std::string NameText(const std::string& bytes)
+{
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.toUtf8().toStdString() == bytes ? bytes : Utf8FromCp1251(bytes);
+}
+
+TableFile ReadTableFile(const QString& path, bool headerLine)
+{
+    TableFile table;
+    table.work = std::make_unique<WorkState>();
+    const QFileInfo file(path);
+    QuietHost host(CoreFromQt(file.absoluteFilePath()), CoreFromQt(file.fileName()), table.messages);
+    CTORV_SiView view(*table.work, host);
+    view.m_tableHasHeader = headerLine;
+    view.OnInitialUpdate();
+    view.OnOpenTable();
+    if (headerLine)
+        for (const std::string& name : SplitHeaderNames(view.m_headerLine))
+            table.names.push_back(NameText(name));
+    table.loaded = !view.m_listVars.empty() && table.work->g_rowCount > 0;
+    return table;
+}
+
+}  // namespace torv
