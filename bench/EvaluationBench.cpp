@@ -87,7 +87,7 @@ fs::path TableFile(const Options& options, const BenchTable& table)
 {
     const fs::path path = options.workDir / (table.name + ".txt");
     if (!fs::exists(path))
-        std::ofstream(path, std::ios::binary) << GenerateTable(table);
+        std::ofstream(path, std::ios::binary) << GenerateTable(table, "");
     return path;
 }
 
@@ -183,7 +183,7 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
-    const BenchTable levels1000{"levels1000", 10000, 200, BenchTable::Cells::Levels1000};
+    const BenchTable levels1000{"levels1000", 10000, 200, BenchTable::Shape::Levels1000, ""};
     const fs::path table = TableFile(options, levels1000);
     const Model model = ThousandTerms(levels1000);
     const fs::path modelFile = options.workDir / "thousand-terms.json";

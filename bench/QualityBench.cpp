@@ -129,8 +129,8 @@ double Seconds(const std::chrono::steady_clock::time_point& start)
 
 void Speed()
 {
-    const BenchTable shape{"reals", 10000, 20, BenchTable::Cells::Reals4};
-    std::istringstream text(GenerateTable(shape));
+    const BenchTable shape{"reals", 10000, 20, BenchTable::Shape::Reals4, ""};
+    std::istringstream text(GenerateTable(shape, ""));
     TableRows table;
     for (std::string line; std::getline(text, line);) {
         std::istringstream cells(line);
@@ -143,7 +143,7 @@ void Speed()
     settings.target = 'X';
     settings.target += std::to_string(shape.cols);
     settings.target += ".;";
-    settings.value = "1";
+    settings.value.assign(1, '1');  // not = "1", which g++ 12 warns of falsely (-Wrestrict)
     ClassBuild build;
     build.targetColumn = shape.cols - 1;
     // Side by side, so that a busy machine weighs on both alike: a full run
