@@ -178,7 +178,8 @@ void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
     // In row order: rows of one value are so already; many rows of several
     // values are picked from all non-target rows rather than sorted.
-    if (end - begin > static_cast<std::size_t>(m_index.NonTargetCount()) / kSortShare) {
+    const bool oneValue = begin == end || m_index.Rank(rows[begin], factor.p) == m_index.Rank(rows[end - 1], factor.p);
+    if (!oneValue && end - begin > static_cast<std::size_t>(m_index.NonTargetCount()) / kSortShare) {
         for (std::size_t i = begin; i < end; ++i)
             m_inside[rows[i]] = 1;
         m_remaining.clear();
@@ -189,7 +190,7 @@ void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
             m_inside[rows[i]] = 0;
     } else {
         m_remaining.assign(rows.begin() + begin, rows.begin() + end);
-        if (!std::is_sorted(m_remaining.begin(), m_remaining.end()))
+        if (!oneValue)
             std::sort(m_remaining.begin(), m_remaining.end());
     }
     m_listed = false;
