@@ -743,19 +743,23 @@ void TermSearch::Finish(FoundTerm& term)
         const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
         m_covered.assign(targets.begin() + range.first, targets.begin() + range.second);
         // Equal target rows are inside the same factors: one of each class
-        // is tested, when that saves much.
+        // is tested, when that saves much. Without equal target rows there
+        // is nothing to save, and the classes are not read.
         const auto classes = m_index.TargetClasses();
-        if (++m_classStamp == 0) {
-            std::fill(m_classSeen.begin(), m_classSeen.end(), 0);
-            m_classStamp = 1;
-        }
         m_candidates.clear();
-        for (const int t : m_covered)
-            if (m_classSeen[classes[t]] != m_classStamp) {
-                m_classSeen[classes[t]] = m_classStamp;
-                m_candidates.push_back(t);
+        bool byClass = false;
+        if (m_index.TargetClassCount() < m_index.TargetCount()) {
+            if (++m_classStamp == 0) {
+                std::fill(m_classSeen.begin(), m_classSeen.end(), 0);
+                m_classStamp = 1;
             }
-        const bool byClass = 2 * m_candidates.size() < m_covered.size();
+            for (const int t : m_covered)
+                if (m_classSeen[classes[t]] != m_classStamp) {
+                    m_classSeen[classes[t]] = m_classStamp;
+                    m_candidates.push_back(t);
+                }
+            byClass = 2 * m_candidates.size() < m_covered.size();
+        }
         if (!byClass)
             m_candidates.swap(m_covered);
         for (std::size_t f = 0; f < m_factors.size(); ++f) {
