@@ -1,6 +1,7 @@
 #include "TermSearch.h"
 
 #include <algorithm>
+#include <span>
 
 #include "StateCodes.h"
 #include "FormatNumber.h"
@@ -451,26 +452,12 @@ bool TermSearch::LaterPass(int blockedP)
         }
     }
 
-    End lower;
-    End upper;
     if (endedAt < 0) {
         // The list keeps the ascending order of the columns.
-        Factor best;
-        int bestCount = 0;
-        for (std::size_t i = 0; i < m_openCount; ++i) {
-            const int p = m_openPs[i];
-            EndsMet(p, lower, upper);
-            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
-        }
-        if (bestCount > 0)
-            AddFactor(best);
+        AddBestOf(std::span(m_openPs).first(m_openCount));
         return true;
     }
-
-    EndsMet(endedAt, lower, upper);
-    const Factor factor = MakeFactor(endedAt, lower, upper);
-    AddFactor(factor);
-    KeepRowsInside(factor);
+    EndPassAt(endedAt);
     return false;
 }
 
@@ -530,31 +517,47 @@ bool TermSearch::SparseLaterPass(int blockedP)
         anyRow = true;
     }
 
-    End lower;
-    End upper;
     if (endedAt < 0) {
         if (!anyRow)
             for (int p = 0; p < active; ++p)
                 if (p != blockedP)
                     m_unmet.push_back(p);
-        Factor best;
-        int bestCount = 0;
-        for (const int p : m_unmet) {
+        for (const int p : m_unmet)
             TouchEnds(p);
-            EndsMet(p, lower, upper);
-            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
-        }
-        if (bestCount > 0)
-            AddFactor(best);
+        AddBestOf(m_unmet);
         return true;
     }
-
     TouchEnds(endedAt);
-    EndsMet(endedAt, lower, upper);
-    const Factor factor = MakeFactor(endedAt, lower, upper);
+    EndPassAt(endedAt);
+    return false;
+}
+
+// No row ended the pass: of the factors on these open positions, the one
+// that keeps the most target rows ends the term.
+void TermSearch::AddBestOf(std::span<const int> openPs)
+{
+    End lower;
+    End upper;
+    Factor best;
+    int bestCount = 0;
+    for (const int p : openPs) {
+        EndsMet(p, lower, upper);
+        TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
+    }
+    if (bestCount > 0)
+        AddFactor(best);
+}
+
+// The pass ended at position p: its factor joins the term and the rows
+// outside it are dropped.
+void TermSearch::EndPassAt(int p)
+{
+    End lower;
+    End upper;
+    EndsMet(p, lower, upper);
+    const Factor factor = MakeFactor(p, lower, upper);
     AddFactor(factor);
     KeepRowsInside(factor);
-    return false;
 }
 
 // Ends of an earlier pass read as none met.
