@@ -433,15 +433,8 @@ bool TermSearch::LaterPass(int blockedP)
     if (m_listed) {
         int up = m_up;
         int down = m_down;
-        while (endedAt < 0 && (up >= 0 || down >= 0)) {
-            const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
-            const int r = takeUp ? up : down;
-            if (takeUp)
-                up = m_next[up];
-            else
-                down = m_prev[down];
-            endedAt = ScanRow(r);
-        }
+        while (endedAt < 0 && (up >= 0 || down >= 0))
+            endedAt = ScanRow(TakeNearest(up, down));
     } else {
         const std::vector<int>& rows = m_remaining;
         std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
@@ -474,19 +467,13 @@ bool TermSearch::SparseLaterPass(int blockedP)
         std::fill(m_endsPass.begin(), m_endsPass.end(), 0);
         m_pass = 1;
     }
-    const int a = m_row;
     int up = m_up;
     int down = m_down;
     bool anyRow = false;
     int endedAt = -1;
     m_unmet.clear();
     while (endedAt < 0 && (up >= 0 || down >= 0)) {
-        const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
-        const int r = takeUp ? up : down;
-        if (takeUp)
-            up = m_next[up];
-        else
-            down = m_prev[down];
+        const int r = TakeNearest(up, down);
         const auto differences = m_index.Differences(m_class, r);
         m_stillUnmet.clear();
         if (!anyRow) {
@@ -558,6 +545,20 @@ void TermSearch::EndPassAt(int p)
     const Factor factor = MakeFactor(p, lower, upper);
     AddFactor(factor);
     KeepRowsInside(factor);
+}
+
+// Of the listed rows just above and just below the target row, the nearer
+// (the one above on a tie); the walk steps past it.
+int TermSearch::TakeNearest(int& up, int& down) const
+{
+    const int a = m_row;
+    const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
+    const int r = takeUp ? up : down;
+    if (takeUp)
+        up = m_next[up];
+    else
+        down = m_prev[down];
+    return r;
 }
 
 // Ends of an earlier pass read as none met.

@@ -56,6 +56,7 @@ private:
     bool LaterPass(int blockedP);
     bool SparseLaterPass(int blockedP);
     void TouchEnds(int p);
+    int TakeNearest(int& up, int& down) const;
     void AddBestOf(std::span<const int> openPs);
     void EndPassAt(int p);
     bool StartScan(int blockedP);
