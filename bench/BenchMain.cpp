@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "BenchTables.h"
 #include "ChildProcess.h"
 
@@ -33,43 +33,31 @@ struct Options {
     std::string exampleDir = TORV_EXAMPLE_DIR;
 };
 
-const char* const kUsage =
-    "usage: torv_bench [--runs N] [--plain-runs N] [--plain-limit S] [--cores LIST]... [--only TEXT] [--dir DIR]\n"
-    "                  [--examples DIR]\n"
-    "  --runs N         fast runs per table and set of cores: median and worst are shown (default 5)\n"
-    "  --plain-runs N   plain runs per table, 0 to skip them (default 1)\n"
-    "  --plain-limit S  a plain run is stopped after S seconds and shown as \">S\" (default 300)\n"
-    "  --cores LIST     run torv under taskset -c LIST, \"\" for all cores; may be repeated\n"
-    "                   (default: 0,1 and 0; the plain engine runs on the first)\n"
-    "  --only TEXT      only the runs whose name contains TEXT\n"
-    "  --dir DIR        where the tables and results go (default the temporary directory)\n"
-    "  --examples DIR   where the real data sets are (default the project's examples/)\n";
-
-bool ParseOptions(int argc, char** argv, Options& options)
+// Fills options from argv; an exit code when the bench should not run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--runs" && hasValue)
-            options.fastRuns = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--plain-runs" && hasValue)
-            options.plainRuns = std::max(0, std::atoi(argv[++i]));
-        else if (arg == "--plain-limit" && hasValue)
-            options.plainLimit = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--cores" && hasValue)
-            options.coreSets.push_back(argv[++i]);
-        else if (arg == "--only" && hasValue)
-            options.only = argv[++i];
-        else if (arg == "--dir" && hasValue)
-            options.workDir = argv[++i];
-        else if (arg == "--examples" && hasValue)
-            options.exampleDir = argv[++i];
-        else
-            return false;
-    }
+    CLI::App app{"Whole batch runs of torv: the fast engine beside the plain one.", "torv_bench"};
+    app.add_option("--runs", options.fastRuns, "fast runs per table and set of cores: median and worst are shown")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--plain-runs", options.plainRuns, "plain runs per table, 0 to skip them")
+        ->check(CLI::Range(0, 1000000))
+        ->capture_default_str();
+    app.add_option("--plain-limit", options.plainLimit, "a plain run is stopped after S seconds and shown as \">S\"")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--cores", options.coreSets,
+                   "run torv under taskset -c LIST, \"\" for all cores; may be repeated "
+                   "(default: 0,1 and 0; the plain engine runs on the first)")
+        ->take_all();
+    app.add_option("--only", options.only, "only the runs whose name contains TEXT");
+    app.add_option("--dir", options.workDir, "where the tables and results go")->capture_default_str();
+    app.add_option("--examples", options.exampleDir, "where the real data sets are")->capture_default_str();
+    if (const auto exitCode = ParseBenchOptions(app, argc, argv))
+        return exitCode;
     if (options.coreSets.empty())
         options.coreSets = {"0,1", "0"};
-    return true;
+    return std::nullopt;
 }
 
 std::string ReadFile(const fs::path& path)
@@ -137,10 +125,8 @@ Measured Measure(const std::string& cores, const fs::path& table, const BenchRun
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (const auto exitCode = ParseOptions(argc, argv, options))
+        return *exitCode;
     fs::create_directories(options.workDir);
     std::printf("torv %s (of %u cores)\nfast: median and worst of %d runs; plain: %d run(s) on cores %s\n\n",
                 TORV_EXECUTABLE, std::thread::hardware_concurrency(), options.fastRuns, options.plainRuns,

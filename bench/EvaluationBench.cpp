@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <set>
 #include <string>
@@ -18,6 +18,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "BenchOptions.h"
 #include "BenchTables.h"
 #include "ChildProcess.h"
 #include "Evaluation.h"
@@ -36,27 +37,17 @@ struct Options {
     fs::path workDir = fs::temp_directory_path() / "torv-bench-evaluation";
 };
 
-const char* const kUsage =
-    "usage: torv_bench_evaluation [--runs N] [--cores LIST] [--dir DIR]\n"
-    "  --runs N      runs of each command, the median is shown (default 3)\n"
-    "  --cores LIST  run torv under taskset -c LIST, \"\" for all cores (default 0,1)\n"
-    "  --dir DIR     where the tables and results go (default the temporary directory)\n";
-
-bool ParseOptions(int argc, char** argv, Options& options)
+// Fills options from argv; an exit code when the bench should not run.
+std::optional<int> ParseOptions(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--runs" && hasValue)
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        else if (arg == "--cores" && hasValue)
-            options.cores = argv[++i];
-        else if (arg == "--dir" && hasValue)
-            options.workDir = argv[++i];
-        else
-            return false;
-    }
-    return true;
+    CLI::App app{"Cross-validation and apply of torv on the 10,000-row benchmark tables.", "torv_bench_evaluation"};
+    app.add_option("--runs", options.runs, "runs of each command, the median is shown")
+        ->check(CLI::Range(1, 1000000))
+        ->capture_default_str();
+    app.add_option("--cores", options.cores, "run torv under taskset -c LIST, \"\" for all cores")
+        ->capture_default_str();
+    app.add_option("--dir", options.workDir, "where the tables and results go")->capture_default_str();
+    return ParseBenchOptions(app, argc, argv);
 }
 
 double Median(std::vector<double> values)
@@ -150,10 +141,8 @@ double TimeEvaluation(const Options& options, const Model& model, const fs::path
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    if (const auto exitCode = ParseOptions(argc, argv, options))
+        return *exitCode;
     fs::create_directories(options.workDir);
     std::printf("torv %s\ncores: %s; median of %d runs\n\n", TORV_EXECUTABLE,
                 options.cores.empty() ? "all" : options.cores.c_str(), options.runs);

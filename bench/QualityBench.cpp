@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchOptions.h"
 #include "BenchTables.h"
 #include "RowsRun.h"
 #include "TableReader.h"
@@ -180,26 +181,19 @@ void Speed()
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (std::find(args.begin(), args.end(), "--help") != args.end()) {
-        std::printf("usage: torv_quality [FOLDER] [--seed S] [--speed]\n"
-                    "  FOLDER   where the example tables are (default: the project's examples/)\n"
-                    "  --seed S the seed of the folds (default 1); the peer's figures stay those of its seed 1\n"
-                    "  --speed  time --cv 10 --tune on a 10,000-row table beside one full run instead\n");
-        return 0;
-    }
-    if (std::find(args.begin(), args.end(), "--speed") != args.end()) {
-        Speed();
-        return 0;
-    }
-    std::uint64_t seed = 1;
     std::string folder = TORV_SOURCE_DIR "/examples";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--seed" && i + 1 < args.size())
-            seed = std::strtoull(args[++i].c_str(), nullptr, 10);
-        else
-            folder = args[i];
-    }
-    Quality(folder, seed);
+    std::uint64_t seed = 1;
+    bool speed = false;
+    CLI::App app{"Accuracy of the class prediction by stratified 10-fold cross-validation.", "torv_quality"};
+    app.add_option("FOLDER", folder, "where the example tables are")->capture_default_str();
+    app.add_option("--seed", seed, "the seed of the folds; the peer's figures stay those of its seed 1")
+        ->capture_default_str();
+    app.add_flag("--speed", speed, "time --cv 10 --tune on a 10,000-row table beside one full run instead");
+    if (const auto exitCode = ParseBenchOptions(app, argc, argv))
+        return *exitCode;
+    if (speed)
+        Speed();
+    else
+        Quality(folder, seed);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "ApplyCommand.h"
 #include "ClassEvaluationJson.h"
 #include "ColumnLabel.h"
+#include "CrossValidationCommand.h"
 #include "Folds.h"
 #include "OutputFile.h"
 
@@ -154,16 +155,8 @@ int RunClasses(const BatchTable& table, const Model& runModel, const std::option
 int RunClassCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
                             std::ostream& out, std::ostream& err)
 {
-    const int rowCount = table.work->g_rowCount;
-    if (*options.folds < 2 || *options.folds > rowCount) {
-        err << "torv: --cv needs K from 2 to the table's " << rowCount << " rows, not " << *options.folds << '\n';
+    if (!CanCrossValidate(table, settings, options, err))
         return 1;
-    }
-    table.view->ApplySettings(settings);
-    if (!table.view->ValidateRunInputs()) {
-        err << '\n';
-        return 1;
-    }
     const TableRows rows = RowsOf(table);
     const ClassMeans means = MeansOf(options);
     const std::uint64_t seed = options.seed.value_or(kDefaultFoldSeed);

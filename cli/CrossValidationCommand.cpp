@@ -12,20 +12,26 @@
 
 namespace torv {
 
-int RunCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
-                       std::ostream& out, std::ostream& err)
+bool CanCrossValidate(BatchTable& table, const RunSettings& settings, const BatchOptions& options, std::ostream& err)
 {
     const int rows = table.work->g_rowCount;
     if (*options.folds < 2 || *options.folds > rows) {
         err << "torv: --cv needs K from 2 to the table's " << rows << " rows, not " << *options.folds << '\n';
-        return 1;
+        return false;
     }
-    // Fields a run would refuse get the run's messages, once, not once per fold.
     table.view->ApplySettings(settings);
     if (!table.view->ValidateRunInputs()) {
         err << '\n';
-        return 1;
+        return false;
     }
+    return true;
+}
+
+int RunCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
+                       std::ostream& out, std::ostream& err)
+{
+    if (!CanCrossValidate(table, settings, options, err))
+        return 1;
     const int targetColumn = table.work->g_targetCols[0] + 1;
     const CrossValidationRun run = CrossValidate(ViewOf(*table.work), settings, targetColumn,
                                                  static_cast<int>(*options.folds), options.seed.value_or(kDefaultFoldSeed));

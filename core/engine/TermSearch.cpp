@@ -1,6 +1,7 @@
 #include "TermSearch.h"
 
 #include <algorithm>
+#include <span>
 
 #include "StateCodes.h"
 #include "FormatNumber.h"
@@ -432,15 +433,8 @@ bool TermSearch::LaterPass(int blockedP)
     if (m_listed) {
         int up = m_up;
         int down = m_down;
-        while (endedAt < 0 && (up >= 0 || down >= 0)) {
-            const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
-            const int r = takeUp ? up : down;
-            if (takeUp)
-                up = m_next[up];
-            else
-                down = m_prev[down];
-            endedAt = ScanRow(r);
-        }
+        while (endedAt < 0 && (up >= 0 || down >= 0))
+            endedAt = ScanRow(TakeNearest(up, down));
     } else {
         const std::vector<int>& rows = m_remaining;
         std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
@@ -451,26 +445,12 @@ bool TermSearch::LaterPass(int blockedP)
         }
     }
 
-    End lower;
-    End upper;
     if (endedAt < 0) {
         // The list keeps the ascending order of the columns.
-        Factor best;
-        int bestCount = 0;
-        for (std::size_t i = 0; i < m_openCount; ++i) {
-            const int p = m_openPs[i];
-            EndsMet(p, lower, upper);
-            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
-        }
-        if (bestCount > 0)
-            AddFactor(best);
+        AddBestOf(std::span(m_openPs).first(m_openCount));
         return true;
     }
-
-    EndsMet(endedAt, lower, upper);
-    const Factor factor = MakeFactor(endedAt, lower, upper);
-    AddFactor(factor);
-    KeepRowsInside(factor);
+    EndPassAt(endedAt);
     return false;
 }
 
@@ -487,19 +467,13 @@ bool TermSearch::SparseLaterPass(int blockedP)
         std::fill(m_endsPass.begin(), m_endsPass.end(), 0);
         m_pass = 1;
     }
-    const int a = m_row;
     int up = m_up;
     int down = m_down;
     bool anyRow = false;
     int endedAt = -1;
     m_unmet.clear();
     while (endedAt < 0 && (up >= 0 || down >= 0)) {
-        const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
-        const int r = takeUp ? up : down;
-        if (takeUp)
-            up = m_next[up];
-        else
-            down = m_prev[down];
+        const int r = TakeNearest(up, down);
         const auto differences = m_index.Differences(m_class, r);
         m_stillUnmet.clear();
         if (!anyRow) {
@@ -530,31 +504,61 @@ bool TermSearch::SparseLaterPass(int blockedP)
         anyRow = true;
     }
 
-    End lower;
-    End upper;
     if (endedAt < 0) {
         if (!anyRow)
             for (int p = 0; p < active; ++p)
                 if (p != blockedP)
                     m_unmet.push_back(p);
-        Factor best;
-        int bestCount = 0;
-        for (const int p : m_unmet) {
+        for (const int p : m_unmet)
             TouchEnds(p);
-            EndsMet(p, lower, upper);
-            TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
-        }
-        if (bestCount > 0)
-            AddFactor(best);
+        AddBestOf(m_unmet);
         return true;
     }
-
     TouchEnds(endedAt);
-    EndsMet(endedAt, lower, upper);
-    const Factor factor = MakeFactor(endedAt, lower, upper);
+    EndPassAt(endedAt);
+    return false;
+}
+
+// No row ended the pass: of the factors on these open positions, the one
+// that keeps the most target rows ends the term.
+void TermSearch::AddBestOf(std::span<const int> openPs)
+{
+    End lower;
+    End upper;
+    Factor best;
+    int bestCount = 0;
+    for (const int p : openPs) {
+        EndsMet(p, lower, upper);
+        TakeIfMore(MakeFactor(p, lower, upper), best, bestCount);
+    }
+    if (bestCount > 0)
+        AddFactor(best);
+}
+
+// The pass ended at position p: its factor joins the term and the rows
+// outside it are dropped.
+void TermSearch::EndPassAt(int p)
+{
+    End lower;
+    End upper;
+    EndsMet(p, lower, upper);
+    const Factor factor = MakeFactor(p, lower, upper);
     AddFactor(factor);
     KeepRowsInside(factor);
-    return false;
+}
+
+// Of the listed rows just above and just below the target row, the nearer
+// (the one above on a tie); the walk steps past it.
+int TermSearch::TakeNearest(int& up, int& down) const
+{
+    const int a = m_row;
+    const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
+    const int r = takeUp ? up : down;
+    if (takeUp)
+        up = m_next[up];
+    else
+        down = m_prev[down];
+    return r;
 }
 
 // Ends of an earlier pass read as none met.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ private:
     bool LaterPass(int blockedP);
     bool SparseLaterPass(int blockedP);
     void TouchEnds(int p);
+    int TakeNearest(int& up, int& down) const;
+    void AddBestOf(std::span<const int> openPs);
+    void EndPassAt(int p);
     bool StartScan(int blockedP);
     int ScanRow(int r);
     void EndsMet(int p, End& lower, End& upper) const;

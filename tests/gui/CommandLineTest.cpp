@@ -22,14 +22,6 @@ using namespace GuiDriver;
 
 namespace {
 
-QStringList ListLines(const QListWidget& list)
-{
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i)
-        lines << list.item(i)->text();
-    return lines;
-}
-
 // What the window shows after a table was opened one way or the other.
 struct Opened {
     QStringList variables;

@@ -21,41 +21,19 @@
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "gui/GuiDriver.h"
+#include "gui/WindowUnderTest.h"
 #include "support/TempDir.h"
 
 using namespace torv;
 
 using namespace GuiDriver;
 
-namespace {
-
-QStringList ListTexts(const QListWidget& list)
-{
-    QStringList texts;
-    for (int i = 0; i < list.count(); ++i)
-        texts << list.item(i)->text();
-    return texts;
-}
-
-}  // namespace
-
-class FormTest : public QObject {
+class FormTest : public QObject, WindowUnderTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<TempDir>();
-        m_script = std::make_unique<PromptScript>();
-        m_frame = std::make_unique<MainFrame>();
-        QVERIFY(ShowWindow(*m_frame));
-    }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_script.reset();
-        m_dir.reset();
-    }
+    void init() { QVERIFY(OpenWindow()); }
+    void cleanup() { CloseWindow(); }
 
     void startState()
     {
@@ -194,7 +172,7 @@ private slots:
         if (names)
             Action(*m_frame, "firstLineNames")->trigger();
         OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
-        QCOMPARE(ListTexts(*m_frame->Form().variables), lines);
+        QCOMPARE(ListLines(*m_frame->Form().variables), lines);
         // Picking a line still names the column alone.
         ClickVariable(*m_frame, 1);
         QCOMPARE(m_frame->Form().target->text(), QStringLiteral("X2.;"));
@@ -215,7 +193,7 @@ private slots:
         OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(table.string()));
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QCOMPARE(m_script->messages[0].text, QStringLiteral("Первая строка содержит имён: 3, а таблица — столбцов: 2. Имена не показаны."));
-        QCOMPARE(ListTexts(*m_frame->Form().variables), QStringList({"X1;  ->1.;", "X2;  ->0.;"}));
+        QCOMPARE(ListLines(*m_frame->Form().variables), QStringList({"X1;  ->1.;", "X2;  ->0.;"}));
     }
 
     void keyboardMoveInTheVariablesListPicks()
@@ -464,9 +442,6 @@ private:
         return table;
     }
 
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<PromptScript> m_script;
-    std::unique_ptr<MainFrame> m_frame;
 };
 
 QTEST_MAIN(FormTest)

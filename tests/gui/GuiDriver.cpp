@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -73,6 +74,14 @@ void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act)
         act(*dialog);
     });
     poll->start(10);
+}
+
+QStringList ListLines(const QListWidget& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.count(); ++i)
+        lines << list.item(i)->text();
+    return lines;
 }
 
 std::string Utf8(const std::string& cp1251) { return Utf8FromCp1251(cp1251); }

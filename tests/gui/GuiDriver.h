@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 class QAction;
 class QDialog;
 class QLineEdit;
+class QListWidget;
 class QObject;
 class QWidget;
 
@@ -42,6 +44,9 @@ bool RunAndWait(MainFrame& frame);
 // Hands the next modal dialog to act as soon as it is shown; act must close
 // it. The wait ends with owner at the latest.
 void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act);
+
+// The list's lines, top to bottom.
+QStringList ListLines(const QListWidget& list);
 
 // The core's text of a field, as UTF-8.
 std::string Utf8(const std::string& cp1251);

@@ -14,18 +14,11 @@
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "QtViewHost.h"
+#include "gui/GuiDriver.h"
 
 using namespace torv;
 
 namespace {
-
-QStringList ListLines(const QListWidget& list)
-{
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i)
-        lines << list.item(i)->text();
-    return lines;
-}
 
 // Runs work on a thread of its own, as a run does, while the window's loop goes on.
 bool RunOffTheWindowThread(QtViewHost& host, const ViewState& view, const std::function<void()>& work)
@@ -102,7 +95,7 @@ private slots:
         QStringList expected;
         for (const std::string& line : view.m_listResult)
             expected << QString::fromStdString(line);
-        QCOMPARE(ListLines(*m_form->results), expected);
+        QCOMPARE(GuiDriver::ListLines(*m_form->results), expected);
         QCOMPARE(m_form->variables->count(), 0);
     }
 

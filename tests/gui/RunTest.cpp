@@ -24,6 +24,7 @@
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "gui/GuiDriver.h"
+#include "gui/WindowUnderTest.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -34,14 +35,6 @@ using namespace GuiDriver;
 namespace {
 
 const char* const kResultFiles[] = {"Torv.txt", "ZnW.txt", "RImp.txt"};
-
-QStringList ListLines(const QListWidget& list)
-{
-    QStringList lines;
-    for (int i = 0; i < list.count(); ++i)
-        lines << list.item(i)->text();
-    return lines;
-}
 
 QStringList OutputLines(const std::string& utf8)
 {
@@ -60,23 +53,12 @@ QString WithoutDuration(QString status)
 
 }  // namespace
 
-class RunTest : public QObject {
+class RunTest : public QObject, WindowUnderTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_dir = std::make_unique<TempDir>();
-        m_script = std::make_unique<PromptScript>();
-        m_frame = std::make_unique<MainFrame>();
-        QVERIFY(ShowWindow(*m_frame));
-    }
-    void cleanup()
-    {
-        m_frame.reset();
-        m_script.reset();
-        m_dir.reset();
-    }
+    void init() { QVERIFY(OpenWindow()); }
+    void cleanup() { CloseWindow(); }
 
     void runGivesTheBatchCommandsResults_data()
     {
@@ -249,9 +231,6 @@ private slots:
     }
 
 private:
-    std::unique_ptr<TempDir> m_dir;
-    std::unique_ptr<PromptScript> m_script;
-    std::unique_ptr<MainFrame> m_frame;
 };
 
 QTEST_MAIN(RunTest)
