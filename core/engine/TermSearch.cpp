@@ -711,19 +711,22 @@ void TermSearch::Finish(FoundTerm& term)
     // what the removal of repeated factors drops, and a term of many passes
     // on few columns would otherwise hold a factor per pass.
     const auto& cols = m_index.ActiveCols();
-    term.text.clear();
+    m_text.clear();
     term.model.factors.clear();
     term.model.factors.reserve(m_factors.size());
     for (const Factor& f : m_factors) {
         term.model.factors.push_back(m_merged[f.p]);
-        term.text += "( ";
-        term.text += FormatNumber(f.lower, 6);
-        term.text += f.lowerOwn ? " <= X" : " < X";
-        term.text += std::to_string(cols[f.p] + 1);
-        term.text += f.upperOwn ? " <= " : " < ";
-        term.text += FormatNumber(f.upper, 6);
-        term.text += " )  &  ";
+        m_text += "( ";
+        m_text += FormatNumber(f.lower, 6);
+        m_text += f.lowerOwn ? " <= X" : " < X";
+        m_text += std::to_string(cols[f.p] + 1);
+        m_text += f.upperOwn ? " <= " : " < ";
+        m_text += FormatNumber(f.upper, 6);
+        m_text += " )  &  ";
     }
+    // Every term's text is kept until the report: it is built in a reused
+    // buffer and copied out at its length, without the room it grew by.
+    term.text.assign(m_text);
 
     // The covered rows: the target rows inside every factor, that is inside
     // the last factor on each column (the narrowest one there), found among

@@ -91,6 +91,7 @@ private:
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
     std::vector<::torv::Factor> m_merged;
+    std::string m_text;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:
     // the next and previous rows in it, -1 at its ends), the rows in it
