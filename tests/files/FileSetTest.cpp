@@ -17,7 +17,7 @@
 #include "FileSet.h"
 #include "SafeWriteError.h"
 #include "support/FileSizeLimit.h"
-#include "support/SpecialNodes.h"
+#include "support/NonRegularNodes.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -150,9 +150,9 @@ TEST_P(EitherTemporaries, ASignalDuringTheCommitWaitsForTheWholeSet)
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporaries, testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named),
                          TemporariesName);
 
-class SpecialNodeAtAName : public testing::TestWithParam<SpecialNode> {};
+class NonRegularNodeAtAName : public testing::TestWithParam<NonRegularNode> {};
 
-TEST_P(SpecialNodeAtAName, IsRefusedByAddAndLeftAsItWas)
+TEST_P(NonRegularNodeAtAName, IsRefusedByAddAndLeftAsItWas)
 {
     TempDir dir;
     TempDir outside;
@@ -173,7 +173,7 @@ TEST_P(SpecialNodeAtAName, IsRefusedByAddAndLeftAsItWas)
 }
 
 // The same node put there by someone else after the file was added.
-TEST_P(SpecialNodeAtAName, ThatAppearsBeforeCommitStopsTheWholeSet)
+TEST_P(NonRegularNodeAtAName, ThatAppearsBeforeCommitStopsTheWholeSet)
 {
     TempDir dir;
     TempDir outside;
@@ -195,7 +195,7 @@ TEST_P(SpecialNodeAtAName, ThatAppearsBeforeCommitStopsTheWholeSet)
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, SpecialNodeAtAName, testing::ValuesIn(SpecialNodes()),
+INSTANTIATE_TEST_SUITE_P(EachKind, NonRegularNodeAtAName, testing::ValuesIn(NonRegularNodes()),
                          [](const auto& info) { return info.param.name; });
 
 // An append-only file can be written but not replaced: the failure comes

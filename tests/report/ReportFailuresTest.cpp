@@ -10,7 +10,7 @@
 #include "FileError.h"
 #include "report/ReportFixture.h"
 #include "support/FileSizeLimit.h"
-#include "support/SpecialNodes.h"
+#include "support/NonRegularNodes.h"
 
 namespace torv {
 
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(EachResultFile, InputNamedAsResult, testing::Values(0, 
 // Something other than a regular file in any result file's place: a link
 // is neither followed nor replaced, a device or FIFO not written, and the
 // rest of the earlier set stays.
-class NodeInAResultPlace : public testing::TestWithParam<std::tuple<SpecialNode, std::size_t>> {};
+class NodeInAResultPlace : public testing::TestWithParam<std::tuple<NonRegularNode, std::size_t>> {};
 
 TEST_P(NodeInAResultPlace, IsRefusedWithTheMessageAndNothingIsReplaced)
 {
@@ -130,7 +130,7 @@ TEST_P(NodeInAResultPlace, IsRefusedWithTheMessageAndNothingIsReplaced)
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindAndPlace, NodeInAResultPlace,
-                         testing::Combine(testing::ValuesIn(SpecialNodes()), testing::Values(0, 1, 2)),
+                         testing::Combine(testing::ValuesIn(NonRegularNodes()), testing::Values(0, 1, 2)),
                          [](const auto& info) {
                              const std::string& file = kResultNames[std::get<1>(info.param)];
                              return std::get<0>(info.param).name + "_" + file.substr(0, file.find('.'));

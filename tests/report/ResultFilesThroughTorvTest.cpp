@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "support/RunProcess.h"
-#include "support/SpecialNodes.h"
+#include "support/NonRegularNodes.h"
 #include "support/TempDir.h"
 
 namespace torv {
@@ -131,7 +131,7 @@ void ExpectEarlierSet(const fs::path& folder)
 
 // The run's list and its failure are the same whatever stands in ZnW.txt's
 // place; what is there stays, and so does the earlier Torv.txt and RImp.txt.
-class NodeAsZnWThroughTorv : public testing::TestWithParam<SpecialNode> {};
+class NodeAsZnWThroughTorv : public testing::TestWithParam<NonRegularNode> {};
 
 TEST_P(NodeAsZnWThroughTorv, FailsWithTheMessageAndReplacesNothing)
 {
@@ -158,7 +158,7 @@ TEST_P(NodeAsZnWThroughTorv, FailsWithTheMessageAndReplacesNothing)
         EXPECT_EQ(ReadBytes(entry.path()), "precious");
 }
 
-INSTANTIATE_TEST_SUITE_P(EachKind, NodeAsZnWThroughTorv, testing::ValuesIn(SpecialNodes()),
+INSTANTIATE_TEST_SUITE_P(EachKind, NodeAsZnWThroughTorv, testing::ValuesIn(NonRegularNodes()),
                          [](const auto& info) { return info.param.name; });
 
 TEST(ResultFilesThroughTorv, AnUnwritableLaterFileKeepsTheEarlierSetWhole)

@@ -1,4 +1,4 @@
-#include "support/SpecialNodes.h"
+#include "support/NonRegularNodes.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -29,9 +29,9 @@ bool SetAttribute(const fs::path& path, int attribute, bool on)
 
 }  // namespace
 
-const std::vector<SpecialNode>& SpecialNodes()
+const std::vector<NonRegularNode>& NonRegularNodes()
 {
-    static const std::vector<SpecialNode> nodes = {
+    static const std::vector<NonRegularNode> nodes = {
         {"LinkToAFile",
          [](const fs::path& at, const fs::path& outside) {
              std::ofstream(outside / "precious.txt") << "precious";

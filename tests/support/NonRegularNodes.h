@@ -9,11 +9,11 @@ namespace torv {
 // Things other than a regular file that can stand where a result file
 // goes, each made by Make at a path. A link's target lies outside the
 // folder and must be left as it was.
-struct SpecialNode {
+struct NonRegularNode {
     std::string name;
     void (*make)(const std::filesystem::path& at, const std::filesystem::path& outside);
 };
-const std::vector<SpecialNode>& SpecialNodes();
+const std::vector<NonRegularNode>& NonRegularNodes();
 
 // Keeps the process from writing a file while it lives: read-only for an
 // ordinary user, immutable for root, whom no mode stops. Available() is
