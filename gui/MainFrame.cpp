@@ -278,8 +278,7 @@ void MainFrame::ShowColumnNames()
 {
     m_columnNames.clear();
     if (m_view->m_tableHasHeader && !m_view->m_listVars.empty()) {
-        for (const std::string& name : SplitHeaderNames(m_view->m_headerLine))
-            m_columnNames.push_back(NameText(name));
+        m_columnNames = SplitHeaderNames(m_view->m_headerLine);
         if (static_cast<int>(m_columnNames.size()) != m_work->g_colCount) {
             Prompts::Message(this, AppTitle(),
                              QStringLiteral("Первая строка содержит имён: %1, а таблица — столбцов: %2. Имена не показаны.")

@@ -4,22 +4,10 @@
 #include <cmath>
 #include <numeric>
 
+#include "CoveringTerms.h"
 #include "Evaluation.h"
 
 namespace torv {
-
-namespace {
-
-// Factor::Admits in bit operations: on table values the comparisons go
-// either way about as often, and a branch on them is mispredicted half the time.
-inline std::size_t AdmitsWithoutBranch(const Factor& factor, double value)
-{
-    const bool aboveLower = (value > factor.lower) | (factor.lowerInclusive & (value == factor.lower));
-    const bool belowUpper = (value < factor.upper) | (factor.upperInclusive & (value == factor.upper));
-    return static_cast<std::size_t>(aboveLower & belowUpper);
-}
-
-}  // namespace
 
 TableView ModelData::View() const
 {
@@ -63,28 +51,10 @@ ModelData MakeModelData(Model model, const TableView& table)
     data.inClass.resize(table.rowCount);
     for (int row = 0; row < table.rowCount; ++row)
         data.inClass[row] = InModelClass(data.model, view.Row(row));
-    // Each term's rows: all rows, then each factor keeps those it admits,
-    // reading its column from a copy that holds the column's values together.
-    std::vector<std::vector<double>> columns(table.columnCount, std::vector<double>(table.rowCount));
-    for (int row = 0; row < table.rowCount; ++row)
-        for (int column = 0; column < table.columnCount; ++column)
-            columns[column][row] = view.Row(row)[column];
-    data.coveredRows.resize(data.model.terms.size());
-    for (std::size_t term = 0; term < data.model.terms.size(); ++term) {
-        const std::vector<Factor>& factors = data.model.terms[term].factors;
-        std::vector<int>& covered = data.coveredRows[term];
-        covered.resize(table.rowCount);
-        std::iota(covered.begin(), covered.end(), 0);
-        for (const Factor& factor : factors) {
-            const std::vector<double>& values = columns[factor.column - 1];
-            std::size_t kept = 0;
-            for (const int row : covered) {
-                covered[kept] = row;
-                kept += AdmitsWithoutBranch(factor, values[row]);
-            }
-            covered.resize(kept);
-        }
-    }
+    // Every row of the table, of either class, that each term admits.
+    std::vector<int> allRows(table.rowCount);
+    std::iota(allRows.begin(), allRows.end(), 0);
+    data.coveredRows = CoveredPositionsByTerm(data.model, view, allRows);
     return data;
 }
 

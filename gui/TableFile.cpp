@@ -35,12 +35,6 @@ private:
 
 }  // namespace
 
-std::string NameText(const std::string& bytes)
-{
-    const QString utf8 = QString::fromUtf8(bytes);
-    return utf8.toUtf8().toStdString() == bytes ? bytes : Utf8FromCp1251(bytes);
-}
-
 TableFile ReadTableFile(const QString& path, bool headerLine)
 {
     TableFile table;
@@ -52,8 +46,7 @@ TableFile ReadTableFile(const QString& path, bool headerLine)
     view.OnInitialUpdate();
     view.OnOpenTable();
     if (headerLine)
-        for (const std::string& name : SplitHeaderNames(view.m_headerLine))
-            table.names.push_back(NameText(name));
+        table.names = SplitHeaderNames(view.m_headerLine);
     table.loaded = !view.m_listVars.empty() && table.work->g_rowCount > 0;
     return table;
 }

@@ -20,7 +20,4 @@ struct TableFile {
 
 TableFile ReadTableFile(const QString& path, bool headerLine);
 
-// A header name for people to read: UTF-8 as it is, other bytes as Windows-1251.
-std::string NameText(const std::string& bytes);
-
 }  // namespace torv

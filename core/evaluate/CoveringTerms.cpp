@@ -44,7 +44,7 @@ CoveringTerms CoveringTermsPlain(const Model& model, const TableView& table, con
     return covering;
 }
 
-CoveringTerms CoveringTermsFast(const Model& model, const TableView& table, const std::vector<int>& rows)
+CoveredPositions CoveredPositionsByTerm(const Model& model, const TableView& table, const std::vector<int>& rows)
 {
     // The evaluated rows of each column a factor names, contiguous.
     std::vector<std::vector<double>> columns(table.columnCount);
@@ -58,19 +58,13 @@ CoveringTerms CoveringTermsFast(const Model& model, const TableView& table, cons
                 values[i] = table.Row(rows[i])[factor.column - 1];
         }
 
-    // Each term's covered positions, the terms in blocks that threads share
-    // out; then each row's list is made at its final size, in term order.
-    struct Block {
-        std::vector<int> covered;
-        std::vector<std::size_t> termEnds;
-    };
+    // The terms in blocks that threads share out; each term's list is its own.
     const int termCount = static_cast<int>(model.terms.size());
     const int blockCount = std::min(termCount, static_cast<int>(WorkerCount()) * 4);
-    std::vector<Block> blocks(blockCount);
+    CoveredPositions covered(model.terms.size());
     ParallelFor(blockCount, [&](int b) {
-        Block& block = blocks[b];
-        std::vector<int> candidates;
         for (int t = termCount * b / blockCount; t < termCount * (b + 1) / blockCount; ++t) {
+            std::vector<int>& candidates = covered[t];
             candidates.resize(rows.size());
             for (std::size_t i = 0; i < rows.size(); ++i)
                 candidates[i] = static_cast<int>(i);
@@ -79,28 +73,25 @@ CoveringTerms CoveringTermsFast(const Model& model, const TableView& table, cons
                     break;
                 Filter(factor, columns[factor.column - 1], candidates);
             }
-            block.covered.insert(block.covered.end(), candidates.begin(), candidates.end());
-            block.termEnds.push_back(block.covered.size());
         }
     });
+    return covered;
+}
 
+CoveringTerms CoveringTermsFast(const Model& model, const TableView& table, const std::vector<int>& rows)
+{
+    const CoveredPositions byTerm = CoveredPositionsByTerm(model, table, rows);
+    // Each row's list is made at its final size, in term order.
     std::vector<std::size_t> counts(rows.size());
-    for (const Block& block : blocks)
-        for (const int position : block.covered)
+    for (const std::vector<int>& positions : byTerm)
+        for (const int position : positions)
             ++counts[position];
     CoveringTerms covering(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         covering[i].reserve(counts[i]);
-    int term = 0;
-    for (const Block& block : blocks) {
-        std::size_t begin = 0;
-        for (const std::size_t end : block.termEnds) {
-            for (std::size_t k = begin; k < end; ++k)
-                covering[block.covered[k]].push_back(term);
-            begin = end;
-            ++term;
-        }
-    }
+    for (std::size_t term = 0; term < byTerm.size(); ++term)
+        for (const int position : byTerm[term])
+            covering[position].push_back(static_cast<int>(term));
     return covering;
 }
 
