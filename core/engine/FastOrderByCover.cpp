@@ -5,6 +5,7 @@
 
 #include "CTORV_SiView.h"
 #include "CoverStore.h"
+#include "DeferredTerms.h"
 
 namespace torv {
 
@@ -65,6 +66,7 @@ void FastEngine::OrderByCover()
     std::vector<unsigned>& covers = w.g_termCover;
     const std::size_t n = covers.size();
     CoverStore* store = ActiveCoverStore(w, n);
+    DeferredTerms* deferred = ActiveDeferredTerms(w, n);
 
     std::vector<int> byCover(n);
     std::iota(byCover.begin(), byCover.end(), 0);
@@ -94,6 +96,8 @@ void FastEngine::OrderByCover()
 
     if (store)
         store->Reorder(std::span<const int>(w.g_orderIndex.data(), n));
+    if (deferred)
+        deferred->Reorder(std::span<const int>(w.g_orderIndex.data(), n));
     for (std::size_t k = 0; k < n; ++k) {
         w.g_sortedRows.push_back(std::move(w.g_termRows[w.g_orderIndex[k]]));
         w.g_sortedTerms.push_back(std::move(w.g_terms[w.g_orderIndex[k]]));

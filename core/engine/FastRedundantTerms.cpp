@@ -3,6 +3,8 @@
 
 #include "CTORV_SiView.h"
 #include "CoverStore.h"
+#include "DeferredTerms.h"
+#include "FastRepeatedFactors.h"
 #include "RowSets.h"
 
 namespace torv {
@@ -44,7 +46,7 @@ void FlagFromTexts(WorkState& w)
 // removed entries hold the number 0, which is no row. This is the last
 // stage that reads the rows, so the texts of the entries that the report
 // lists are made here, and the store goes.
-void FlagFromStore(WorkState& w, CoverStore& store)
+void FlagFromStore(WorkState& w, CoverStore& store, const DeferredTerms* deferred)
 {
     const std::size_t n = w.g_sortedRows.size();
     store.Reverse();
@@ -77,14 +79,25 @@ void FlagFromStore(WorkState& w, CoverStore& store)
             store.ForEach(store.SetOf(b), [&](CoverStore::Position p) { --holders[p]; });
     }
 
-    // The numbers of the terms follow the sorted order, not yet reversed.
+    // The terms and their numbers follow the sorted order, not yet reversed.
     const bool withModels = w.g_sortedModels.size() == n;
+    std::vector<std::size_t> toBuild;
     for (std::size_t i = 0; i < n; ++i) {
         if (w.g_keepFlags[i] == 0 || removed[i])
             continue;
         w.g_sortedRows[i] = store.Text(store.SetOf(i));
         if (withModels)
             w.g_sortedModels[n - 1 - i].rows = store.Rows(store.SetOf(i));
+        if (deferred && deferred->IsDeferred(n - 1 - i))
+            toBuild.push_back(n - 1 - i);
+    }
+    // The long terms that are listed are built again, and their texts
+    // given the form the removal of repeated factors gave the others.
+    std::vector<FoundTerm> built = deferred ? deferred->BuildAgain(toBuild) : std::vector<FoundTerm>();
+    for (std::size_t k = 0; k < toBuild.size(); ++k) {
+        w.g_sortedTerms[toBuild[k]] = TextWithoutRepeatedFactors(built[k].text);
+        if (withModels)
+            w.g_sortedModels[toBuild[k]].factors = std::move(built[k].model.factors);
     }
 }
 
@@ -94,11 +107,13 @@ void FlagFromStore(WorkState& w, CoverStore& store)
 void FastEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
-    if (CoverStore* store = ActiveCoverStore(w, w.g_sortedRows.size()))
-        FlagFromStore(w, *store);
+    const std::size_t n = w.g_sortedRows.size();
+    if (CoverStore* store = ActiveCoverStore(w, n))
+        FlagFromStore(w, *store, ActiveDeferredTerms(w, n));
     else
         FlagFromTexts(w);
     w.g_fastCovers.reset();
+    w.g_fastDeferred.reset();
 }
 
 }  // namespace torv

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "FastRepeatedFactors.h"
 #include "NumberRules.h"
 
 namespace torv {
@@ -19,10 +20,12 @@ int VariableNumber(std::string_view factor)
     return blank == std::string_view::npos ? 0 : LeadingInteger(factor.substr(x + 1, blank - x));
 }
 
-std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>& factors, std::vector<int>& variables)
+}  // namespace
+
+std::string TextWithoutRepeatedFactors(std::string_view term)
 {
-    factors.clear();
-    variables.clear();
+    std::vector<std::string_view> factors;
+    std::vector<int> variables;
     for (std::size_t amp = term.find('&'); amp != std::string_view::npos && amp > 0; amp = term.find('&')) {
         factors.push_back(term.substr(0, amp + 1));
         variables.push_back(VariableNumber(factors.back()));
@@ -39,14 +42,10 @@ std::string WithoutRepeats(std::string_view term, std::vector<std::string_view>&
     return rebuilt;
 }
 
-}  // namespace
-
 void FastEngine::RemoveRepeatedFactors()
 {
-    std::vector<std::string_view> factors;
-    std::vector<int> variables;
     for (std::string& term : m_work.g_sortedTerms)
-        term = WithoutRepeats(term, factors, variables);
+        term = TextWithoutRepeatedFactors(term);
 }
 
 }  // namespace torv

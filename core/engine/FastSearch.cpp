@@ -11,6 +11,7 @@
 
 #include "CTORV_SiView.h"
 #include "CoverStore.h"
+#include "DeferredTerms.h"
 #include "SearchIndex.h"
 #include "TermSearch.h"
 #include "Workers.h"
@@ -44,7 +45,7 @@ public:
         try {
             if (m_failure)
                 std::rethrow_exception(m_failure);
-            m_search->Build(row, slot.term);
+            m_search->Build(row, slot.term, TermParts::ShortOnly);
         } catch (...) {
             slot.error = std::current_exception();
         }
@@ -126,8 +127,11 @@ void FastEngine::ClassifyAndSearch()
     if (targetCount == 0)
         return;
 
-    const SearchIndex index(w);
+    w.g_fastDeferred.reset();
+    const auto shared = std::make_shared<const SearchIndex>(w);
+    const SearchIndex& index = *shared;
     w.g_fastCovers = std::make_shared<CoverStore>(index.TargetRows());
+    auto deferred = std::make_shared<DeferredTerms>(shared);
     std::vector<int> searched;
     for (int row : index.TargetRows()) {
         if (index.Collides(row))
@@ -188,12 +192,14 @@ void FastEngine::ClassifyAndSearch()
             w.g_terms.push_back(w.g_terms[first]);
             w.g_termCover.push_back(w.g_termCover[first]);
             w.g_fastCovers->AddSameAs(first);
+            deferred->AddSameAs(first);
             w.g_termModels.push_back(w.g_termModels[first]);
         } else {
             w.g_terms.push_back(std::move(slot.term.text));
             w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
             // The row list stays in the store until the reduction is done.
             w.g_fastCovers->Add(slot.term.covered);
+            deferred->Add(slot.term.written ? -1 : searched[k]);
             w.g_termModels.push_back(std::move(slot.term.model));
         }
         w.g_termRows.emplace_back();
@@ -203,6 +209,9 @@ void FastEngine::ClassifyAndSearch()
         ++w.g_termCount;
     }
     w.g_fileLines.clear();
+    // The index stays only for terms to build again.
+    if (deferred->AnyDeferred())
+        w.g_fastDeferred = std::move(deferred);
 }
 
 }  // namespace torv

@@ -76,7 +76,7 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_endsPass.assign(active, 0);
 }
 
-void TermSearch::Build(int targetRow, FoundTerm& term)
+void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
 {
     m_row = targetRow;
     m_factors.clear();
@@ -94,7 +94,7 @@ void TermSearch::Build(int targetRow, FoundTerm& term)
     if (!FirstPass() && !withinTolerance())
         while (!LaterPass(m_lastP) && !withinTolerance()) {
         }
-    Finish(term);
+    Finish(term, parts);
 }
 
 // The first pass sees every non-target row. It runs to its end when some
@@ -705,11 +705,11 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     m_highCut[p] = high;
 }
 
-void TermSearch::Finish(FoundTerm& term)
+// Only the first factor on each column is written: the later ones are
+// what the removal of repeated factors drops, and a term of many passes
+// on few columns would otherwise hold a factor per pass.
+void TermSearch::WriteOut(FoundTerm& term)
 {
-    // Only the first factor on each column is written: the later ones are
-    // what the removal of repeated factors drops, and a term of many passes
-    // on few columns would otherwise hold a factor per pass.
     const auto& cols = m_index.ActiveCols();
     m_text.clear();
     term.model.factors.clear();
@@ -724,9 +724,20 @@ void TermSearch::Finish(FoundTerm& term)
         m_text += FormatNumber(f.upper, 6);
         m_text += " )  &  ";
     }
-    // Every term's text is kept until the report: it is built in a reused
+    // A term's text may be kept until the report: it is built in a reused
     // buffer and copied out at its length, without the room it grew by.
     term.text.assign(m_text);
+}
+
+void TermSearch::Finish(FoundTerm& term, TermParts parts)
+{
+    term.written = parts == TermParts::Always || m_factors.size() <= kLongTermFactors;
+    if (term.written) {
+        WriteOut(term);
+    } else {
+        term.text.clear();
+        term.model.factors.clear();
+    }
 
     // The covered rows: the target rows inside every factor, that is inside
     // the last factor on each column (the narrowest one there), found among

@@ -10,13 +10,23 @@
 
 namespace torv {
 
+// Terms of more factors than this are long: a search may leave out their
+// text and numbers, which are then made again for the few the report lists.
+constexpr std::size_t kLongTermFactors = 16;
+
+// What a build writes besides the covered rows: the text and numbers of
+// every term, or of the short ones only.
+enum class TermParts { Always, ShortOnly };
+
 // One finished term: its text, the target rows it covers, as ascending
 // positions in SearchIndex::TargetRows(), and its numbers (the rows come
-// with the report, for the terms it lists).
+// with the report, for the terms it lists). A long term built for its
+// covered rows only has no text and no factors.
 struct FoundTerm {
     std::string text;
     std::vector<CoverStore::Position> covered;
     Term model;
+    bool written = false;  // whether the text and the factors were made
 };
 
 // Builds the term of one target row as the selection passes of the search
@@ -28,7 +38,7 @@ class TermSearch {
 public:
     explicit TermSearch(const SearchIndex& index);
 
-    void Build(int targetRow, FoundTerm& term);
+    void Build(int targetRow, FoundTerm& term, TermParts parts);
 
 private:
     // A factor, with the ranks of its ends; an own end is the target row's
@@ -74,7 +84,8 @@ private:
     void AddFactor(const Factor& factor);
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
-    void Finish(FoundTerm& term);
+    void Finish(FoundTerm& term, TermParts parts);
+    void WriteOut(FoundTerm& term);
 
     const SearchIndex& m_index;
     const WorkState& m_work;

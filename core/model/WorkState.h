@@ -12,6 +12,7 @@
 namespace torv {
 
 class CoverStore;
+class DeferredTerms;
 
 // The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
 // block, all 0 at first. The block is mapped from the system, which zeroes
@@ -106,6 +107,9 @@ struct WorkState {
     // The fast engine's covered rows from its search to its last reduction;
     // the row-list texts of its terms stay empty until then.
     std::shared_ptr<CoverStore> g_fastCovers;
+    // The fast engine's long terms, whose texts and numbers stay empty until
+    // its last reduction; none when every term was kept whole.
+    std::shared_ptr<DeferredTerms> g_fastDeferred;
 };
 
 // Fills the first count entries of a code array (the resets of the search).
