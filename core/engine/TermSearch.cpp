@@ -124,14 +124,10 @@ bool TermSearch::FirstPass()
         const auto rows = m_index.NonTargetRowsByValue(pi);
         End lower;
         End upper;
-        if (m_equalBegin[p] > 0) {
-            lower.row = rows[m_equalBegin[p] - 1];
-            lower.value = ValueMetFirst(pi, m_index.Rank(lower.row, pi));
-        }
-        if (m_equalEnd[p] < rows.size()) {
-            upper.row = rows[m_equalEnd[p]];
-            upper.value = ValueMetFirst(pi, m_index.Rank(upper.row, pi));
-        }
+        if (m_equalBegin[p] > 0)
+            lower = MetFirst(pi, rows[m_equalBegin[p] - 1]);
+        if (m_equalEnd[p] < rows.size())
+            upper = MetFirst(pi, rows[m_equalEnd[p]]);
         TakeIfMore(MakeFactor(pi, lower, upper), best, bestCount);
     }
     if (bestCount > 0)
@@ -256,24 +252,25 @@ void TermSearch::Exclude(int r)
 }
 
 // The numbers of a term keep, per column, the bounds of all its factors
-// there, merged as the removal of repeated factors merges them.
+// there, merged as the removal of repeated factors merges them: ranks
+// order as the values do, and an open end beats a closed one at the same value.
 void TermSearch::AddFactor(const Factor& factor)
 {
-    const ::torv::Factor numbers{m_index.ActiveCols()[factor.p] + 1, factor.lower, factor.lowerOwn, factor.upper,
-                                 factor.upperOwn};
-    ::torv::Factor& merged = m_merged[factor.p];
+    Factor& merged = m_merged[factor.p];
     if (!m_hasFactor[factor.p]) {
         m_hasFactor[factor.p] = 1;
         m_factors.push_back(factor);
-        merged = numbers;
+        merged = factor;
     } else {
-        if (numbers.lower > merged.lower || (numbers.lower == merged.lower && !numbers.lowerInclusive)) {
-            merged.lower = numbers.lower;
-            merged.lowerInclusive = numbers.lowerInclusive;
+        if (factor.lowerRank > merged.lowerRank || (factor.lowerRank == merged.lowerRank && !factor.lowerOwn)) {
+            merged.lowerRank = factor.lowerRank;
+            merged.lowerRow = factor.lowerRow;
+            merged.lowerOwn = factor.lowerOwn;
         }
-        if (numbers.upper < merged.upper || (numbers.upper == merged.upper && !numbers.upperInclusive)) {
-            merged.upper = numbers.upper;
-            merged.upperInclusive = numbers.upperInclusive;
+        if (factor.upperRank < merged.upperRank || (factor.upperRank == merged.upperRank && !factor.upperOwn)) {
+            merged.upperRank = factor.upperRank;
+            merged.upperRow = factor.upperRow;
+            merged.upperOwn = factor.upperOwn;
         }
     }
     m_narrowest[factor.p] = factor;
@@ -313,16 +310,22 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
     const int a = m_row;
     const int col = m_index.ActiveCols()[p];
     const double own = m_own[p];
+    double lowerValue = 0.0;
+    double upperValue = 0.0;
     const auto meet = [&](int r) {
         if (m_work.g_rowClass[r] == kTargetRow)
             return;
         const double v = m_work.g_table[r][col];
         if (v < own) {
-            if (lower.row < 0 || v > lower.value)
-                lower = {v, r};
+            if (lower.row < 0 || v > lowerValue) {
+                lower = {r, m_index.Rank(r, p)};
+                lowerValue = v;
+            }
         } else if (v > own) {
-            if (upper.row < 0 || v < upper.value)
-                upper = {v, r};
+            if (upper.row < 0 || v < upperValue) {
+                upper = {r, m_index.Rank(r, p)};
+                upperValue = v;
+            }
         }
     };
     for (int d = 1; a + d <= highRow || a - d >= lowRow; ++d) {
@@ -351,30 +354,31 @@ bool TermSearch::WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper
         ++above;
     if ((below == belowLimit && belowLimit > 0) || (above == aboveLimit && aboveLimit < rows.size()))
         return false;
-    if (below > belowLimit) {
-        lower.row = rows[below - 1];
-        lower.value = ValueMetFirst(p, m_index.Rank(lower.row, p));
-    }
-    if (above < aboveLimit) {
-        upper.row = rows[above];
-        upper.value = ValueMetFirst(p, m_index.Rank(upper.row, p));
-    }
+    if (below > belowLimit)
+        lower = MetFirst(p, rows[below - 1]);
+    if (above < aboveLimit)
+        upper = MetFirst(p, rows[above]);
     return true;
 }
 
-// Of the equal values of one rank among the non-target rows, the one a scan
-// meets first: they differ only in the sign of zero, which the term text
-// shows. (When only some of those rows can be met, the first met of all is
-// among them, since they are the nearest ones.)
-double TermSearch::ValueMetFirst(int p, int rank) const
+// Of the non-target rows with the value of this one, the one a scan meets
+// first: equal values differ only in the sign of zero, which the term shows.
+// (When only some of those rows can be met, the first met of all is among
+// them, since they are the nearest ones.)
+TermSearch::End TermSearch::MetFirst(int p, int row) const
 {
-    const int col = m_index.ActiveCols()[p];
+    const int rank = m_index.Rank(row, p);
+    if (Value(p, row) != 0.0)
+        return {row, rank};
     const auto& starts = m_index.NonTargetRankStarts(p);
     const auto rows = m_index.NonTargetRowsByValue(p).subspan(starts[rank], starts[rank + 1] - starts[rank]);
-    const double value = m_work.g_table[rows.front()][col];
-    if (value != 0.0)
-        return value;
-    return m_work.g_table[NearestInScanOrder(rows, m_row)][col];
+    return {NearestInScanOrder(rows, m_row), rank};
+}
+
+// The value of an end: the row's, or the own value for none.
+double TermSearch::Value(int p, int row) const
+{
+    return row < 0 ? m_own[p] : m_work.g_table[row][m_index.ActiveCols()[p]];
 }
 
 TermSearch::Factor TermSearch::MakeFactor(int p, const End& lower, const End& upper) const
@@ -382,11 +386,11 @@ TermSearch::Factor TermSearch::MakeFactor(int p, const End& lower, const End& up
     Factor factor;
     factor.p = p;
     factor.lowerOwn = lower.row < 0;
-    factor.lower = factor.lowerOwn ? m_own[p] : lower.value;
-    factor.lowerRank = factor.lowerOwn ? m_ownRank[p] : m_index.Rank(lower.row, p);
+    factor.lowerRow = lower.row;
+    factor.lowerRank = factor.lowerOwn ? m_ownRank[p] : lower.rank;
     factor.upperOwn = upper.row < 0;
-    factor.upper = factor.upperOwn ? m_own[p] : upper.value;
-    factor.upperRank = factor.upperOwn ? m_ownRank[p] : m_index.Rank(upper.row, p);
+    factor.upperRow = upper.row;
+    factor.upperRank = factor.upperOwn ? m_ownRank[p] : upper.rank;
     return factor;
 }
 
@@ -635,13 +639,8 @@ int TermSearch::ScanRow(int r)
 // The ends a scan has met for position p, with their values.
 void TermSearch::EndsMet(int p, End& lower, End& upper) const
 {
-    const int col = m_index.ActiveCols()[p];
-    lower.row = m_lowerRow[p];
-    if (lower.row >= 0)
-        lower.value = m_work.g_table[lower.row][col];
-    upper.row = m_upperRow[p];
-    if (upper.row >= 0)
-        upper.value = m_work.g_table[upper.row][col];
+    lower = {m_lowerRow[p], m_lowerRank[p]};
+    upper = {m_upperRow[p], m_upperRank[p]};
 }
 
 // Drops the remaining rows outside the factor from the sorted rows, at a
@@ -715,13 +714,15 @@ void TermSearch::WriteOut(FoundTerm& term)
     term.model.factors.clear();
     term.model.factors.reserve(m_factors.size());
     for (const Factor& f : m_factors) {
-        term.model.factors.push_back(m_merged[f.p]);
+        const Factor& merged = m_merged[f.p];
+        term.model.factors.push_back({cols[f.p] + 1, Value(f.p, merged.lowerRow), merged.lowerOwn,
+                                      Value(f.p, merged.upperRow), merged.upperOwn});
         m_text += "( ";
-        m_text += FormatNumber(f.lower, 6);
+        m_text += FormatNumber(Value(f.p, f.lowerRow), 6);
         m_text += f.lowerOwn ? " <= X" : " < X";
         m_text += std::to_string(cols[f.p] + 1);
         m_text += f.upperOwn ? " <= " : " < ";
-        m_text += FormatNumber(f.upper, 6);
+        m_text += FormatNumber(Value(f.p, f.upperRow), 6);
         m_text += " )  &  ";
     }
     // A term's text may be kept until the report: it is built in a reused

@@ -41,22 +41,23 @@ public:
     void Build(int targetRow, FoundTerm& term, TermParts parts);
 
 private:
-    // A factor, with the ranks of its ends; an own end is the target row's
-    // own value, closed, the other kind a neighbour's value, open.
+    // A factor, with the ranks of its ends and the rows whose values they
+    // are (read only when the term is written out); an own end is the
+    // target row's own value, closed, the other kind a neighbour's value, open.
     struct Factor {
         int p = 0;
-        double lower = 0.0;
-        double upper = 0.0;
+        int lowerRow = -1;
+        int upperRow = -1;
         int lowerRank = 0;
         int upperRank = 0;
         bool lowerOwn = false;
         bool upperOwn = false;
     };
-    // The end a pass found on one side: the value and a row that has it,
-    // or no row when no value lies on that side.
+    // The end a pass found on one side: the row met first with its value,
+    // and its rank; no row when no value lies on that side.
     struct End {
-        double value = 0.0;
         int row = -1;
+        int rank = 0;
     };
 
     bool FirstPass();
@@ -74,7 +75,8 @@ private:
     void EndsMet(int p, End& lower, End& upper) const;
     void WindowEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
     bool WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper) const;
-    double ValueMetFirst(int p, int rank) const;
+    End MetFirst(int p, int row) const;
+    double Value(int p, int row) const;
     Factor MakeFactor(int p, const End& lower, const End& upper) const;
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
@@ -101,7 +103,7 @@ private:
     std::vector<Factor> m_factors;
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
-    std::vector<::torv::Factor> m_merged;
+    std::vector<Factor> m_merged;
     std::string m_text;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:
