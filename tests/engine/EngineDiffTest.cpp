@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "TermSearch.h"
 #include "support/ShapedTables.h"
 #include "support/TempDir.h"
 #include "support/WholeRun.h"
@@ -107,26 +109,8 @@ RunSettings RandomSettings(std::mt19937_64& rng, int cols)
     return s;
 }
 
-void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
+void ExpectSameWholeRuns(const WholeRun& plain, const WholeRun& fast, const WorkState& plainWork, const std::string& where)
 {
-    std::mt19937_64 rng(seed);
-    const TempDir dir;
-    const auto table = dir.Write("table.txt", RandomTable(rng, shape));
-    const RunSettings settings = RandomSettings(rng, shape.cols);
-    // One working state per engine for all runs, as in the program: every
-    // run loads its table anew.
-    static const auto plainWork = std::make_unique<WorkState>();
-    static const auto fastWork = std::make_unique<WorkState>();
-    RunSettings plainSettings = settings;
-    plainSettings.engine = EngineKind::Plain;
-    // The same folder for both engines, since the status names it; each run empties it first.
-    const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "out", plainSettings);
-    const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "out", settings);
-
-    const std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " +
-                              std::to_string(shape.cols) + ", target " + settings.target + " value " + settings.value +
-                              " mask " + settings.mask + (settings.inverse ? " inverse" : "") +
-                              (settings.numbers ? " numbers" : "") + " tolerance " + std::to_string(settings.tolerance);
     ASSERT_EQ(fast.events, plain.events) << where;
     ASSERT_EQ(fast.outcome.resultList, plain.outcome.resultList) << where;
     ASSERT_EQ(fast.outcome.status, plain.outcome.status) << where;
@@ -136,8 +120,39 @@ void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
     ASSERT_EQ(fast.outcome.model.has_value(), plain.outcome.model.has_value()) << where;
     if (plain.outcome.model) {
         ASSERT_EQ(ModelText(*fast.outcome.model), ModelText(*plain.outcome.model)) << where;
-        ASSERT_EQ(InexactTerm(*plain.outcome.model, *plainWork), "") << where;
+        ASSERT_EQ(InexactTerm(*plain.outcome.model, plainWork), "") << where;
     }
+}
+
+// Runs both engines on the table and expects the same events, list,
+// status, files and model; gives the plain engine's model.
+std::optional<Model> ExpectSameRunsOn(const std::string& tableText, const RunSettings& settings, const std::string& about)
+{
+    const TempDir dir;
+    const auto table = dir.Write("table.txt", tableText);
+    // One working state per engine for all runs, as in the program: every
+    // run loads its table anew.
+    static const auto plainWork = std::make_unique<WorkState>();
+    static const auto fastWork = std::make_unique<WorkState>();
+    RunSettings plainSettings = settings;
+    plainSettings.engine = EngineKind::Plain;
+    // The same folder for both engines, since the status names it; each run empties it first.
+    const WholeRun plain = RunOnFile(*plainWork, table, dir.Path() / "out", plainSettings);
+    const WholeRun fast = RunOnFile(*fastWork, table, dir.Path() / "out", settings);
+    ExpectSameWholeRuns(plain, fast, *plainWork,
+                        about + ", target " + settings.target + " value " + settings.value + " mask " + settings.mask +
+                            (settings.inverse ? " inverse" : "") + (settings.numbers ? " numbers" : "") +
+                            " tolerance " + std::to_string(settings.tolerance));
+    return plain.outcome.model;
+}
+
+void ExpectSameRuns(const TableShape& shape, std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    const std::string table = RandomTable(rng, shape);
+    const RunSettings settings = RandomSettings(rng, shape.cols);
+    ExpectSameRunsOn(table, settings,
+                     "seed " + std::to_string(seed) + ", " + std::to_string(shape.rows) + " x " + std::to_string(shape.cols));
 }
 
 struct DiffCase {
@@ -186,6 +201,81 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"Twins", Cells::Twins, 6, 150, 8, 200},
                     DiffCase{"Binary", Cells::Binary, 4, 120, 12, 200}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
+
+// Every third row an all-zero target row, the others one non-zero cell,
+// in turn over the columns but the first, whose value falls row by row: a
+// pass excludes a row or two, and a term holds a factor on nearly every
+// column. It begins with target rows below every other row in every
+// column, which have short terms, then two equal target rows before all
+// non-target rows, so that the second has the first's term.
+std::string LongTermsTable(int rows, int cols)
+{
+    const int inputs = cols - 1;
+    std::string text;
+    const auto add = [&](std::vector<int> row) {
+        for (int v : row)
+            text += std::to_string(v) + " ";
+        text += "\n";
+    };
+    for (int k = 1; k <= 3; ++k) {
+        std::vector<int> row(cols, -k);
+        row[0] = -1000 * k;
+        row.back() = 1;
+        add(row);
+    }
+    std::vector<int> zeros(cols, 0);
+    zeros.back() = 1;
+    add(zeros);
+    add(zeros);
+    int value = rows;
+    for (int r = 5; r < rows; ++r) {
+        std::vector<int> row(cols, 0);
+        if (r % 3 == 0)
+            row.back() = 1;
+        else
+            row[1 + r % (inputs - 1)] = value--;
+        add(row);
+    }
+    return text;
+}
+
+TEST(LongTerms, AreBuiltAgainForTheReportAsTheyWereFound)
+{
+    const std::string table = LongTermsTable(150, 41);
+    const struct {
+        const char* about;
+        const char* mask;
+        bool inverse;
+        bool numbers;
+        double tolerance;
+        bool longTermReported;
+        std::size_t minTerms;
+    } cases[] = {
+        {"plain run", "", false, false, 0.0, true, 2},
+        {"with row numbers", "", false, true, 0.0, true, 2},
+        {"masked column", "X1.;", false, true, 0.0, true, 1},
+        {"within a tolerance", "", false, false, 0.02, true, 2},
+        {"inverse", "", true, true, 0.0, false, 2},
+    };
+    for (const auto& c : cases) {
+        RunSettings settings;
+        settings.target = "X41.;";
+        settings.value = "1";
+        settings.mask = c.mask;
+        settings.inverse = c.inverse;
+        settings.numbers = c.numbers;
+        settings.tolerance = c.tolerance;
+        const std::optional<Model> model = ExpectSameRunsOn(table, settings, c.about);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(model) << c.about;
+        // The case reaches the terms that wait to be built again.
+        const bool longReported = std::any_of(model->terms.begin(), model->terms.end(),
+                                              [](const Term& t) { return t.factors.size() > kLongTermFactors; });
+        EXPECT_EQ(longReported, c.longTermReported) << c.about;
+        EXPECT_GE(model->terms.size(), c.minTerms) << c.about;
+    }
+}
 
 }  // namespace
 
