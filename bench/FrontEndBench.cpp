@@ -156,7 +156,7 @@ void FirstFrontEnd(benchmark::State& state)
         const auto work = std::make_unique<WorkState>();
         // The state as it was: its table filled with zeros when made.
         for (int row = 0; row < kMaxRows; ++row)
-            work->g_table[row].fill(0.0);
+            std::fill(work->g_table[row].begin(), work->g_table[row].end(), 0.0);
         std::string reason;
         plain::ReadTableLines(*work, path, reason);
         benchmark::DoNotOptimize(plain::ParseTableLines(*work).listLines.size());

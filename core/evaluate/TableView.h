@@ -21,7 +21,7 @@ struct TableView {
 // The table loaded into a working state.
 inline TableView ViewOf(const WorkState& work)
 {
-    return TableView{work.g_table.front().data(), kMaxCols, work.g_rowCount, work.g_colCount};
+    return TableView{work.g_table.Data(), work.g_table.Stride(), work.g_rowCount, work.g_colCount};
 }
 
 }  // namespace torv

@@ -286,7 +286,12 @@ ParsedTable ParseTableLines(WorkState& work)
     work.g_colCount = 0;
     std::vector<short> fieldCounts(work.g_fileLines.size());
     int row = 0;
+    // Row 0 is read at the widest stride, which leaves it in place at any
+    // other; the table is then laid out at its width, widened for a longer row.
+    work.g_table.SetStride(kMaxCols);
     for (const std::string& line : work.g_fileLines) {
+        if (row == 1)
+            work.g_table.SetStride(static_cast<std::size_t>(fieldCounts[0]));
         double* cells = work.g_table[row].data();
         int col = 0;
         const char* p = line.data();
@@ -303,6 +308,10 @@ ParsedTable ParseTableLines(WorkState& work)
                 parsed.completed = false;
                 parsed.tooLongLine = row + 1;
                 return parsed;
+            }
+            if (static_cast<std::size_t>(col) == work.g_table.Stride()) {
+                work.g_table.Widen(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(col) + 1);
+                cells = work.g_table[row].data();
             }
             cells[col++] = FieldNumber(p, end, p);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,26 +15,33 @@ namespace torv {
 class CoverStore;
 class DeferredTerms;
 
-// The table's cells: kMaxRows rows of kMaxCols doubles in one contiguous
-// block, all 0 at first. The block is mapped from the system, which zeroes
-// a page when it is first touched, instead of being filled: only the pages
-// of the rows a table uses are ever written.
+// The table's cells: up to kMaxRows rows of up to kMaxCols doubles in one
+// block, rows Stride() cells apart. The block is mapped from the system,
+// which zeroes a page when it is first touched, and rows are packed at the
+// table's own width: a narrow table touches only the pages it fills.
 class TableCells {
 public:
-    using Row = std::array<double, kMaxCols>;
-
     TableCells();
     ~TableCells();
     TableCells(const TableCells&) = delete;
     TableCells& operator=(const TableCells&) = delete;
 
-    Row& operator[](std::size_t row) { return m_rows[row]; }
-    const Row& operator[](std::size_t row) const { return m_rows[row]; }
-    Row& front() { return m_rows[0]; }
-    const Row& front() const { return m_rows[0]; }
+    std::span<double> operator[](std::size_t row) { return {m_cells + row * m_stride, m_stride}; }
+    std::span<const double> operator[](std::size_t row) const { return {m_cells + row * m_stride, m_stride}; }
+    const double* Data() const { return m_cells; }
+    std::size_t Stride() const { return m_stride; }
+
+    // Lays the rows out this many cells apart, for a table about to be
+    // written; the cells of row 0 stay, those of other rows are not kept.
+    void SetStride(std::size_t stride);
+    // Lays the rows out at least `cells` cells apart, keeping what the first
+    // `rows` rows hold; the stride at least doubles, so that a table whose
+    // rows grow moves its cells a few times only.
+    void Widen(std::size_t rows, std::size_t cells);
 
 private:
-    Row* m_rows;
+    double* m_cells;
+    std::size_t m_stride = kMaxCols;
 };
 
 // The one working state of a process: the loaded table, the decoded run

@@ -27,6 +27,7 @@ void LoadRows(WorkState& work, const std::vector<std::vector<double>>& rows)
     if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
         throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
                                     std::to_string(columns));
+    work.g_table.SetStride(columns);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         if (rows[r].size() != columns)
             throw std::invalid_argument("row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) +

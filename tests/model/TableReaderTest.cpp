@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <ostream>
@@ -293,6 +294,25 @@ TEST_F(TableReader, AShortRowReadsZeroWhereAnEarlierTableWrote)
         row[1] = 6;
         return row;
     }());
+}
+
+// Rows are laid out at the first row's width; a longer row widens the
+// layout, which must keep every row read before it.
+TEST_F(TableReader, RowsLongerThanTheFirstKeepTheRowsBeforeThem)
+{
+    Load(Numbers(200) + Numbers(200) + Numbers(200) + Numbers(200) + Numbers(200));
+    const int counts[] = {2, 1, 5, 3, 200, 7};
+    std::string bytes;
+    for (int r = 0; r < 6; ++r)
+        bytes += Numbers(counts[r], 10 * r + 1);
+    Load(bytes);
+    ASSERT_EQ(work->g_colCount, 7);
+    for (int r = 0; r < 6; ++r) {
+        std::vector<double> expected(7, 0.0);
+        for (int c = 0; c < std::min(counts[r], 7); ++c)
+            expected[c] = (10 * r + 1 + c) % 10;
+        EXPECT_EQ(Row(r), expected) << "row " << r;
+    }
 }
 
 TEST_F(TableReader, ASecondFileReplacesTheCounts)

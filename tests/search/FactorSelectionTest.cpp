@@ -87,8 +87,10 @@ TEST(FactorSelectionWithoutColumn, AddsNoFactorAndEndsTheTerm)
     WorkState& w = *tv.work;
     w.g_rowCount = 2;
     w.g_colCount = 2;
-    w.g_table[0] = {{1, 2}};
-    w.g_table[1] = {{3, 4}};
+    w.g_table[0][0] = 1;
+    w.g_table[0][1] = 2;
+    w.g_table[1][0] = 3;
+    w.g_table[1][1] = 4;
     w.g_rowClass[0] = 2;
     w.g_rowClass[1] = -1;
     FillCodes(w.g_rowExcluded, 2, -1);

@@ -201,8 +201,10 @@ ParsedTable ParseTableLines(WorkState& work)
     ParsedTable parsed;
     int row = 0;
     work.g_colCount = 0;
+    // Every row at the full width, as the table was first laid out.
+    work.g_table.SetStride(kMaxCols);
     for (const std::string& line : work.g_fileLines) {
-        auto& cells = work.g_table[row];
+        const auto cells = work.g_table[row];
         int col = 0;
         const std::size_t length = line.size();
         for (std::size_t pos = 0;; ) {
