@@ -194,14 +194,16 @@ void SearchIndex::ClassifyTargets()
 }
 
 // A class of many equal target rows makes terms of many passes cheap when
-// its rows differ from the non-target rows in few columns: a pass then
-// reads those columns only. The lists are tried for the largest classes,
-// for a few times the work of reading the table once, and kept when short.
+// its rows differ from the non-target rows in fewer columns than they are
+// equal in: a pass then reads those columns only. The lists are tried for
+// the largest classes, for some times the work of reading the table once,
+// and kept while they are short and all of them hold no more entries than
+// the table has cells.
 void SearchIndex::ListDifferences()
 {
     constexpr int kMinMembers = 16;
-    constexpr std::size_t kTries = 4;
-    constexpr std::size_t kShortShare = 8;
+    constexpr std::size_t kTries = 16;
+    constexpr std::size_t kShortShare = 2;
     m_differenceSlot.assign(m_targetClassCount, -1);
     const std::size_t active = m_activeCols.size();
     std::vector<int> members(m_targetClassCount, 0);
@@ -219,8 +221,10 @@ void SearchIndex::ListDifferences()
     if (classes.size() > kTries)
         classes.resize(kTries);
 
-    const std::size_t limit = m_nonTargetRows.size() * active / kShortShare;
+    const std::size_t cells = m_nonTargetRows.size() * active;
+    std::size_t listed = 0;
     for (const int c : classes) {
+        const std::size_t limit = std::min(cells / kShortShare, cells - listed);
         const Index* own = RanksOfRow(m_targetRows[firstMember[c]]);
         std::vector<std::uint32_t> offsets(m_work.g_rowCount + 1, 0);
         std::vector<Index> differences;
@@ -237,6 +241,7 @@ void SearchIndex::ListDifferences()
         }
         if (!isShort)
             continue;
+        listed += differences.size();
         offsets[m_work.g_rowCount] = static_cast<std::uint32_t>(differences.size());
         m_differenceSlot[c] = static_cast<int>(m_differences.size());
         m_differenceOffsets.push_back(std::move(offsets));

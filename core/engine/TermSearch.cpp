@@ -73,7 +73,6 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
-    m_endsPass.assign(active, 0);
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
@@ -460,28 +459,26 @@ bool TermSearch::LaterPass(int blockedP)
 }
 
 // The same pass read from the lists of the positions in which each row
-// differs from the target row: a row meets every open position but those;
-// it moves the ends of the positions not met before that it differs in,
+// differs from the target row: a row meets every open position but those,
 // and the pass ends at the row that meets the last of them, the highest.
+// Only the positions still unmet are followed row by row; the ends are read
+// afterwards from the rows the pass went through, for the positions that
+// need them.
 bool TermSearch::SparseLaterPass(int blockedP)
 {
     const int active = static_cast<int>(m_own.size());
     if (active - (blockedP >= 0 ? 1 : 0) == 0)
         return true;
-    if (++m_pass == 0) {
-        std::fill(m_endsPass.begin(), m_endsPass.end(), 0);
-        m_pass = 1;
-    }
     int up = m_up;
     int down = m_down;
-    bool anyRow = false;
     int endedAt = -1;
+    m_passRows.clear();
     m_unmet.clear();
-    while (endedAt < 0 && (up >= 0 || down >= 0)) {
+    while (up >= 0 || down >= 0) {
         const int r = TakeNearest(up, down);
         const auto differences = m_index.Differences(m_class, r);
         m_stillUnmet.clear();
-        if (!anyRow) {
+        if (m_passRows.empty()) {
             for (const int p : differences)
                 if (p != blockedP)
                     m_stillUnmet.push_back(p);
@@ -490,38 +487,51 @@ bool TermSearch::SparseLaterPass(int blockedP)
                                   std::back_inserter(m_stillUnmet));
         }
         if (m_stillUnmet.empty()) {
-            endedAt = anyRow ? m_unmet.back() : (active - 1 == blockedP ? active - 2 : active - 1);
+            endedAt = !m_passRows.empty() ? m_unmet.back() : (active - 1 == blockedP ? active - 2 : active - 1);
             break;
         }
-        const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
-        for (const int p : m_stillUnmet) {
-            TouchEnds(p);
-            const int x = ranks[p];
-            if (x < m_ownRank[p] && x > m_lowerRank[p]) {
-                m_lowerRank[p] = x;
-                m_lowerRow[p] = r;
-            } else if (x > m_ownRank[p] && x < m_upperRank[p]) {
-                m_upperRank[p] = x;
-                m_upperRow[p] = r;
-            }
-        }
         m_unmet.swap(m_stillUnmet);
-        anyRow = true;
+        m_passRows.push_back(r);
     }
 
-    if (endedAt < 0) {
-        if (!anyRow)
-            for (int p = 0; p < active; ++p)
-                if (p != blockedP)
-                    m_unmet.push_back(p);
-        for (const int p : m_unmet)
-            TouchEnds(p);
-        AddBestOf(m_unmet);
-        return true;
+    if (endedAt >= 0) {
+        GatherEnds(endedAt);
+        EndPassAt(endedAt);
+        return false;
     }
-    TouchEnds(endedAt);
-    EndPassAt(endedAt);
-    return false;
+    if (m_passRows.empty())
+        for (int p = 0; p < active; ++p)
+            if (p != blockedP)
+                m_unmet.push_back(p);
+    for (const int p : m_unmet)
+        GatherEnds(p);
+    AddBestOf(m_unmet);
+    return true;
+}
+
+// The ends of position p over the rows of the pass, in the order it met
+// them: each of those rows differs from the target row there.
+void TermSearch::GatherEnds(int p)
+{
+    int lowerRank = -1;
+    int upperRank = kNoRank;
+    int lowerRow = -1;
+    int upperRow = -1;
+    const int own = m_ownRank[p];
+    for (const int r : m_passRows) {
+        const int x = m_index.Rank(r, p);
+        if (x < own && x > lowerRank) {
+            lowerRank = x;
+            lowerRow = r;
+        } else if (x > own && x < upperRank) {
+            upperRank = x;
+            upperRow = r;
+        }
+    }
+    m_lowerRank[p] = lowerRank;
+    m_upperRank[p] = upperRank;
+    m_lowerRow[p] = lowerRow;
+    m_upperRow[p] = upperRow;
 }
 
 // No row ended the pass: of the factors on these open positions, the one
@@ -564,18 +574,6 @@ int TermSearch::TakeNearest(int& up, int& down) const
     else
         down = m_prev[down];
     return r;
-}
-
-// Ends of an earlier pass read as none met.
-void TermSearch::TouchEnds(int p)
-{
-    if (m_endsPass[p] == m_pass)
-        return;
-    m_endsPass[p] = m_pass;
-    m_lowerRank[p] = -1;
-    m_upperRank[p] = kNoRank;
-    m_lowerRow[p] = -1;
-    m_upperRow[p] = -1;
 }
 
 // Opens every active position but blockedP (-1 for none) for a scan; false

@@ -66,7 +66,7 @@ private:
     void KeepFirstPassRowsInside(const Factor& factor);
     bool LaterPass(int blockedP);
     bool SparseLaterPass(int blockedP);
-    void TouchEnds(int p);
+    void GatherEnds(int p);
     int TakeNearest(int& up, int& down) const;
     void AddBestOf(std::span<const int> openPs);
     void EndPassAt(int p);
@@ -139,12 +139,11 @@ private:
     std::size_t m_openCount = 0;
     std::size_t m_usable = 0;
     std::size_t m_equal = 0;
-    // For a target row whose class lists its differences: the class, and
-    // per active position the pass whose ends it holds (older ones are
-    // stale), the pass, and the open positions not yet met.
+    // For a target row whose class lists its differences: the class, the
+    // rows a pass went through before the one that ended it, and the open
+    // positions not yet met.
     int m_class = 0;
-    std::vector<unsigned> m_endsPass;
-    unsigned m_pass = 0;
+    std::vector<int> m_passRows;
     std::vector<int> m_unmet;
     std::vector<int> m_stillUnmet;
     std::vector<int> m_covered;
