@@ -194,16 +194,17 @@ void SearchIndex::ClassifyTargets()
 }
 
 // A class of many equal target rows makes terms of many passes cheap when
-// its rows differ from the non-target rows in fewer columns than they are
-// equal in: a pass then reads those columns only. The lists are tried for
-// the largest classes, for some times the work of reading the table once,
-// and kept while they are short and all of them hold no more entries than
-// the table has cells.
+// its rows differ from the non-target rows in a third of the columns or
+// fewer: a pass then reads those columns only (in more, reading the lists
+// costs more than reading the rows). The lists are tried for the largest
+// classes, for some times the work of reading the table once, and kept
+// while they are short and all of them hold no more entries than the table
+// has cells.
 void SearchIndex::ListDifferences()
 {
     constexpr int kMinMembers = 16;
     constexpr std::size_t kTries = 16;
-    constexpr std::size_t kShortShare = 2;
+    constexpr std::size_t kShortShare = 3;
     m_differenceSlot.assign(m_targetClassCount, -1);
     const std::size_t active = m_activeCols.size();
     std::vector<int> members(m_targetClassCount, 0);
