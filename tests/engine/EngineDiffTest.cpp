@@ -30,7 +30,8 @@ enum class Cells {
     Staircase,
     FewNonTargets,
     Twins,
-    Binary
+    Binary,
+    FewDifferences
 };
 
 struct TableShape {
@@ -199,7 +200,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"Staircase", Cells::Staircase, 5, 200, 4, 150},
                     DiffCase{"FewNonTargets", Cells::FewNonTargets, 5, 200, 5, 200},
                     DiffCase{"Twins", Cells::Twins, 6, 150, 8, 200},
-                    DiffCase{"Binary", Cells::Binary, 4, 120, 12, 200}),
+                    DiffCase{"Binary", Cells::Binary, 4, 120, 12, 200},
+                    // Classes large enough for lists of differences, and wide enough for several per row.
+                    DiffCase{"FewDifferences", Cells::FewDifferences, 40, 250, 30, 150}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

@@ -1,5 +1,6 @@
 #include "ShapedTables.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace torv {
@@ -112,6 +113,29 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
             std::vector<int> row(cols, static_cast<int>(r));
             for (int c = 0; c < inputs; ++c)
                 row[c] = static_cast<int>(rng() % 4);
+            text += Line(Numbers(row));
+        }
+        break;
+    }
+    case Shape::FewDifferences: {
+        // A few patterns of target rows; every non-target row is one of them
+        // with a few cells changed, to values that fall row by row, so that
+        // passes exclude few rows and read only the changed columns.
+        std::vector<std::vector<int>> patterns(1 + rng() % 6, std::vector<int>(cols, 1));
+        for (auto& pattern : patterns)
+            for (int c = 0; c < inputs; ++c)
+                pattern[c] = static_cast<int>(rng() % 2);
+        const int most = std::max(1, inputs / 3);
+        int value = 2 * n;
+        for (int r = 0; r < n; ++r) {
+            std::vector<int> row = patterns[rng() % patterns.size()];
+            if (rng() % 2 == 0) {
+                const int changed = 1 + static_cast<int>(rng() % most);
+                for (int k = 0; k < changed; ++k)
+                    row[rng() % inputs] = rng() % 4 == 0 ? -value : value;
+                value -= rng() % 3 == 0 ? 0 : 1;
+                row.back() = 0;
+            }
             text += Line(Numbers(row));
         }
         break;

@@ -15,8 +15,9 @@ enum class Shape {
     FewNonTargets,  // one or two non-target rows
     Twins,          // every target row beside a near twin
     Binary,         // few distinct values: collisions and equal covers
+    FewDifferences, // classes of equal target rows, non-target rows a few columns off them
 };
-inline constexpr int kShapeCount = 6;
+inline constexpr int kShapeCount = 7;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
