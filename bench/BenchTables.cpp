@@ -1,5 +1,6 @@
 #include "BenchTables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -61,19 +62,25 @@ std::string RandomCells(const BenchTable& table, Random& random)
     return text;
 }
 
-// Every third row an all-zero target row; the others hold one non-zero
-// cell, in turn over the columns, whose value falls row by row.
-std::string OneRowPerPass(const BenchTable& table)
+// Every period-th row an all-zero target row; the others hold `width`
+// equal non-zero cells, in turn over blocks of columns, whose value falls
+// row by row.
+std::string OneRowPerPass(const BenchTable& table, int period, int width)
 {
     std::string text;
     const int inputs = table.cols - 1;
+    const int blocks = inputs / width;
     int value = table.rows;
     for (int r = 0; r < table.rows; ++r) {
         std::vector<int> row(table.cols, 0);
-        if (r % 3 == 0)
+        if (r % period == 0) {
             row.back() = 1;
-        else
+        } else if (width == 1) {
             row[r % inputs] = value--;
+        } else {
+            const int block = r % blocks;
+            std::fill(row.begin() + block * width, row.begin() + (block + 1) * width, value--);
+        }
         AppendRow(text, row);
     }
     return text;
@@ -88,7 +95,20 @@ std::string Shaped(const BenchTable& table, Random& random)
     switch (table.shape) {
     case Shape::OneRowPerPass:
     case Shape::LongTerms:
-        return OneRowPerPass(table);
+        return OneRowPerPass(table, 3, 1);
+    case Shape::LongTermsHalf:
+        return OneRowPerPass(table, 2, 1);
+    case Shape::WideDifferences:
+        return OneRowPerPass(table, 2, 33);
+    case Shape::SparseRandom:
+        for (int r = 0; r < n; ++r) {
+            const bool target = random.Below(2) == 0;
+            for (int c = 0; c < inputs; ++c)
+                row[c] = !target && random.Below(100) < 13 ? 1 + random.Below(1000) : 0;
+            row.back() = target ? 1 : 0;
+            AppendRow(text, row);
+        }
+        break;
     case Shape::EqualTargets:
         for (int r = 0; r < n; ++r)
             AppendRow(text, r + 1 < n ? std::vector<int>{0, 1} : std::vector<int>{1, 0});
@@ -185,6 +205,9 @@ std::vector<BenchRun> BenchRuns()
         {"few-values", {"few-values", 10000, 30, Shape::FewValues, ""}, target(30, {"--numbers"})},
         {"duplicate-terms", {"duplicate-terms", 10000, 6, Shape::DuplicateTerms, ""}, target(6)},
         {"long-terms", {"long-terms", 10000, 200, Shape::LongTerms, ""}, target(200)},
+        {"long-terms-half", {"long-terms-half", 10000, 200, Shape::LongTermsHalf, ""}, target(200)},
+        {"wide-differences", {"wide-differences", 10000, 200, Shape::WideDifferences, ""}, target(200)},
+        {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
     };
     // The real data sets, one run per class value of their last column.
     const struct {

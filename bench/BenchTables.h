@@ -24,6 +24,9 @@ struct BenchTable {
         FewValues,          // two values per column, some equal rows
         DuplicateTerms,     // ten patterns of rows: many equal terms
         LongTerms,          // a pass per row over 199 columns
+        LongTermsHalf,      // the same with every second row a target row
+        WideDifferences,    // the same with 33 cells per non-target row
+        SparseRandom,       // all-zero target rows, others 13 % random cells
         // A real data set of the project's examples/ folder.
         Example,
     };
