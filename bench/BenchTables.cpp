@@ -100,6 +100,28 @@ std::string Shaped(const BenchTable& table, Random& random)
         return OneRowPerPass(table, 2, 1);
     case Shape::WideDifferences:
         return OneRowPerPass(table, 2, 33);
+    case Shape::RandomDifferences: {
+        // Every second row an all-zero target row; the others hold one value,
+        // falling row by row, in 50 distinct random columns.
+        int value = n;
+        std::vector<int> columns(inputs);
+        for (int r = 0; r < n; ++r) {
+            std::fill(row.begin(), row.end(), 0);
+            if (r % 2 == 0) {
+                row.back() = 1;
+            } else {
+                for (int c = 0; c < inputs; ++c)
+                    columns[c] = c;
+                for (int k = 0; k < 50; ++k) {
+                    std::swap(columns[k], columns[k + random.Below(inputs - k)]);
+                    row[columns[k]] = value;
+                }
+                --value;
+            }
+            AppendRow(text, row);
+        }
+        break;
+    }
     case Shape::SparseRandom:
         for (int r = 0; r < n; ++r) {
             const bool target = random.Below(2) == 0;
@@ -208,6 +230,7 @@ std::vector<BenchRun> BenchRuns()
         {"long-terms-half", {"long-terms-half", 10000, 200, Shape::LongTermsHalf, ""}, target(200)},
         {"wide-differences", {"wide-differences", 10000, 200, Shape::WideDifferences, ""}, target(200)},
         {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
+        {"random-differences", {"random-differences", 10000, 200, Shape::RandomDifferences, ""}, target(200)},
     };
     // The real data sets, one run per class value of their last column.
     const struct {

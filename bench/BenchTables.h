@@ -27,6 +27,7 @@ struct BenchTable {
         LongTermsHalf,      // the same with every second row a target row
         WideDifferences,    // the same with 33 cells per non-target row
         SparseRandom,       // all-zero target rows, others 13 % random cells
+        RandomDifferences,  // long terms with 50 random cells per non-target row
         // A real data set of the project's examples/ folder.
         Example,
     };
