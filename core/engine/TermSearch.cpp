@@ -317,12 +317,12 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
         const double v = m_work.g_table[r][col];
         if (v < own) {
             if (lower.row < 0 || v > lowerValue) {
-                lower = {r, m_index.Rank(r, p)};
+                lower.row = r;
                 lowerValue = v;
             }
         } else if (v > own) {
             if (upper.row < 0 || v < upperValue) {
-                upper = {r, m_index.Rank(r, p)};
+                upper.row = r;
                 upperValue = v;
             }
         }
@@ -333,6 +333,10 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
         if (a - d >= lowRow)
             meet(a - d);
     }
+    // The ranks of the two rows kept, once they are known.
+    for (End* end : {&lower, &upper})
+        if (end->row >= 0)
+            end->rank = m_index.Rank(end->row, p);
 }
 
 // The same ends found from the sorted column: the nearest values below and
