@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "BoxSearch.h"
 #include "NeighbourEdit.h"
 #include "RowsRun.h"
 
@@ -45,6 +46,32 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
             spread[col] = high - low;
     }
     return spread;
+}
+
+// Every class's terms from the box search, in a model that holds what a
+// run's model would of the training rows.
+void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const ClassBuild& build)
+{
+    const std::vector<int> columns = SearchedColumns(trainingTable, build);
+    BoxSearchOptions options;
+    options.seed = build.boxSeed;
+    for (ClassModels::Class& c : models.classes) {
+        std::vector<char> inClass;
+        for (const std::vector<double>& row : trainingTable)
+            inClass.push_back(row[build.targetColumn] == c.value);
+        Model& model = c.model;
+        model.rowCount = static_cast<int>(trainingTable.size());
+        model.columnCount = static_cast<int>(trainingTable.front().size());
+        model.targetColumns = {build.targetColumn + 1};
+        model.valueText = c.valueText;
+        model.value = c.value;
+        for (int col : build.maskColumns)
+            model.maskColumns.push_back(col + 1);
+        model.tolerance = build.tolerance;
+        model.targetRows = c.trainingRows;
+        model.nonTargetRows = model.rowCount - c.trainingRows;
+        model.terms = SearchBoxes(trainingTable, inClass, columns, options);
+    }
 }
 
 }  // namespace
@@ -120,6 +147,11 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
             models.majority = static_cast<int>(c);
     if (trainingTable.empty())
         return models;
+
+    if (build.boxes) {
+        BuildBoxModels(models, trainingTable, build);
+        return models;
+    }
 
     RunSettings settings;
     settings.target = ColumnTokens({build.targetColumn});

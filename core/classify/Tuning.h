@@ -12,6 +12,7 @@ struct ClassMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
     PredictionRule rule;
+    bool boxes = false;  // the terms from the box search
 
     bool operator==(const ClassMeans&) const = default;
 };
@@ -20,6 +21,7 @@ struct ClassMeans {
 struct BuildMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
+    bool boxes = false;
 };
 
 // The choices --tune tries, from the exact model with its plain vote on:
