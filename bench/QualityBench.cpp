@@ -73,23 +73,36 @@ struct Variant {
     ClassMeans means;
     bool tune = false;
     TuneGrid grid;
+    int rounds = 1;
 };
+
+TuneGrid OldGrid()
+{
+    TuneGrid grid;
+    grid.builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    return grid;
+}
 
 TuneGrid BoxGrid()
 {
     TuneGrid grid;
-    grid.builds = {{0.0, 0, true}, {0.0, 0, false}, {0.0, 3, true}, {0.0, 3, false}};
+    grid.builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 3, true, 1.0 / 3.0}, {0.0, 3, true, 0.0}};
     return grid;
 }
 
 std::vector<Variant> Variants()
 {
+    const PredictionRule nearest{0, true, 0.0};
     std::vector<Variant> v;
     v.push_back({"exact", {}, false, {}});
     v.push_back({"tune", {}, true, {}});
-    v.push_back({"boxes", {0.0, 0, {0, true, 0.0}, true}, false, {}});
-    v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
+    v.push_back({"tune-old", {}, true, OldGrid()});
     v.push_back({"tune-boxes", {}, true, BoxGrid()});
+    v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
+    v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
+    v.push_back({"unpruned", {0.0, 0, nearest, true, 0.0}, false, {}});
+    v.push_back({"unpruned-mr3", {0.0, 0, {3, true, 0.0}, true, 0.0}, false, {}});
+    v.push_back({"rounds3", {0.0, 0, nearest, true}, false, {}, 3});
     return v;
 }
 
@@ -118,7 +131,7 @@ std::string Percent(const ClassConfusion& confusion)
 std::string MeansText(const ClassMeans& m)
 {
     std::ostringstream text;
-    text << (m.boxes ? "boxes" : "exact") << ", T " << m.tolerance << ", edit " << m.editNeighbours;
+    text << (m.boxes ? (m.boxPruneShare > 0.0 ? "boxes" : "boxes unpruned") : "exact") << ", T " << m.tolerance << ", edit " << m.editNeighbours;
     if (m.rule.soft > 0.0)
         text << ", soft " << m.rule.soft;
     else
@@ -167,6 +180,7 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
             const Variant& v = variants[j % variants.size()];
             ClassBuild build;
             build.targetColumn = tables[t].labelColumn - 1;
+            build.boxRounds = v.rounds;
             Cell& cell = cells[t][j % variants.size()];
             for (int seed = 1; seed <= seeds; ++seed) {
                 const ClassCrossValidation cv = CrossValidateClasses(rows[t], build, v.means, v.tune, 10, seed, v.grid);
@@ -181,6 +195,7 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
             build.tolerance = means.tolerance;
             build.editNeighbours = means.editNeighbours;
             build.boxes = means.boxes;
+            build.boxPruneShare = means.boxPruneShare;
             cell.terms = VotingTerms(BuildClassModels(rows[t], all, build), means);
             std::fprintf(stderr, "  %s %s %.2f (%d terms)\n", tables[t].name.c_str(), v.name.c_str(), cell.accuracy,
                          cell.terms);

@@ -110,7 +110,7 @@ Json TermsJson(const Model& model)
                                {"upper_inclusive", factor.upperInclusive}});
         Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
         // Exact terms cover no non-target row; their files stay as they were.
-        if (model.tolerance > 0.0)
+        if (model.tolerance > 0.0 || !term.nonTargetRows.empty())
             item["non_target_rows"] = term.nonTargetRows;
         terms.push_back(std::move(item));
     }
@@ -168,13 +168,18 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
                           {"counts", CountsJson(c.model)},
                           {"terms", TermsJson(named)}});
     }
+    Json meansJson = {{"tolerance", means.tolerance},
+                      {"edit_neighbours", means.editNeighbours},
+                      {"min_rank", means.rule.minRank},
+                      {"nearest", means.rule.nearest},
+                      {"soft", means.rule.soft}};
+    // Files of the exact terms stay as they were.
+    if (means.boxes) {
+        meansJson["boxes"] = true;
+        meansJson["box_prune_share"] = means.boxPruneShare;
+    }
     document["classes"] = {
-        {"means",
-         {{"tolerance", means.tolerance},
-          {"edit_neighbours", means.editNeighbours},
-          {"min_rank", means.rule.minRank},
-          {"nearest", means.rule.nearest},
-          {"soft", means.rule.soft}}},
+        {"means", meansJson},
         {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
         {"edited_rows", classes.models.editedRows},
         {"column_spread", classes.models.columnSpread},
@@ -283,6 +288,10 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
     result.means.rule.minRank = means["min_rank"].Integer(0, kMaxRows);
     result.means.rule.nearest = means["nearest"].Boolean();
     result.means.rule.soft = means["soft"].Number();
+    if (means.Has("boxes")) {
+        result.means.boxes = means["boxes"].Boolean();
+        result.means.boxPruneShare = means["box_prune_share"].Number();
+    }
     result.models.editedRows = classes["edited_rows"].Integer(0, kMaxRows);
     for (const Reader& spread : classes["column_spread"].Items())
         result.models.columnSpread.push_back(spread.Number());

@@ -54,7 +54,7 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
 {
     const std::vector<int> columns = SearchedColumns(trainingTable, build);
     BoxSearchOptions options;
-    options.seed = build.boxSeed;
+    options.pruneShare = build.boxPruneShare;
     for (ClassModels::Class& c : models.classes) {
         std::vector<char> inClass;
         for (const std::vector<double>& row : trainingTable)
@@ -70,7 +70,15 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
         model.tolerance = build.tolerance;
         model.targetRows = c.trainingRows;
         model.nonTargetRows = model.rowCount - c.trainingRows;
-        model.terms = SearchBoxes(trainingTable, inClass, columns, options);
+        for (int round = 0; round < std::max(1, build.boxRounds); ++round) {
+            options.seed = build.boxSeed + round;
+            for (Term& term : SearchBoxes(trainingTable, inClass, columns, options))
+                model.terms.push_back(std::move(term));
+        }
+        std::stable_sort(model.terms.begin(), model.terms.end(),
+                         [](const Term& a, const Term& b) { return a.rank > b.rank; });
+        for (std::size_t t = 0; t < model.terms.size(); ++t)
+            model.terms[t].number = static_cast<int>(t) + 1;
     }
 }
 

@@ -28,6 +28,10 @@ struct ClassBuild {
     // allow, a few per class.
     bool boxes = false;
     std::uint64_t boxSeed = 1;  // the grow and prune splits of the boxes
+    double boxPruneShare = 1.0 / 3.0;
+    // Sets of boxes grown per class, each over other grow and prune splits;
+    // their terms vote together.
+    int boxRounds = 1;
 };
 
 // One model per class, each as a run for that value would build it on the

@@ -89,6 +89,7 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         trial.tolerance = means.tolerance;
         trial.editNeighbours = means.editNeighbours;
         trial.boxes = means.boxes;
+        trial.boxPruneShare = means.boxPruneShare;
         std::vector<int> correct(grid.rules.size(), 0);
         int predicted = 0;
         for (const std::vector<int>& folds : splits) {
@@ -103,7 +104,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         }
         for (std::size_t r = 0; r < grid.rules.size(); ++r) {
             if (first || correct[r] > result.correct) {
-                result = {{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes}, correct[r], predicted};
+                result = {{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare}, correct[r],
+                          predicted};
                 first = false;
             }
         }
@@ -152,6 +154,7 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                 withMeans.tolerance = chosen.tolerance;
                 withMeans.editNeighbours = chosen.editNeighbours;
                 withMeans.boxes = chosen.boxes;
+                withMeans.boxPruneShare = chosen.boxPruneShare;
                 const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;
