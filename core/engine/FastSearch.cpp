@@ -186,17 +186,16 @@ void FastEngine::ClassifyAndSearch()
         UpdateData(false);
 
         TermSlot& slot = slots[k];
-        // A term no helper has taken yet is built here, with those of its
-        // grab: the pool's threads may all be busy with other work.
+        // While its term is not there, this thread builds the next ones no
+        // helper has taken, within the same distance ahead: the pool's
+        // threads may be few or all busy with other work.
         while (!slot.ready.load(std::memory_order_acquire)) {
-            if (next.load() <= k) {
-                const int start = next.fetch_add(kRowsPerGrab);
-                if (start < count) {
-                    if (!own)
-                        own.emplace(index);
-                    buildGrab(*own, start);
-                }
-            } else {
+            int start = next.load();
+            if (start < count && start < k + kRowsAhead && next.compare_exchange_strong(start, start + kRowsPerGrab)) {
+                if (!own)
+                    own.emplace(index);
+                buildGrab(*own, start);
+            } else if (start >= count || start >= k + kRowsAhead) {
                 slot.ready.wait(false, std::memory_order_acquire);
             }
         }
