@@ -147,7 +147,7 @@ int VotingTerms(const ClassModels& models, const ClassMeans& means)
     int count = 0;
     for (const ClassModels::Class& c : models.classes)
         for (const Term& term : c.model.terms)
-            count += term.rank >= static_cast<unsigned>(means.rule.minRank);
+            count += term.rank >= LeastVotingRank(c.model, means.rule);
     return count;
 }
 

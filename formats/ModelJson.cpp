@@ -162,11 +162,18 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
     for (const ClassModels::Class& c : classes.models.classes) {
         Model named = c.model;
         named.columnNames = model.columnNames;
+        Json terms = TermsJson(named);
+        // Kept so that the model reads whole, but marked: below the
+        // min-rank a term takes no part in prediction.
+        const unsigned least = LeastVotingRank(c.model, means.rule);
+        for (std::size_t t = 0; t < c.model.terms.size(); ++t)
+            if (c.model.terms[t].rank < least)
+                terms[t]["votes"] = false;
         models.push_back({{"value", c.valueText},
                           {"value_number", c.value},
                           {"training_rows", c.trainingRows},
                           {"counts", CountsJson(c.model)},
-                          {"terms", TermsJson(named)}});
+                          {"terms", terms}});
     }
     Json meansJson = {{"tolerance", means.tolerance},
                       {"edit_neighbours", means.editNeighbours},

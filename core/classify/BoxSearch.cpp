@@ -98,6 +98,8 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
                          const std::vector<int>& prune)
 {
+    if (prune.empty())
+        return walls.size();
     std::size_t bestLength = std::min<std::size_t>(1, walls.size());
     double bestScore = -2.0;
     for (std::size_t length = 1; length <= walls.size(); ++length) {
@@ -107,7 +109,7 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
             if (InBox(walls, length, rows[r]))
                 (inClass[r] ? p : n) += 1;
         const double score = p + n == 0 ? -1.0 : static_cast<double>(p - n) / (p + n);
-        if (score >= bestScore) {
+        if (score > bestScore) {
             bestScore = score;
             bestLength = length;
         }

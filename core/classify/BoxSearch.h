@@ -44,7 +44,7 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
 
 // How many walls of a grown box to keep: the number whose box scores best
 // on the prune rows by (class rows - other rows) / rows inside, of equal
-// scores the most walls; at least one.
+// scores the fewest; at least one. Without prune rows the box keeps all.
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
                          const std::vector<int>& prune);
 
