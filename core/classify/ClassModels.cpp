@@ -136,11 +136,23 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
         std::vector<int> kept =
             neighbours ? neighbours->RowsKept(rows, classes, build.editNeighbours)
                        : RowsKeptByNeighbours(table, rows, classes, SearchedColumns(table, build), build.editNeighbours);
-        // An edit that leaves nothing would leave no model either.
-        if (!kept.empty()) {
-            models.editedRows = static_cast<int>(rows.size() - kept.size());
-            rows = std::move(kept);
+        // An edit must not take a whole class away: a class without rows
+        // would get no terms, and its rows could never be predicted.
+        std::vector<char> classKept(models.classes.size(), 0);
+        for (int r : kept)
+            classKept[ClassOf(models, table[r][build.targetColumn])] = 1;
+        if (std::find(classKept.begin(), classKept.end(), 0) != classKept.end()) {
+            const std::vector<int> edited = std::move(kept);
+            kept.clear();
+            for (std::size_t i = 0, e = 0; i < rows.size(); ++i) {
+                const bool inEdited = e < edited.size() && edited[e] == rows[i];
+                e += inEdited;
+                if (inEdited || !classKept[classes[i]])
+                    kept.push_back(rows[i]);
+            }
         }
+        models.editedRows = static_cast<int>(rows.size() - kept.size());
+        rows = std::move(kept);
     }
 
     TableRows trainingTable;
