@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "CoverStore.h"
 #include "DeferredTerms.h"
 #include "SearchIndex.h"

@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
 #include "NumberRules.h"
+#include "PlainEngine.h"
+#include "RepeatedFactors.h"
 
 namespace torv {
 
@@ -95,10 +96,10 @@ void MergeFactorsPerColumn(Term& term)
 }  // namespace
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::RemoveRepeatedFactors()
+void RemoveRepeatedFactors(RunContext& run, RunEngine& engine)
 {
-    m_engine->RemoveRepeatedFactors();
-    for (Term& term : m_work.g_sortedModels)
+    engine.RemoveRepeatedFactors();
+    for (Term& term : run.work.g_sortedModels)
         MergeFactorsPerColumn(term);
 }
 
