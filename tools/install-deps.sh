@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick
-  help2man desktop-file-utils bash-completion dpkg-dev file
+  help2man desktop-file-utils appstream bash-completion dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
