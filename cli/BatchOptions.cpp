@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "RunRequest.h"
 #include "Tolerance.h"
 
 namespace torv {
@@ -334,6 +335,13 @@ std::optional<std::vector<int>> FieldColumns(const std::string& cols, int column
             return columns;
         start = comma + 1;
     }
+}
+
+std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
+                                       FieldError& error)
+{
+    const auto columns = FieldColumns(cols, columnCount, names, error);
+    return columns ? std::optional<std::string>(ColumnsText(*columns)) : std::nullopt;
 }
 
 }  // namespace torv
