@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Model.h"
-#include "RunEngine.h"
+#include "EngineKind.h"
 
 namespace torv {
 
