@@ -1,5 +1,6 @@
 #include "ModelJson.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +97,10 @@ Json Columns(const std::vector<int>& columns)
     return list;
 }
 
+// A side of a factor without a wall (a box open there) is null: JSON has
+// no infinity.
+Json Bound(double value) { return std::isinf(value) ? Json(nullptr) : Json(value); }
+
 Json TermsJson(const Model& model)
 {
     Json terms = Json::array();
@@ -104,9 +109,9 @@ Json TermsJson(const Model& model)
         for (const Factor& factor : term.factors)
             factors.push_back({{"column", factor.column},
                                {"name", ColumnLabel(model, factor.column)},
-                               {"lower", factor.lower},
+                               {"lower", Bound(factor.lower)},
                                {"lower_inclusive", factor.lowerInclusive},
-                               {"upper", factor.upper},
+                               {"upper", Bound(factor.upper)},
                                {"upper_inclusive", factor.upperInclusive}});
         Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
         // Exact terms cover no non-target row; their files stay as they were.
@@ -223,7 +228,8 @@ void ReadCounts(const Reader& counts, Model& model)
     model.collisions = counts["collisions"].Integer(0, kMaxRows);
 }
 
-void ReadTerms(const Reader& terms, Model& model)
+// Boxes may be open on a side, written null; other terms never are.
+void ReadTerms(const Reader& terms, Model& model, bool openBounds = false)
 {
     for (const Reader& item : terms.Items()) {
         Term term;
@@ -237,9 +243,10 @@ void ReadTerms(const Reader& terms, Model& model)
         for (const Reader& entry : item["factors"].Items()) {
             Factor factor;
             factor.column = entry["column"].Integer(1, model.columnCount);
-            factor.lower = entry["lower"].Number();
+            constexpr double kOpen = std::numeric_limits<double>::infinity();
+            factor.lower = openBounds && entry["lower"].IsNull() ? -kOpen : entry["lower"].Number();
             factor.lowerInclusive = entry["lower_inclusive"].Boolean();
-            factor.upper = entry["upper"].Number();
+            factor.upper = openBounds && entry["upper"].IsNull() ? kOpen : entry["upper"].Number();
             factor.upperInclusive = entry["upper_inclusive"].Boolean();
             term.factors.push_back(factor);
         }
@@ -318,7 +325,7 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
         c.model.value = c.value;
         c.model.tolerance = result.means.tolerance;
         ReadCounts(item["counts"], c.model);
-        ReadTerms(item["terms"], c.model);
+        ReadTerms(item["terms"], c.model, result.means.boxes);
         if (!result.models.classes.empty() && !(result.models.classes.back().value < c.value))
             item["value_number"].Fail("is not above the value of the class before it");
         result.models.classes.push_back(std::move(c));

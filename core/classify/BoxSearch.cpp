@@ -163,7 +163,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     }
 
     std::vector<Term> terms;
-    constexpr double kOpen = std::numeric_limits<double>::max();
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
     for (const std::vector<BoxWall>& walls : boxes) {
         Term term;
         std::vector<int> bounded;

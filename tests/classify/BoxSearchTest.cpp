@@ -11,7 +11,7 @@ namespace torv {
 
 namespace {
 
-constexpr double kOpen = std::numeric_limits<double>::max();
+constexpr double kOpen = std::numeric_limits<double>::infinity();
 
 // Four class rows in the square [2, 3] x [2, 3], and one other row beyond
 // each of its sides: a box must take four walls, each midway to the other
