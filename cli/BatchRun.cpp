@@ -13,6 +13,7 @@
 #include "CrossValidationCommand.h"
 #include "HeaderLine.h"
 #include "ModelJson.h"
+#include "OutputChecks.h"
 #include "OutputFile.h"
 #include "Version.h"
 
@@ -83,6 +84,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (HoldsControlCharacter(options->value))
         return UsageError("--value holds a control character", err);
+    if (const OutputCheck check = CheckOutputs(*options); !check.text.empty()) {
+        if (check.usage)
+            return UsageError(check.text, err);
+        err << "torv: " << check.text << '\n';
+        return 1;
+    }
     if (options->apply)
         return RunApply(*options, out, err);
 
