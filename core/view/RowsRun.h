@@ -14,6 +14,12 @@ namespace torv {
 // std::invalid_argument for rows the working state cannot hold.
 RunOutcome RunOnRows(const std::vector<std::vector<double>>& rows, const RunSettings& settings);
 
+// Throws std::invalid_argument, saying why, for rows that cannot be a
+// table: none or more than kMaxRows, none or more than kMaxCols values,
+// rows of unequal length, or a value that is not a finite number (no table
+// file reads as one, and the search orders values by comparing them).
+void CheckTableRows(const std::vector<std::vector<double>>& rows);
+
 // The same in a working state the caller keeps between runs, which saves
 // allocating one for every run.
 RunOutcome RunOnRows(WorkState& work, const std::vector<std::vector<double>>& rows, const RunSettings& settings);
