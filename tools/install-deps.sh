@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests, the desktop program
-# and the Debian package need.
+# Installs the Debian 12 packages the build, the tests, the desktop program,
+# the Debian packages and the Python package need.
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config python3
@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick
   help2man desktop-file-utils bash-completion dpkg-dev file
+  python3-dev pybind11-dev python3-numpy python3-pandas python3-sklearn python3-pytest
 )
 missing=()
 for p in "${packages[@]}"; do
