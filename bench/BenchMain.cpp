@@ -31,6 +31,7 @@ struct Options {
     std::string only;
     fs::path workDir = fs::temp_directory_path() / "torv-bench";
     std::string exampleDir = TORV_EXAMPLE_DIR;
+    std::string torv = TORV_EXECUTABLE;
 };
 
 // Fills options from argv; an exit code when the bench should not run.
@@ -53,6 +54,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options)
     app.add_option("--only", options.only, "only the runs whose name contains TEXT");
     app.add_option("--dir", options.workDir, "where the tables and results go")->capture_default_str();
     app.add_option("--examples", options.exampleDir, "where the real data sets are")->capture_default_str();
+    app.add_option("--torv", options.torv, "the torv to run, another build to compare, say")->capture_default_str();
     if (const auto exitCode = ParseBenchOptions(app, argc, argv))
         return exitCode;
     if (options.coreSets.empty())
@@ -91,7 +93,7 @@ struct Measured {
     bool stopped = false;  // the time limit ended it
 };
 
-Measured Measure(const std::string& cores, const fs::path& table, const BenchRun& run, const char* engine,
+Measured Measure(const std::string& torv, const std::string& cores, const fs::path& table, const BenchRun& run, const char* engine,
                  const fs::path& out, int runs, int limit)
 {
     fs::create_directories(out);
@@ -100,7 +102,7 @@ Measured Measure(const std::string& cores, const fs::path& table, const BenchRun
         command = {"/usr/bin/timeout", "-s", "KILL", std::to_string(limit)};
     if (!cores.empty())
         command.insert(command.end(), {"/usr/bin/taskset", "-c", cores});
-    command.push_back(TORV_EXECUTABLE);
+    command.push_back(torv);
     command.push_back(table.string());
     command.insert(command.end(), run.args.begin(), run.args.end());
     command.insert(command.end(), {"--out", out.string(), "--engine", engine});
@@ -129,7 +131,7 @@ int main(int argc, char** argv)
         return *exitCode;
     fs::create_directories(options.workDir);
     std::printf("torv %s (of %u cores)\nfast: median and worst of %d runs; plain: %d run(s) on cores %s\n\n",
-                TORV_EXECUTABLE, std::thread::hardware_concurrency(), options.fastRuns, options.plainRuns,
+                options.torv.c_str(), std::thread::hardware_concurrency(), options.fastRuns, options.plainRuns,
                 options.coreSets.front().empty() ? "all" : options.coreSets.front().c_str());
     std::printf("%-20s", "run");
     for (const std::string& cores : options.coreSets)
@@ -148,7 +150,7 @@ int main(int argc, char** argv)
         const fs::path fastOut = options.workDir / (run.name + "-fast");
         Measured first;
         for (std::size_t set = 0; set < options.coreSets.size(); ++set) {
-            const Measured fast = Measure(options.coreSets[set], table, run, "fast", fastOut, options.fastRuns, 0);
+            const Measured fast = Measure(options.torv, options.coreSets[set], table, run, "fast", fastOut, options.fastRuns, 0);
             allGood = allGood && fast.succeeded;
             if (set == 0)
                 first = fast;
@@ -159,7 +161,7 @@ int main(int argc, char** argv)
             continue;
         }
         const fs::path plainOut = options.workDir / (run.name + "-plain");
-        const Measured plain = Measure(options.coreSets.front(), table, run, "plain", plainOut, options.plainRuns,
+        const Measured plain = Measure(options.torv, options.coreSets.front(), table, run, "plain", plainOut, options.plainRuns,
                                        options.plainLimit);
         if (plain.stopped) {
             std::printf(" | %7s %8s %6s× %s\n", (">" + std::to_string(options.plainLimit)).c_str(), "-",

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <utility>
 
 #include "Workers.h"
@@ -94,13 +93,7 @@ NeighbourLists::NeighbourLists(const TableRows& table, const std::vector<int>& r
         }
     };
     const std::size_t workers = n < 512 ? 1 : std::max<std::size_t>(1, WorkerCount());
-    if (workers == 1) {
-        fill(0, 1);
-        return;
-    }
-    std::vector<std::jthread> pool;
-    for (std::size_t w = 0; w < workers; ++w)
-        pool.emplace_back(fill, w, workers);
+    ParallelFor(static_cast<int>(workers), [&](int w) { fill(static_cast<std::size_t>(w), workers); });
 }
 
 double NeighbourLists::Distance(std::size_t a, std::size_t b) const

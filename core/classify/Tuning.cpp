@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "NeighbourEdit.h"
 #include "Workers.h"
@@ -161,11 +160,9 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
         }
     };
     {
-        std::vector<std::jthread> pool;
-        const int workers = std::min<int>(folds, static_cast<int>(std::max(1u, WorkerCount())));
-        for (int w = 1; w < workers; ++w)
-            pool.emplace_back(validate);
+        LentWork helpers(std::min<int>(folds, static_cast<int>(WorkerCount())) - 1, validate);
         validate();
+        helpers.Join();
     }
     if (failure)
         std::rethrow_exception(failure);

@@ -6,7 +6,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CTORV_SiView.h"
@@ -102,6 +101,9 @@ constexpr int kRowsPerGrab = 4;
 // that the terms waiting take little memory however many threads there are.
 constexpr int kRowsAhead = 256;
 
+// Searched rows times table rows, below which the search keeps to one thread.
+constexpr long kSearchWorthHelpers = 1L << 20;
+
 // Sets a flag when it goes, and wakes the workers that wait for room, so
 // that they stop however the stage ends.
 struct StopOnExit {
@@ -151,29 +153,32 @@ void FastEngine::ClassifyAndSearch()
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
     std::atomic<int> taken{0};
+    // One builder per thread that builds: this one's made when it first builds.
+    std::optional<TermBuilder> own;
+    const auto buildGrab = [&](TermBuilder& builder, int start) {
+        for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
+            if (sameAs[i] < 0)
+                builder.Build(searched[i], slots[i]);
+            slots[i].ready.store(true, std::memory_order_release);
+            slots[i].ready.notify_one();
+        }
+    };
     const auto buildTerms = [&] {
         TermBuilder builder(index);
         for (int start = next.fetch_add(kRowsPerGrab); start < count && !stop; start = next.fetch_add(kRowsPerGrab)) {
             for (int t = taken.load(); start >= t + kRowsAhead && !stop; t = taken.load())
                 taken.wait(t);
-            for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
-                if (sameAs[i] < 0)
-                    builder.Build(searched[i], slots[i]);
-                slots[i].ready.store(true, std::memory_order_release);
-                slots[i].ready.notify_one();
-            }
+            buildGrab(builder, start);
         }
     };
-    // Threads pay only when there are more than a few terms.
-    const int threads = std::min<int>(static_cast<int>(WorkerCount()), count / (2 * kRowsPerGrab));
-    std::vector<std::jthread> pool;
+    // Helpers pay only when there are more than a few terms, and terms
+    // enough over rows enough: waking one costs as much as a small table's
+    // whole search.
+    const bool worthHelpers = static_cast<long>(count) * w.g_rowCount >= kSearchWorthHelpers;
+    const int helpers = worthHelpers ? std::min<int>(static_cast<int>(WorkerCount()) - 1, count / (2 * kRowsPerGrab) - 1) : 0;
+    LentWork lent(helpers, buildTerms);
+    // Goes first, so that the helpers stop however the loop ends.
     const StopOnExit stopWorkers{stop, taken};
-    if (threads > 1)
-        pool = StartThreads(threads, buildTerms);
-    // Without a worker this thread builds each term as it takes it in.
-    std::optional<TermBuilder> own;
-    if (pool.empty())
-        own.emplace(index);
 
     for (int k = 0; k < count; ++k) {
         m_strStatus = statusPrefix + std::to_string(k + 1);
@@ -181,10 +186,19 @@ void FastEngine::ClassifyAndSearch()
         UpdateData(false);
 
         TermSlot& slot = slots[k];
-        if (!own)
-            slot.ready.wait(false, std::memory_order_acquire);
-        else if (sameAs[k] < 0)
-            own->Build(searched[k], slot);
+        // While its term is not there, this thread builds the next ones no
+        // helper has taken, within the same distance ahead: the pool's
+        // threads may be few or all busy with other work.
+        while (!slot.ready.load(std::memory_order_acquire)) {
+            int start = next.load();
+            if (start < count && start < k + kRowsAhead && next.compare_exchange_strong(start, start + kRowsPerGrab)) {
+                if (!own)
+                    own.emplace(index);
+                buildGrab(*own, start);
+            } else if (start >= count || start >= k + kRowsAhead) {
+                slot.ready.wait(false, std::memory_order_acquire);
+            }
+        }
         if (slot.error)
             std::rethrow_exception(slot.error);
         if (sameAs[k] >= 0) {
@@ -208,6 +222,7 @@ void FastEngine::ClassifyAndSearch()
         taken.notify_all();
         ++w.g_termCount;
     }
+    lent.Join();
     w.g_fileLines.clear();
     // The index stays only for terms to build again.
     if (deferred->AnyDeferred())

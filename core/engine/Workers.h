@@ -1,8 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <thread>
-#include <vector>
 
 namespace torv {
 
@@ -10,19 +10,40 @@ namespace torv {
 // process may run on (its affinity mask), at least one.
 unsigned WorkerCount();
 
-// Starts up to count threads running body. A thread that cannot be started
-// ends the starting; the threads started so far are returned, perhaps none,
-// and the caller goes on with them.
-std::vector<std::jthread> StartThreads(int count, const std::function<void()>& body);
+struct LentJob;
 
-// How StartThreads starts one thread. Tests replace it to make starts fail;
-// an empty function restores the default.
+// Work lent to the process's one pool of worker threads: up to `helpers`
+// of them, each once, run body beside the caller, who goes on with its
+// own share. The pool starts threads as they are asked for, up to one
+// fewer than WorkerCount(); a thread that cannot be started is done
+// without, so body must not count on any helper. Join (or the destructor)
+// closes the work to threads that have not yet taken it and waits for
+// those that have; it rethrows the first exception one of them threw.
+// Lent work may lend work in turn: whoever waits for it has run its own
+// share, and waits only for threads that are running theirs.
+class LentWork {
+public:
+    LentWork(int helpers, std::function<void()> body);
+    ~LentWork();
+    LentWork(const LentWork&) = delete;
+    LentWork& operator=(const LentWork&) = delete;
+    void Join();
+
+private:
+    std::shared_ptr<LentJob> m_job;
+    bool m_joined = false;
+};
+
+// How the pool starts one thread. Tests replace it to make starts fail;
+// an empty function restores the default. The pool's threads are ended
+// first, so that the next ones start through the new starter; no work may
+// be lent meanwhile.
 using ThreadStarter = std::function<std::jthread(const std::function<void()>&)>;
 void SetThreadStarter(ThreadStarter starter);
 
-// Calls work(i) for every i from 0 to count - 1, spread over up to
-// WorkerCount() threads, the calling one among them. The first exception
-// thrown by any call is rethrown here once every thread has ended.
+// Calls work(i) for every i from 0 to count - 1, spread over the calling
+// thread and up to WorkerCount() - 1 of the pool's. The first exception
+// thrown by any call is rethrown here once every call that began has ended.
 void ParallelFor(int count, const std::function<void(int)>& work);
 
 }  // namespace torv

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
+#include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "Workers.h"
@@ -88,6 +94,53 @@ std::string WideTable()
     return text;
 }
 
+// The threads of this process, the test's own among them.
+int ProcessThreads()
+{
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                          std::filesystem::directory_iterator{}));
+}
+
+TEST(WorkerThreads, NestedWorkRunsEveryCallOnOnePoolThatDoesNotGrow)
+{
+    const int before = ProcessThreads();
+    constexpr int kOuter = 40;
+    constexpr int kInner = 300;
+    std::vector<std::atomic<int>> calls(kOuter * kInner);
+    for (int round = 0; round < 20; ++round)
+        ParallelFor(kOuter, [&](int outer) {
+            ParallelFor(kInner, [&](int inner) { ++calls[outer * kInner + inner]; });
+        });
+    for (const std::atomic<int>& c : calls)
+        ASSERT_EQ(c.load(), 20);
+    // One fewer than the CPUs at most, however much work was lent, nested
+    // or not, and however often.
+    EXPECT_LE(ProcessThreads() - before, static_cast<int>(WorkerCount()) - 1);
+}
+
+TEST(WorkerThreads, TheFirstFailureComesBackOnceTheOtherCallsHaveEnded)
+{
+    std::atomic<int> running{0};
+    std::atomic<int> overlapAfterThrow{0};
+    const auto work = [&](int i) {
+        ++running;
+        if (i == 7) {
+            --running;
+            throw std::runtime_error("seven");
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        --running;
+    };
+    try {
+        ParallelFor(64, work);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        overlapAfterThrow = running.load();
+        EXPECT_STREQ(e.what(), "seven");
+    }
+    EXPECT_EQ(overlapAfterThrow.load(), 0) << "calls still running when the failure came back";
+}
+
 TEST(WorkerThreads, ARunGoesOnWithTheThreadsThatCouldBeStarted)
 {
     if (WorkerCount() < 2)
@@ -96,6 +149,9 @@ TEST(WorkerThreads, ARunGoesOnWithTheThreadsThatCouldBeStarted)
     const auto table = dir.Write("table.txt", WideTable());
     const std::string plain = RunOn(table, EngineKind::Plain);
     for (const int allowed : {0, 1, 3}) {
+        // The pool never asks for more than one thread fewer than the CPUs.
+        if (allowed >= static_cast<int>(WorkerCount()) - 1)
+            continue;
         int attempts = 0;
         std::string fast;
         {
