@@ -22,13 +22,15 @@ import numpy as np
 from torv import TorvClassifier, TorvModel
 
 
-def median_seconds(call, runs):
-    times = []
+def side_by_side(calls, runs):
+    """Medians of the calls, run in turn so that both see the same load."""
+    times = [[] for _ in calls]
     for _ in range(runs):
-        start = time.perf_counter()
-        call()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+        for call, taken in zip(calls, times):
+            start = time.perf_counter()
+            call()
+            taken.append(time.perf_counter() - start)
+    return [statistics.median(taken) for taken in times]
 
 
 def refused(table):
@@ -57,8 +59,9 @@ def main():
             X, y = table[:, :-1], table[:, -1]
 
             def batch(*options):
-                return lambda: subprocess.run([args.torv, path, "--target", "200", "--out", folder, *options],
-                                              check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                run = ["--list"] if options == ("--list",) else ["--target", "200", "--out", folder, *options]
+                return lambda: subprocess.run([args.torv, path, *run], check=True, stdout=subprocess.DEVNULL,
+                                              stderr=subprocess.DEVNULL)
 
             rows = [
                 ("the table in memory only (`--list`; a refused run)", batch("--list"), lambda: refused(table)),
@@ -70,8 +73,7 @@ def main():
             ]
             for what, command, fit in rows:
                 runs = max(1, args.runs // 3) if "tune" in what else args.runs
-                t_batch = median_seconds(command, runs)
-                t_python = median_seconds(fit, runs)
+                t_batch, t_python = side_by_side([command, fit], runs)
                 print(f"| {name} | {what} | {t_batch * 1000:.0f} ms | {t_python * 1000:.0f} ms | "
                       f"{t_python / t_batch:.2f} |", flush=True)
     return 0

@@ -147,9 +147,18 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
             model_names = [str(n) for n in names] + ["class"]
             for model in self.class_models_:
                 model.column_names = model_names
-        frames = [terms_frame(model, **{"class": label}) for label, model in zip(self.classes_, self.class_models_)]
-        self.rules_ = (pd.concat(frames, ignore_index=True) if frames
-                       else pd.DataFrame(columns=["class"] + TERM_COLUMNS))
+        self._rules = None
+
+    @property
+    def rules_(self):
+        # Made when first asked for, as TorvModel.terms_ is.
+        check_is_fitted(self, "models_")
+        if self._rules is None:
+            frames = [terms_frame(model, **{"class": label})
+                      for label, model in zip(self.classes_, self.class_models_)]
+            self._rules = (pd.concat(frames, ignore_index=True) if frames
+                           else pd.DataFrame(columns=["class"] + TERM_COLUMNS))
+        return self._rules
 
     def _rows(self, X):
         check_is_fitted(self, "models_")

@@ -104,11 +104,23 @@ class TorvModel(BaseEstimator):
 
     def _set_model(self, model):
         self.model_ = model
-        self.terms_ = terms_frame(model)
-        self.rules_ = self.terms_
+        self._terms = None
         self.target_rows_ = model.target_rows
         self.non_target_rows_ = model.non_target_rows
         self.collisions_ = model.collisions
+
+    @property
+    def terms_(self):
+        # Made when first asked for: a model of thousands of terms need not
+        # wait for a frame it may never show.
+        check_is_fitted(self, "model_")
+        if self._terms is None:
+            self._terms = terms_frame(self.model_)
+        return self._terms
+
+    @property
+    def rules_(self):
+        return self.terms_
 
     def _rows(self, X):
         check_is_fitted(self, "model_")

@@ -2,7 +2,9 @@
 # checks what the system takes from it: both programs print the version, the
 # man pages follow --help, the completion is where bash-completion looks,
 # and the desktop entry opens files and finds its icon.
-# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE
+# With PYTHON, the Python package is where Debian's Python finds it and
+# imports from there alone.
+# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE, PYTHON
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
@@ -75,6 +77,16 @@ foreach(option IN LISTS torv_options)
     fail("the bash completion lacks ${option} of torv --help")
   endif()
 endforeach()
+
+if(PYTHON)
+  set(site ${PREFIX}/lib/python3/dist-packages)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PYTHONPATH=${site} ${PYTHON} -I -c
+                          "import sys; sys.path.insert(0, '${site}'); import torv; print(torv.__file__, torv.__version__)"
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+  if(failed OR NOT said STREQUAL "${site}/torv/__init__.py ${VERSION}\n")
+    fail("the installed Python package does not import from ${site}: ${said}")
+  endif()
+endif()
 
 if(NOT WITH_GUI)
   return()
