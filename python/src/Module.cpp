@@ -16,8 +16,9 @@
 #include "Cp1251.h"
 #include "Folds.h"
 #include "ModelJson.h"
+#include "NumberRules.h"
 #include "Prediction.h"
-#include "RowsRun.h"
+#include "Runner.h"
 #include "Tuning.h"
 #include "Version.h"
 
@@ -60,14 +61,6 @@ TableRows RowsOf(const Array& x, const Array* extra = nullptr)
     return table;
 }
 
-std::string ColumnTokens(const std::vector<int>& columns)
-{
-    std::string tokens;
-    for (int col : columns)
-        tokens += "X" + std::to_string(col + 1) + ".;";
-    return tokens;
-}
-
 std::vector<int> AllRows(std::size_t count)
 {
     std::vector<int> all(count);
@@ -90,17 +83,19 @@ Model RunExact(const Array& x, int target, const std::string& value, const std::
         if (col < 0 || col >= columns)
             throw std::invalid_argument("the masked column " + std::to_string(col) + " is outside the table's " +
                                         std::to_string(columns) + " columns");
-    RunSettings settings;
-    settings.target = ColumnTokens({target});
-    settings.mask = ColumnTokens(mask);
-    settings.value = Cp1251FromUtf8(value);
-    settings.inverse = inverse;
-    settings.tolerance = tolerance;
-    settings.engine = plain ? EngineKind::Plain : EngineKind::Fast;
+    // The value is read as the batch command reads --value, and shown as given.
+    RunRequest request;
+    request.targetColumns = {target};
+    request.maskColumns = mask;
+    request.valueText = Cp1251FromUtf8(value);
+    request.value = request.valueText->empty() ? std::nullopt : std::optional<double>(LeadingNumber(*request.valueText));
+    request.inverse = inverse;
+    request.tolerance = tolerance;
+    request.engine = plain ? EngineKind::Plain : EngineKind::Fast;
     RunOutcome outcome;
     {
         py::gil_scoped_release unlocked;
-        outcome = RunOnRows(rows, settings);
+        outcome = RunRows(rows, request);
     }
     if (!outcome.model) {
         std::string text;
