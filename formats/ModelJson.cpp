@@ -228,8 +228,8 @@ void ReadCounts(const Reader& counts, Model& model)
     model.collisions = counts["collisions"].Integer(0, kMaxRows);
 }
 
-// Boxes may be open on a side, written null; other terms never are.
-void ReadTerms(const Reader& terms, Model& model, bool openBounds = false)
+// A side written null is open: boxes may be, exact terms never are.
+void ReadTerms(const Reader& terms, Model& model)
 {
     for (const Reader& item : terms.Items()) {
         Term term;
@@ -244,9 +244,9 @@ void ReadTerms(const Reader& terms, Model& model, bool openBounds = false)
             Factor factor;
             factor.column = entry["column"].Integer(1, model.columnCount);
             constexpr double kOpen = std::numeric_limits<double>::infinity();
-            factor.lower = openBounds && entry["lower"].IsNull() ? -kOpen : entry["lower"].Number();
+            factor.lower = entry["lower"].IsNull() ? -kOpen : entry["lower"].Number();
             factor.lowerInclusive = entry["lower_inclusive"].Boolean();
-            factor.upper = openBounds && entry["upper"].IsNull() ? kOpen : entry["upper"].Number();
+            factor.upper = entry["upper"].IsNull() ? kOpen : entry["upper"].Number();
             factor.upperInclusive = entry["upper_inclusive"].Boolean();
             term.factors.push_back(factor);
         }
@@ -325,7 +325,7 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
         c.model.value = c.value;
         c.model.tolerance = result.means.tolerance;
         ReadCounts(item["counts"], c.model);
-        ReadTerms(item["terms"], c.model, result.means.boxes);
+        ReadTerms(item["terms"], c.model);
         if (!result.models.classes.empty() && !(result.models.classes.back().value < c.value))
             item["value_number"].Fail("is not above the value of the class before it");
         result.models.classes.push_back(std::move(c));
