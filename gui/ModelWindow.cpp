@@ -38,6 +38,7 @@
 #include "ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
+#include "RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"

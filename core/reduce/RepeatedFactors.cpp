@@ -2,9 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
 #include "FactorIntersection.h"
 #include "NumberRules.h"
+#include "PlainEngine.h"
+#include "RepeatedFactors.h"
 
 namespace torv {
 
@@ -67,12 +68,12 @@ std::string WithoutRepeatedFactors(const std::string& term)
 }  // namespace
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::RemoveRepeatedFactors()
+void RemoveRepeatedFactors(RunContext& run, RunEngine& engine)
 {
-    m_engine->RemoveRepeatedFactors();
+    engine.RemoveRepeatedFactors();
     // The numbers keep one factor per column too, the intersection of the
     // factors there, so that they cover exactly the rows the search found.
-    for (Term& term : m_work.g_sortedModels)
+    for (Term& term : run.work.g_sortedModels)
         term.factors = IntersectionPerColumn(term.factors);
 }
 
