@@ -1,7 +1,7 @@
 # Installs the build into PREFIX, one folder per package as cpack installs
 # it (cli: torv, gui: torv-gui), and checks what the system takes from it:
 # both programs print the version, the man pages follow --help, the
-# completion is where the shells look, the batch command needs no toolkit,
+# completions are where the shells look, the batch command needs no toolkit,
 # each package has its copyright and changelog, the desktop entry opens
 # files and finds its icons, and the metainfo passes appstreamcli.
 # -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE, APPSTREAMCLI
@@ -123,16 +123,18 @@ foreach(program IN LISTS programs)
   endforeach()
 endforeach()
 
-if(NOT EXISTS ${PREFIX}/cli/share/bash-completion/completions/torv)
-  fail("not installed: share/bash-completion/completions/torv")
-endif()
-# The completion offers every option of torv's --help.
-file(READ ${PREFIX}/cli/share/bash-completion/completions/torv completion)
-foreach(option IN LISTS torv_options)
-  string(FIND "${completion}" "\n${option} " at)
-  if(at EQUAL -1)
-    fail("the bash completion lacks ${option} of torv --help")
+# Both completions offer every option of torv's --help.
+foreach(completion bash-completion/completions/torv zsh/vendor-completions/_torv)
+  if(NOT EXISTS ${PREFIX}/cli/share/${completion})
+    fail("not installed: share/${completion}")
   endif()
+  file(READ ${PREFIX}/cli/share/${completion} text)
+  foreach(option IN LISTS torv_options)
+    string(FIND "${text}" "\n${option} " at)
+    if(at EQUAL -1)
+      fail("the completion share/${completion} lacks ${option} of torv --help")
+    endif()
+  endforeach()
 endforeach()
 
 if(NOT WITH_GUI)
