@@ -232,6 +232,12 @@ std::vector<BenchRun> BenchRuns()
         {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
         {"random-differences", {"random-differences", 10000, 200, Shape::RandomDifferences, ""}, target(200)},
     };
+    // Past the usual row limit: 50 columns of reals and two classes, from
+    // 10,000 to 100,000 rows under --max-rows.
+    for (const int rows : {10000, 20000, 50000, 100000}) {
+        const std::string name = "rows-" + std::to_string(rows / 1000) + "k";
+        runs.push_back({name, {name, rows, 51, Shape::Reals4, ""}, target(51, {"--max-rows", std::to_string(rows)})});
+    }
     // The real data sets, one run per class value of their last column.
     const struct {
         const char* name;

@@ -80,7 +80,7 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
         return 1;
     }
-    const BatchTable table = OpenBatchTable(options.table, options.header, err);
+    const BatchTable table = OpenBatchTable(options.table, options.header, options.maxRows, err);
     if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;
     if (classes)

@@ -7,10 +7,11 @@
 
 namespace torv {
 
-BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err)
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err)
 {
     BatchTable table;
     table.work = std::make_unique<WorkState>();
+    table.work->g_maxRows = maxRows;
     table.host = std::make_unique<CBatchHost>(err, given, std::filesystem::path(given).filename().string());
     table.view = std::make_unique<CTORV_SiView>(*table.work, *table.host);
     table.view->m_tableHasHeader = header;

@@ -23,8 +23,9 @@ struct BatchTable {
     int Columns() const { return work->g_colCount; }
 };
 
-// Opens the table by the path exactly as given; messages of the open go to err.
-BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err);
+// Opens the table by the path exactly as given, keeping up to maxRows rows;
+// messages of the open go to err.
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err);
 
 // Why a table gave no variables, where the view showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);

@@ -47,7 +47,7 @@ void CTORV_SiView::OnOpenTable()
     if (m_listVars.empty())
         MessageBox(Texts::NoVariables());
     else if (read.linesDropped)
-        MessageBox(Texts::LinesDropped());
+        MessageBox(m_work.g_maxRows == kMaxRows ? Texts::LinesDropped() : Texts::LinesDroppedPast(m_work.g_maxRows));
 }
 
 }  // namespace torv
