@@ -16,7 +16,7 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "RowsRun.h"
+#include "Runner.h"
 #include "TableReader.h"
 #include "Tuning.h"
 
@@ -140,11 +140,9 @@ void Speed()
             row.push_back(v);
         table.push_back(std::move(row));
     }
-    RunSettings settings;
-    settings.target = 'X';
-    settings.target += std::to_string(shape.cols);
-    settings.target += ".;";
-    settings.value.assign(1, '1');  // not = "1", which g++ 12 warns of falsely (-Wrestrict)
+    RunRequest request;
+    request.targetColumns = {shape.cols - 1};
+    request.value = 1.0;
     ClassBuild build;
     build.targetColumn = shape.cols - 1;
     // Side by side, so that a busy machine weighs on both alike: a full run
@@ -154,7 +152,7 @@ void Speed()
     ClassCrossValidation cv;
     const auto fullRun = [&] {
         const auto start = std::chrono::steady_clock::now();
-        RunOnRows(table, settings);
+        RunRows(table, request);
         runs.push_back(Seconds(start));
     };
     fullRun();

@@ -9,27 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "CTORV_SiView.h"
+#include "OpenedTable.h"
+#include "Runner.h"
 
 namespace torv {
 
 namespace {
-
-class QuietHost : public CViewHost {
-public:
-    explicit QuietHost(std::string table) : m_table(std::move(table)) {}
-    void UpdateData(ViewState&, bool) override {}
-    void MessageBox(const std::string&) override {}
-    bool ChooseTableFile(std::string& pathName, std::string& fileName) override
-    {
-        pathName = m_table;
-        fileName = std::filesystem::path(m_table).filename().string();
-        return true;
-    }
-
-private:
-    std::string m_table;
-};
 
 long MaxResidentKilobytes()
 {
@@ -45,22 +30,23 @@ void ThousandRuns(benchmark::State& state)
     std::filesystem::copy_file(std::filesystem::path(TORV_SOURCE_DIR) / "examples/iris.txt", dir / "iris.txt",
                                std::filesystem::copy_options::overwrite_existing);
     auto work = std::make_unique<WorkState>();
-    QuietHost host((dir / "iris.txt").string());
-    CTORV_SiView view(*work, host);
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-    RunSettings settings;
-    settings.target = "X5.;";
-    settings.value = "1";
-    settings.numbers = true;
-    settings.engine = state.range(0) == 0 ? EngineKind::Plain : EngineKind::Fast;
+    const std::string path = (dir / "iris.txt").string();
+    const TableSource table{path, path, "iris.txt"};
+    OpenTableFile(*work, table.path, table.shownPath, false);
+    RunRequest request;
+    request.targetColumns = {4};
+    request.value = 1.0;
+    request.valueText = "1";
+    request.numbers = true;
+    request.engine = state.range(0) == 0 ? EngineKind::Plain : EngineKind::Fast;
+    RunSink sink;
     for (int i = 0; i < 10; ++i)
-        view.Run(settings);
+        RunTable(*work, request, table, sink);
 
     const std::size_t heapBefore = mallinfo2().uordblks;
     const long residentBefore = MaxResidentKilobytes();
     for (auto _ : state) {
-        if (!view.Run(settings).AllFilesWritten())
+        if (!RunTable(*work, request, table, sink).AllFilesWritten())
             state.SkipWithError("the run did not write its result files");
     }
     state.counters["heap_growth_bytes"] = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);

@@ -1,7 +1,5 @@
 #include "BatchOptions.h"
 
-#include "Capacity.h"
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -10,6 +8,7 @@
 
 #include "Capacity.h"
 #include "FormatNumber.h"
+#include "RunRequest.h"
 #include "Tolerance.h"
 
 namespace torv {
@@ -312,12 +311,12 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     return options;
 }
 
-std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
-                                       FieldError& error)
+std::optional<std::vector<int>> FieldColumns(const std::string& cols, int columnCount,
+                                             const std::vector<std::string>& names, FieldError& error)
 {
-    std::string tokens;
+    std::vector<int> columns;
     if (cols.empty())
-        return tokens;
+        return columns;
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = std::min(cols.find(',', start), cols.size());
@@ -345,14 +344,18 @@ std::optional<std::string> FieldTokens(const std::string& cols, int columnCount,
             error = {"column \"" + given + "\" is not one of 1.." + std::to_string(columnCount), false};
             return std::nullopt;
         }
-        // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text at -O2.
-        tokens += 'X';
-        tokens += FormatNumber(column, 32);
-        tokens += ';';
+        columns.push_back(column - 1);
         if (comma == cols.size())
-            return tokens;
+            return columns;
         start = comma + 1;
     }
+}
+
+std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
+                                       FieldError& error)
+{
+    const auto columns = FieldColumns(cols, columnCount, names, error);
+    return columns ? std::optional<std::string>(ColumnsText(*columns)) : std::nullopt;
 }
 
 }  // namespace torv

@@ -60,10 +60,14 @@ struct FieldError {
     bool unknownName = false;
 };
 
-// Turns COLS ("3,X5", or with names "age,X5") into field tokens ("X3.;X5.;")
-// for a table of columnCount columns. An item that is not a column number
+// Turns COLS ("3,X5", or with names "age,X5") into 0-based columns ({2, 4})
+// of a table of columnCount columns. An item that is not a column number
 // is looked up among names, the header's column names (empty without a
 // header). On an item that names no column returns nothing and sets error.
+std::optional<std::vector<int>> FieldColumns(const std::string& cols, int columnCount,
+                                             const std::vector<std::string>& names, FieldError& error);
+
+// The same as the form's field tokens ("X3.;X5.;"), for a window's fields.
 std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
                                        FieldError& error);
 

@@ -5,13 +5,17 @@
 
 #include "ApplyCommand.h"
 #include "BatchOptions.h"
+#include "BatchSink.h"
 #include "BatchTable.h"
 #include "ClassCommand.h"
 #include "Cp1251.h"
 #include "CrossValidationCommand.h"
 #include "HeaderLine.h"
 #include "ModelJson.h"
+#include "NumberRules.h"
+#include "OutputChecks.h"
 #include "OutputFile.h"
+#include "Runner.h"
 #include "Version.h"
 
 namespace torv {
@@ -67,6 +71,12 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (HoldsControlCharacter(options->value))
         return UsageError("--value holds a control character", err);
+    if (const OutputCheck check = CheckOutputs(*options); !check.text.empty()) {
+        if (check.usage)
+            return UsageError(check.text, err);
+        err << "torv: " << check.text << '\n';
+        return 1;
+    }
     if (options->apply)
         return RunApply(*options, out, err);
 
@@ -81,16 +91,15 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     if (!options->header)
         HintAtHeader(table, err);
-    CTORV_SiView& view = *table.view;
     if (options->list) {
-        PrintLines(view.m_listVars, out);
+        PrintLines(table.columnLines, out);
         return 0;
     }
 
     const int columns = table.Columns();
     FieldError fieldError;
-    const auto target = FieldTokens(*options->target, columns, table.names, fieldError);
-    const auto mask = target ? FieldTokens(options->mask.value_or(""), columns, table.names, fieldError) : std::nullopt;
+    const auto target = FieldColumns(*options->target, columns, table.names, fieldError);
+    const auto mask = target ? FieldColumns(options->mask.value_or(""), columns, table.names, fieldError) : std::nullopt;
     if (!target || !mask) {
         if (fieldError.unknownName) {
             err << "torv: " << fieldError.text << '\n';
@@ -108,22 +117,25 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
             return 1;
     }
 
-    RunSettings settings;
-    settings.target = *target;
-    settings.mask = *mask;
-    settings.value = Cp1251FromUtf8(options->value);
-    settings.inverse = options->inverse;
-    settings.numbers = options->numbers;
-    settings.tolerance = options->tolerance;
-    settings.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
+    RunRequest request;
+    request.targetColumns = *target;
+    request.maskColumns = *mask;
+    // The value is read as the form reads its field, and shown as given.
+    request.valueText = Cp1251FromUtf8(options->value);
+    request.value = request.valueText->empty() ? std::nullopt : std::optional<double>(LeadingNumber(*request.valueText));
+    request.inverse = options->inverse;
+    request.numbers = options->numbers;
+    request.tolerance = options->tolerance;
+    request.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
     if (options->outDir)
-        settings.outputDir = *options->outDir;
+        request.outputDir = *options->outDir;
     if (options->folds && options->allValues)
-        return RunClassCrossValidation(table, settings, *options, out, err);
+        return RunClassCrossValidation(table, request, *options, out, err);
     if (options->folds)
-        return RunCrossValidation(table, settings, *options, out, err);
+        return RunCrossValidation(table, request, *options, out, err);
 
-    const RunOutcome& outcome = view.Run(settings);
+    BatchSink sink(err);
+    const RunOutcome outcome = RunTable(*table.work, request, table.source, sink);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;

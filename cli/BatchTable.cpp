@@ -3,7 +3,10 @@
 #include <filesystem>
 #include <ostream>
 
+#include "Cp1251.h"
 #include "HeaderLine.h"
+#include "OpenedTable.h"
+#include "ShownPath.h"
 
 namespace torv {
 
@@ -12,25 +15,27 @@ BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, st
     BatchTable table;
     table.work = std::make_unique<WorkState>();
     table.work->g_maxRows = maxRows;
-    table.host = std::make_unique<CBatchHost>(err, given, std::filesystem::path(given).filename().string());
-    table.view = std::make_unique<CTORV_SiView>(*table.work, *table.host);
-    table.view->m_tableHasHeader = header;
-    table.view->OnInitialUpdate();
-    table.view->OnOpenTable();
+    table.source = {given, ShownPath(given), Cp1251FromUtf8(std::filesystem::path(given).filename().string())};
+    table.header = header;
+    OpenedTable opened = OpenTableFile(*table.work, table.source.path, table.source.shownPath, header);
+    table.columnLines = std::move(opened.columnLines);
+    table.tooLongLine = opened.tooLongLine;
+    for (const std::string& message : opened.messages)
+        err << Utf8FromCp1251(message) << '\n' << std::flush;
     if (header)
-        table.names = SplitHeaderNames(table.view->m_headerLine);
+        table.names = SplitHeaderNames(opened.headerLine);
     return table;
 }
 
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err)
 {
-    if (table.view->m_tooLongLine > 0)
-        err << "Строка " << table.view->m_tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
+    if (table.tooLongLine > 0)
+        err << "Строка " << table.tooLongLine << " таблицы содержит больше 200 чисел: таблица не загружена.\n";
 }
 
 bool HeaderFitsColumns(const BatchTable& table, const std::string& given, std::ostream& err)
 {
-    if (!table.view->m_tableHasHeader || static_cast<int>(table.names.size()) == table.Columns())
+    if (!table.header || static_cast<int>(table.names.size()) == table.Columns())
         return true;
     err << "torv: the header of " << given << " holds " << table.names.size() << " names, but the table has "
         << table.Columns() << " columns\n";

@@ -5,21 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "BatchHost.h"
-#include "CTORV_SiView.h"
+#include "RunContext.h"
 #include "WorkState.h"
 
 namespace torv {
 
-// A table opened through the form view, as the batch command opens every
-// table: the view, its working state and, with a header, the column names.
+// A table the batch command opened: its working state, where it came from,
+// its variables list and, with a header, the column names.
 struct BatchTable {
     std::unique_ptr<WorkState> work;
-    std::unique_ptr<CBatchHost> host;
-    std::unique_ptr<CTORV_SiView> view;
+    TableSource source;
+    std::vector<std::string> columnLines;  // the variables list, none when nothing loaded
+    bool header = false;
+    int tooLongLine = 0;             // the line that held too many fields, 0 for none
     std::vector<std::string> names;  // UTF-8; empty without a header
 
-    bool Loaded() const { return !view->m_listVars.empty(); }
+    bool Loaded() const { return !columnLines.empty(); }
     int Columns() const { return work->g_colCount; }
 };
 
@@ -27,7 +28,7 @@ struct BatchTable {
 // messages of the open go to err.
 BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err);
 
-// Why a table gave no variables, where the view showed no message.
+// Why a table gave no variables, where the open showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);
 
 // With a header: false, after saying so on err, when the header does not

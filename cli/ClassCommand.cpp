@@ -152,10 +152,10 @@ int RunClasses(const BatchTable& table, const Model& runModel, const std::option
     return status;
 }
 
-int RunClassCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
+int RunClassCrossValidation(BatchTable& table, const RunRequest& request, const BatchOptions& options,
                             std::ostream& out, std::ostream& err)
 {
-    if (!CanCrossValidate(table, settings, options, err))
+    if (!CanCrossValidate(table, request, options, err))
         return 1;
     const TableRows rows = RowsOf(table);
     const ClassMeans means = MeansOf(options);

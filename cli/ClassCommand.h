@@ -18,7 +18,7 @@ int RunClasses(const BatchTable& table, const Model& runModel, const std::option
 
 // --all-values --cv K: the class prediction cross-validated. Fields the
 // run's check refuses get its messages, once.
-int RunClassCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
+int RunClassCrossValidation(BatchTable& table, const RunRequest& request, const BatchOptions& options,
                             std::ostream& out, std::ostream& err);
 
 // apply of a model file that holds classes.

@@ -3,38 +3,41 @@
 #include <ostream>
 
 #include "ApplyCommand.h"
+#include "BatchSink.h"
 #include "CrossValidation.h"
 #include "Cp1251.h"
 #include "EvaluationJson.h"
 #include "EvaluationSummary.h"
 #include "OutputFile.h"
 #include "Folds.h"
+#include "Runner.h"
 
 namespace torv {
 
-bool CanCrossValidate(BatchTable& table, const RunSettings& settings, const BatchOptions& options, std::ostream& err)
+bool CanCrossValidate(BatchTable& table, const RunRequest& request, const BatchOptions& options, std::ostream& err)
 {
     const int rows = table.work->g_rowCount;
     if (*options.folds < 2 || *options.folds > rows) {
         err << "torv: --cv needs K from 2 to the table's " << rows << " rows, not " << *options.folds << '\n';
         return false;
     }
-    table.view->ApplySettings(settings);
-    if (!table.view->ValidateRunInputs()) {
+    BatchSink sink(err);
+    RunContext run(*table.work, request, table.source, sink);
+    if (!ValidateRunInputs(run)) {
         err << '\n';
         return false;
     }
     return true;
 }
 
-int RunCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
+int RunCrossValidation(BatchTable& table, const RunRequest& request, const BatchOptions& options,
                        std::ostream& out, std::ostream& err)
 {
-    if (!CanCrossValidate(table, settings, options, err))
+    if (!CanCrossValidate(table, request, options, err))
         return 1;
     const int targetColumn = table.work->g_targetCols[0] + 1;
-    const CrossValidationRun run = CrossValidate(ViewOf(*table.work), settings, targetColumn,
-                                                 static_cast<int>(*options.folds), options.seed.value_or(kDefaultFoldSeed));
+    const CrossValidationRun run = CrossValidate(ViewOf(*table.work), request, static_cast<int>(*options.folds),
+                                                 options.seed.value_or(kDefaultFoldSeed));
     if (run.stopped) {
         for (const std::string& message : run.stopped->messages)
             err << Utf8FromCp1251(message) << '\n';
@@ -44,8 +47,8 @@ int RunCrossValidation(BatchTable& table, const RunSettings& settings, const Bat
     Model inputs;
     inputs.columnNames = table.names;
     inputs.targetColumns = {targetColumn};
-    inputs.valueText = settings.value;
-    inputs.inverse = settings.inverse;
+    inputs.valueText = ShownValue(request);
+    inputs.inverse = request.inverse;
     PrintCrossValidation(inputs, run.validation, out);
     if (options.reportFile && !WriteOutput(*options.reportFile, CrossValidationToJson(inputs, run.validation), err))
         return 1;

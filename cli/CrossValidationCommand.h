@@ -4,16 +4,16 @@
 
 #include "BatchOptions.h"
 #include "BatchTable.h"
-#include "RunSettings.h"
+#include "RunRequest.h"
 
 namespace torv {
 
 // torv TABLE --target ... --cv K: the exit status (0 done, 1 failed).
 // Checks K against the table's rows and the fields a run would refuse, with
 // the run's messages on err, once before all the folds; false to exit 1.
-bool CanCrossValidate(BatchTable& table, const RunSettings& settings, const BatchOptions& options, std::ostream& err);
+bool CanCrossValidate(BatchTable& table, const RunRequest& request, const BatchOptions& options, std::ostream& err);
 
-int RunCrossValidation(BatchTable& table, const RunSettings& settings, const BatchOptions& options,
+int RunCrossValidation(BatchTable& table, const RunRequest& request, const BatchOptions& options,
                        std::ostream& out, std::ostream& err);
 
 }  // namespace torv

@@ -10,9 +10,9 @@ if(NOT TORV_HELP2MAN)
 endif()
 find_program(TORV_GZIP gzip REQUIRED)
 
-# torv_man_page(target summary): section 1 page of target, compressed as
-# Debian keeps man pages. res/<target>.h2m adds the sections --help has not.
-function(torv_man_page target summary)
+# torv_man_page(target summary component): section 1 page of target, in the
+# package of component, compressed as Debian keeps man pages. res/<target>.h2m adds the sections --help has not.
+function(torv_man_page target summary component)
   set(page ${PROJECT_BINARY_DIR}/man/${target}.1)
   set(include ${PROJECT_SOURCE_DIR}/res/${target}.h2m)
   # The window's program answers --help without a display; offscreen keeps
@@ -26,10 +26,10 @@ function(torv_man_page target summary)
     COMMENT "Man page ${target}(1)"
     VERBATIM)
   add_custom_target(${target}_man_page ALL DEPENDS ${page}.gz)
-  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${component})
 endfunction()
 
-torv_man_page(torv "the TORV model of a numeric table, from the command line")
+torv_man_page(torv "the TORV model of a numeric table, from the command line" cli)
 if(TARGET torv-gui)
-  torv_man_page(torv-gui "the TORV model of a numeric table, in a window")
+  torv_man_page(torv-gui "the TORV model of a numeric table, in a window" gui)
 endif()

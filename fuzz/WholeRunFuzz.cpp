@@ -114,7 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (plain.outcome.model) {
-        const std::string inexact = InexactTerm(*plain.outcome.model, plainWork);
+        std::string inexact = InexactTerm(*plain.outcome.model, plainWork);
+        if (inexact.empty())
+            inexact = FalseTermText(*plain.outcome.model, plainWork, plain.rimp);
         if (!inexact.empty()) {
             std::fprintf(stderr, "%s\n", inexact.c_str());
             std::abort();

@@ -26,7 +26,8 @@ bool OnlyPrints(int argc, char* argv[])
 
 }  // namespace
 
-// torv-gui [TABLE]: the window, with TABLE loaded as File > Open loads it.
+// torv-gui [TABLE] [run options]: the window, with TABLE loaded as File >
+// Open loads it and the batch command's run options in the fields.
 int main(int argc, char* argv[])
 {
     const std::unique_ptr<QCoreApplication> application =
@@ -41,10 +42,42 @@ int main(int argc, char* argv[])
     parser.addPositionalArgument(QStringLiteral("TABLE"),
                                  QStringLiteral("a text table of numbers, loaded as File > Open loads it"),
                                  QStringLiteral("[TABLE]"));
+    const QCommandLineOption target(QStringLiteral("target"), QStringLiteral("the target column(s): numbers, X-names or header names"),
+                                    QStringLiteral("COLS"));
+    const QCommandLineOption value(QStringLiteral("value"), QStringLiteral("the target value (default 1.0)"), QStringLiteral("V"));
+    const QCommandLineOption mask(QStringLiteral("mask"), QStringLiteral("columns left out of the search"), QStringLiteral("COLS"));
+    const QCommandLineOption inverse(QStringLiteral("inverse"), QStringLiteral("the inverse model: rows whose target differs from V"));
+    const QCommandLineOption numbers(QStringLiteral("numbers"), QStringLiteral("list the row numbers of each term"));
+    const QCommandLineOption header(QStringLiteral("header"), QStringLiteral("the first line of the table holds column names"));
+    const QCommandLineOption allValues(QStringLiteral("all-values"), QStringLiteral("after the run, one model per value of the target"));
+    const QCommandLineOption tune(QStringLiteral("tune"), QStringLiteral("choose the class models' means by cross-validation"));
+    const QCommandLineOption run(QStringLiteral("run"), QStringLiteral("start the run once the table is loaded"));
+    parser.addOptions({target, value, mask, inverse, numbers, header, allValues, tune, run});
     parser.process(*application);
     const QStringList tables = parser.positionalArguments();
     if (tables.size() > 1) {
         std::fprintf(stderr, "torv-gui: more than one TABLE given\n\n%s", qPrintable(parser.helpText()));
+        return 1;
+    }
+    StartOptions start;
+    if (parser.isSet(target))
+        start.target = parser.value(target);
+    if (parser.isSet(mask))
+        start.mask = parser.value(mask);
+    if (parser.isSet(value))
+        start.value = parser.value(value);
+    start.inverse = parser.isSet(inverse);
+    start.numbers = parser.isSet(numbers);
+    start.header = parser.isSet(header);
+    start.allValues = parser.isSet(allValues);
+    start.tune = parser.isSet(tune);
+    start.run = parser.isSet(run);
+    if (tables.isEmpty() && parser.optionNames().size() > 0) {
+        std::fprintf(stderr, "torv-gui: the run options need a TABLE\n\n%s", qPrintable(parser.helpText()));
+        return 1;
+    }
+    if (start.run && !start.target) {
+        std::fprintf(stderr, "torv-gui: --run needs --target\n\n%s", qPrintable(parser.helpText()));
         return 1;
     }
 
@@ -52,6 +85,6 @@ int main(int argc, char* argv[])
     frame.show();
     // Loaded once the window is up, so that a message about it has its window.
     if (!tables.isEmpty())
-        QTimer::singleShot(0, &frame, [&frame, table = tables.front()] { frame.OpenTable(table); });
+        QTimer::singleShot(0, &frame, [&frame, start, table = tables.front()] { frame.Start(table, start); });
     return QCoreApplication::exec();
 }

@@ -21,6 +21,8 @@
 #include <algorithm>
 
 #include "AboutDialog.h"
+#include "BatchOptions.h"
+#include "ClassSet.h"
 #include "FormWidget.h"
 #include "HeaderLine.h"
 #include "LockKeys.h"
@@ -168,7 +170,12 @@ void MainFrame::CreateMenusAndToolbar()
         Models().raise();
         Models().activateWindow();
     });
-    connect(tableClose, &QAction::triggered, this, [this] { m_view->OnCloseTable(); });
+    // The model of a closed table goes with it.
+    connect(tableClose, &QAction::triggered, this, [this] {
+        m_view->OnCloseTable();
+        if (m_models != nullptr)
+            m_models->ShowModel(nullptr);
+    });
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(helpTopics, &QAction::triggered, this, [this] { m_view->OnHelpTopics(); });
     connect(about, &QAction::triggered, this, &MainFrame::ShowAbout);
@@ -202,6 +209,17 @@ void MainFrame::CreateMenusAndToolbar()
     view->addAction(showStatusBar);
     view->addSeparator();
     view->addAction(showModel);
+    // The class models are built after the run, on the same table, as the
+    // batch command's --all-values builds them.
+    m_allValues = AddAction(QStringLiteral("allValues"), QStringLiteral("Модели всех классов"),
+                            QStringLiteral("After the run, build one model for every value of the target"));
+    m_allValues->setCheckable(true);
+    m_tune = AddAction(QStringLiteral("tune"), QStringLiteral("Подбор средств для классов"),
+                       QStringLiteral("Choose the class models' means by an inner cross-validation"));
+    m_tune->setCheckable(true);
+    QMenu* run = menuBar()->addMenu(QStringLiteral("&Расчёт"));
+    run->addAction(m_allValues);
+    run->addAction(m_tune);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(helpTopics);
     help->addSeparator();
@@ -218,7 +236,8 @@ void MainFrame::CreateAccelerators()
         addAction(action);
     };
     accelerator(QStringLiteral("newDocument"), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { NewDocument(); });
-    accelerator(QStringLiteral("openDocument"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenDocumentCommand(); });
+    // The key opens a table, as the menu item it is shown beside.
+    accelerator(QStringLiteral("openTableKey"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { OpenTableCommand(); });
     // The program has no help file: F1 shows its own help.
     accelerator(QStringLiteral("help"), QKeySequence(Qt::Key_F1), [this] { m_view->OnHelpTopics(); });
 }
@@ -324,12 +343,37 @@ void MainFrame::OpenTable(const QString& path)
     OpenTableCommand();
 }
 
-void MainFrame::OpenDocumentCommand()
+bool MainFrame::Start(const QString& path, const StartOptions& options)
 {
-    const std::optional<QString> path = Prompts::OpenFileName(
-        this, {{QStringLiteral("TORV_RURU Files (*.txt)"), QStringLiteral("*.txt")}, {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}});
-    if (path)
-        OpenDocument(*path);
+    if (options.header)
+        m_firstLineNames->setChecked(true);
+    m_allValues->setChecked(options.allValues);
+    m_tune->setChecked(options.tune);
+    OpenTable(path);
+    if (m_view->m_listVars.empty())
+        return false;
+    FieldError error;
+    const auto tokens = [&](const std::optional<QString>& cols, const std::string& shown) -> std::optional<std::string> {
+        if (!cols)
+            return shown;
+        return FieldTokens(cols->toStdString(), m_work->g_colCount, m_columnNames, error);
+    };
+    const std::optional<std::string> target = tokens(options.target, m_view->m_strTarget);
+    const std::optional<std::string> mask = target ? tokens(options.mask, m_view->m_strMask) : std::nullopt;
+    if (!target || !mask) {
+        Prompts::Message(this, AppTitle(), QString::fromStdString(error.text));
+        return false;
+    }
+    m_view->m_strTarget = *target;
+    m_view->m_strMask = *mask;
+    if (options.value)
+        m_view->m_strValue = CoreFromQt(*options.value);
+    m_view->m_bInverse = options.inverse ? 1 : 0;
+    m_view->m_bNumbers = options.numbers ? 1 : 0;
+    m_host->UpdateData(*m_view, false);
+    if (options.run)
+        StartRun();
+    return true;
 }
 
 void MainFrame::InitialUpdate()
@@ -349,7 +393,23 @@ void MainFrame::StartRun()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetControlsEnabled(false);
     m_host->BeginRun(*m_view);
-    m_runThread = QThread::create([this] { m_view->OnRun(); });
+    const bool classes = m_allValues->isChecked();
+    const bool tune = m_tune->isChecked();
+    m_classSet.reset();
+    m_runThread = QThread::create([this, classes, tune] {
+        m_view->OnRun();
+        if (!classes || m_view->LastRun().end != RunEnd::Reported)
+            return;
+        QMetaObject::invokeMethod(this, [this] { statusBar()->showMessage(QStringLiteral("Строятся модели классов…")); });
+        ClassBuild build;
+        build.targetColumn = m_work->g_targetCols[0];
+        build.maskColumns = m_work->g_maskCols;
+        build.engine = m_view->CurrentEngine();
+        auto set = std::make_unique<ClassSet>(MakeClassSet(ViewOf(*m_work), build, tune));
+        set->tablePath = m_view->m_tablePath;
+        set->columnNames = m_columnNames;
+        m_classSet = std::move(set);
+    });
     connect(m_runThread, &QThread::finished, this, &MainFrame::EndRun);
     m_runThread->start();
 }
@@ -363,8 +423,11 @@ void MainFrame::EndRun()
     SetControlsEnabled(true);
     QApplication::restoreOverrideCursor();
     statusBar()->clearMessage();
-    if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun)
+    if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun) {
         ShowRunModel(*model);
+        if (m_classSet)
+            Models().ShowClasses(std::move(m_classSet));
+    }
     emit runFinished();
     if (m_closeAfterRun)
         close();

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,23 @@ namespace torv {
 class QtViewHost;
 class FormWidget;
 class ModelWindow;
+struct ClassSet;
 struct Model;
+
+// The batch command's run options as the window takes them on its command
+// line (texts as typed, UTF-8): what they set shows in the fields, and run
+// starts the run once the table is loaded.
+struct StartOptions {
+    std::optional<QString> target;  // COLS: numbers, X-names or header names, comma-separated
+    std::optional<QString> mask;
+    std::optional<QString> value;
+    bool inverse = false;
+    bool numbers = false;
+    bool header = false;
+    bool allValues = false;
+    bool tune = false;
+    bool run = false;
+};
 
 // The program's one window: menu, toolbar, the form and the status bar. It
 // owns the working state and the form's view, routes the commands to them,
@@ -40,6 +57,10 @@ public:
     // The table-open command with path taken as the user's choice: the
     // table is loaded, or the message File > Open gives is shown.
     void OpenTable(const QString& path);
+    // The table opened with the options set as the fields and the run menu
+    // show them; false, with a message, when the table is not loaded or an
+    // option names no column of it (the run then does not start).
+    bool Start(const QString& path, const StartOptions& options);
 
     bool IsRunning() const { return m_runThread != nullptr; }
 
@@ -67,7 +88,6 @@ private:
     void CreateStatusBar();
     void ConnectForm();
     void InitialUpdate();
-    void OpenDocumentCommand();
     void OpenTableCommand();
     // After a table is loaded: its header's names in the variables list,
     // when the first line was read as names.
@@ -88,6 +108,9 @@ private:
     bool m_closeAfterRun = false;
     QPointer<QWidget> m_focusBeforeRun;
     QAction* m_firstLineNames = nullptr;
+    std::unique_ptr<ClassSet> m_classSet;  // built by the last run, until the model window takes it
+    QAction* m_allValues = nullptr;
+    QAction* m_tune = nullptr;
     std::vector<std::string> m_columnNames;  // UTF-8, of the loaded table
     ModelWindow* m_models = nullptr;
     QLabel* m_capsPane = nullptr;

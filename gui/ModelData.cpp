@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
-#include "CoveringTerms.h"
-#include "Evaluation.h"
 
 namespace torv {
 
@@ -46,15 +43,50 @@ ModelData MakeModelData(Model model, const TableView& table)
         }
         data.ranges[column] = {low, high};
     }
+    data.spacing.assign(table.columnCount, ColumnSpacing{});
+    std::vector<double> sorted(table.rowCount);
+    for (int column = 0; column < table.columnCount; ++column) {
+        for (int row = 0; row < table.rowCount; ++row)
+            sorted[row] = table.Row(row)[column];
+        std::sort(sorted.begin(), sorted.end());
+        const auto distinct = std::unique(sorted.begin(), sorted.end());
+        const auto count = distinct - sorted.begin();
+        if (count >= 2 && 2 * count <= table.rowCount) {
+            double gap = sorted[1] - sorted[0];
+            for (auto v = sorted.begin() + 1; v != distinct; ++v)
+                gap = std::min(gap, *v - *(v - 1));
+            data.spacing[column] = {true, gap};
+        }
+    }
 
     const TableView view = data.View();
     data.inClass.resize(table.rowCount);
     for (int row = 0; row < table.rowCount; ++row)
         data.inClass[row] = InModelClass(data.model, view.Row(row));
-    // Every row of the table, of either class, that each term admits.
-    std::vector<int> allRows(table.rowCount);
-    std::iota(allRows.begin(), allRows.end(), 0);
-    data.coveredRows = CoveredPositionsByTerm(data.model, view, allRows);
+    // Every row of the table, of either class, that each term admits: the
+    // evaluation's rows turned round into each term's.
+    data.training = Evaluate(data.model, view);
+    std::vector<int> indexOfNumber;
+    for (std::size_t t = 0; t < data.model.terms.size(); ++t) {
+        const int number = data.model.terms[t].number;
+        if (number >= static_cast<int>(indexOfNumber.size()))
+            indexOfNumber.resize(number + 1, -1);
+        indexOfNumber[number] = static_cast<int>(t);
+    }
+    data.coveredRows.assign(data.model.terms.size(), {});
+    for (std::size_t t = 0; t < data.model.terms.size(); ++t)
+        data.coveredRows[t].reserve(data.training.terms[t].targetRows + data.training.terms[t].nonTargetRows);
+    for (const RowEvaluation& row : data.training.perRow)
+        for (int number : row.terms)
+            data.coveredRows[indexOfNumber[number]].push_back(row.row - 1);
+    return data;
+}
+
+ModelData MakeModelData(Model model, const TableView& table, std::vector<int> rowClass, std::vector<std::string> classNames)
+{
+    ModelData data = MakeModelData(std::move(model), table);
+    data.rowClass = std::move(rowClass);
+    data.classNames = std::move(classNames);
     return data;
 }
 

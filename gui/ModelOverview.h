@@ -3,8 +3,10 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QWidget>
+#include <optional>
 
 #include "ModelData.h"
+#include "TermPlotLayout.h"
 
 class QPainter;
 
@@ -29,22 +31,36 @@ struct OverviewLayout {
     // The strip's pixel column of a 0-based row and line of a term index.
     int StripX(int row) const;
     int StripY(int termIndex) const;
+    // What lies at a point: the term of a bar's slot or a strip line, and
+    // in the strip the 0-based row; -1 for none.
+    int TermAt(QPointF point) const;
+    int RowAt(QPointF point) const;
 };
 
+// The overview of all terms; a click on a bar or a strip line picks its
+// term, which is marked; a tooltip names the term and the row.
 class ModelOverview : public QWidget {
     Q_OBJECT
 public:
     explicit ModelOverview(QWidget* parent);
 
     void Show(const ModelData* data);
+    void MarkTerm(int termIndex);
 
-    static void Paint(QPainter& painter, QSizeF size, const ModelData& data);
+    static void Paint(QPainter& painter, QSizeF size, const ModelData& data, const PictureInk& ink = {}, int marked = -1);
+    std::optional<QString> TipAt(QPointF point) const;
+
+signals:
+    void termPicked(int termIndex);
 
 protected:
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     const ModelData* m_data = nullptr;
+    int m_marked = -1;
 };
 
 }  // namespace torv

@@ -4,26 +4,41 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QSaveFile>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ClassEvaluation.h"
+#include "ColumnLabel.h"
+#include "CrossValidation.h"
+#include "Folds.h"
+#include "FormatNumber.h"
 #include "ModelJson.h"
 #include "ModelOverview.h"
-#include "Prompts.h"
 #include "QtText.h"
+#include "RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
@@ -39,6 +54,46 @@ QString CountText(int part, int whole)
     return QStringLiteral("%1 из %2").arg(part).arg(whole);
 }
 
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
+QString TableName(const Model& model) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(model.tablePath))).fileName(); }
+
+QString MeansText(const ClassMeans& m)
+{
+    QString text = QStringLiteral("допуск %1, правка по %2 соседям, ")
+                       .arg(Utf8(ValueText(m.tolerance)))
+                       .arg(m.editNeighbours);
+    if (m.rule.soft > 0.0)
+        text += QStringLiteral("мягкое голосование %1").arg(Utf8(ValueText(m.rule.soft)));
+    else
+        text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
+    return text + QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+}
+
+std::string ColumnToken(int column1)
+{
+    std::string token = "X";
+    token += FormatNumber(column1, 32);
+    token += ';';
+    return token;
+}
+
+// A table that shows all its lines: as high as its header and rows.
+void FitHeight(QTableWidget& table)
+{
+    table.resizeColumnsToContents();
+    table.resizeRowsToContents();
+    int height = table.horizontalHeader()->sizeHint().height() + 2 * table.frameWidth();
+    for (int row = 0; row < table.rowCount(); ++row)
+        height += table.rowHeight(row);
+    int width = table.verticalHeader()->sizeHint().width() + 2 * table.frameWidth();
+    for (int column = 0; column < table.columnCount(); ++column)
+        width += table.columnWidth(column);
+    table.setFixedHeight(height);
+    table.setMinimumWidth(std::min(width, 600));
+    table.setMaximumWidth(width);
+}
+
 }  // namespace
 
 ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
@@ -46,6 +101,20 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     setObjectName(QStringLiteral("modelWindow"));
     setWindowTitle(QStringLiteral("TORV — модель"));
     resize(900, 680);
+
+    m_header = new QLabel(this);
+    m_header->setObjectName(QStringLiteral("modelHeader"));
+    m_header->setWordWrap(true);
+    m_header->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_classSelector = new QComboBox(this);
+    m_classSelector->setObjectName(QStringLiteral("classSelector"));
+    m_classBox = new QWidget(this);
+    auto* classLayout = new QHBoxLayout(m_classBox);
+    classLayout->setContentsMargins(0, 0, 0, 0);
+    classLayout->addWidget(new QLabel(QStringLiteral("Класс:"), m_classBox));
+    classLayout->addWidget(m_classSelector);
+    classLayout->addStretch(1);
+    m_classBox->hide();
 
     m_terms = new TermTableModel(this);
     m_sorted = new QSortFilterProxyModel(this);
@@ -63,27 +132,34 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(false);
+    m_table->viewport()->installEventFilter(this);
 
     m_confusion = new QTableWidget(2, 2, this);
     m_confusion->setObjectName(QStringLiteral("confusion"));
-    m_confusion->setHorizontalHeaderLabels({QStringLiteral("Покрыта термом"), QStringLiteral("Не покрыта")});
-    m_confusion->setVerticalHeaderLabels({QStringLiteral("Целевая строка"), QStringLiteral("Нецелевая строка")});
     m_confusion->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_confusion->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_confusion->setFixedHeight(m_confusion->horizontalHeader()->sizeHint().height() + 2 * m_table->verticalHeader()->defaultSectionSize() + 6);
-    m_confusion->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_confusion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_confusion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_measures = new QLabel(this);
     m_measures->setObjectName(QStringLiteral("measures"));
     m_measures->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* testBox = new QWidget(this);
-    auto* testLayout = new QHBoxLayout(testBox);
+    m_measures->setWordWrap(true);
+    m_measures->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_testBox = new QWidget(this);
+    auto* testLayout = new QHBoxLayout(m_testBox);
     testLayout->setContentsMargins(0, 0, 0, 0);
-    testLayout->addWidget(m_confusion);
+    testLayout->addWidget(m_confusion, 0, Qt::AlignTop);
     testLayout->addWidget(m_measures, 1);
-    testBox->setObjectName(QStringLiteral("testResult"));
-    testBox->hide();
+    m_testBox->setObjectName(QStringLiteral("testResult"));
+    m_testBox->hide();
 
     m_picture = new TermPicture(this);
+    // A long term scrolls a lane at a time.
+    m_pictureScroll = new QScrollArea(this);
+    m_pictureScroll->setObjectName(QStringLiteral("pictureScroll"));
+    m_pictureScroll->setWidget(m_picture);
+    m_pictureScroll->setWidgetResizable(true);
+    m_pictureScroll->setFrameShape(QFrame::NoFrame);
+    m_pictureScroll->verticalScrollBar()->setSingleStep(static_cast<int>(TermPlotLayout::kMinLaneHeight));
     m_coveredRows = new QPlainTextEdit(this);
     m_coveredRows->setObjectName(QStringLiteral("coveredRows"));
     m_coveredRows->setReadOnly(true);
@@ -91,7 +167,7 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     auto* termPage = new QWidget(this);
     auto* termLayout = new QVBoxLayout(termPage);
     termLayout->setContentsMargins(0, 0, 0, 0);
-    termLayout->addWidget(m_picture, 1);
+    termLayout->addWidget(m_pictureScroll, 1);
     termLayout->addWidget(m_coveredRows);
     m_overview = new ModelOverview(this);
     m_pictures = new QTabWidget(this);
@@ -101,15 +177,23 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
 
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
-    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setContentsMargins(4, 4, 4, 0);
+    topLayout->addWidget(m_header);
+    topLayout->addWidget(m_classBox);
     topLayout->addWidget(m_table, 1);
-    topLayout->addWidget(testBox);
+    topLayout->addWidget(m_testBox);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(top);
     splitter->addWidget(m_pictures);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
     setCentralWidget(splitter);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("cvProgress"));
+    m_progress->setMaximumWidth(200);
+    m_progress->hide();
+    statusBar()->addPermanentWidget(m_progress);
 
     const auto command = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
         QAction* action = menu->addAction(text);
@@ -119,6 +203,7 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Модель"));
     command(file, "testOnTable", QStringLiteral("Проверить на таблице…"), &ModelWindow::TestOnTable);
+    command(file, "crossValidate", QStringLiteral("Кросс-проверка…"), &ModelWindow::CrossValidateCommand);
     file->addSeparator();
     command(file, "exportJson", QStringLiteral("Экспорт модели (JSON)…"), &ModelWindow::ExportModelJson);
     command(file, "exportCsv", QStringLiteral("Экспорт термов (CSV)…"), &ModelWindow::ExportTermsCsv);
@@ -131,29 +216,170 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     copy->setShortcut(QKeySequence::Copy);
 
     connect(m_table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &ModelWindow::ShowSelectedTerm);
-    connect(m_terms, &QAbstractItemModel::modelReset, testBox, [this, testBox] { testBox->setVisible(m_terms->Test().has_value()); });
+    connect(m_overview, &ModelOverview::termPicked, this, &ModelWindow::SelectTerm);
+    connect(m_classSelector, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_classes && index >= 0 && index != m_shownClass)
+            SelectClass(index);
+    });
     ShowModel(nullptr);
 }
 
-ModelWindow::~ModelWindow() = default;
+ModelWindow::~ModelWindow()
+{
+    if (m_cvThread != nullptr) {
+        m_cvThread->wait();
+        delete m_cvThread;
+    }
+}
+
+void ModelWindow::showEvent(QShowEvent* event)
+{
+    // The first time it shows the window fits the screen it opens on, at
+    // whatever scale: never larger than most of the free area.
+    if (!m_placed && screen() != nullptr) {
+        m_placed = true;
+        const QRect free = screen()->availableGeometry();
+        const QSize fit = size().boundedTo(free.size() * 0.92);
+        resize(fit);
+        if (!free.contains(frameGeometry()))
+            move(free.left() + (free.width() - frameGeometry().width()) / 2, free.top() + (free.height() - frameGeometry().height()) / 2);
+    }
+    QMainWindow::showEvent(event);
+}
 
 void ModelWindow::ShowModel(std::unique_ptr<ModelData> data)
+{
+    m_classes.reset();
+    m_shownClass = -1;
+    {
+        const QSignalBlocker quiet(m_classSelector);
+        m_classSelector->clear();
+    }
+    m_classBox->hide();
+    ShowData(std::move(data));
+}
+
+void ModelWindow::ShowClasses(std::unique_ptr<ClassSet> classes)
+{
+    m_classes = std::move(classes);
+    {
+        const QSignalBlocker quiet(m_classSelector);
+        m_classSelector->clear();
+        const Model& named = m_classes->models.classes.empty() ? Model{} : m_classes->models.classes.front().model;
+        for (std::size_t c = 0; c < m_classes->models.classes.size(); ++c) {
+            const ClassModels::Class& one = m_classes->models.classes[c];
+            Model labels = named;
+            labels.columnNames = m_classes->columnNames;
+            m_classSelector->addItem(QStringLiteral("%1 = %2 (термов: %3, строк: %4)")
+                                         .arg(Utf8(ColumnLabel(labels, m_classes->build.targetColumn + 1)), Utf8(one.valueText))
+                                         .arg(one.model.terms.size())
+                                         .arg(one.trainingRows));
+        }
+    }
+    m_classBox->setVisible(!m_classes->models.classes.empty());
+    m_shownClass = -1;
+    if (!m_classes->models.classes.empty())
+        SelectClass(0);
+    else
+        ShowData(nullptr);
+}
+
+void ModelWindow::SelectClass(int classIndex)
+{
+    if (!m_classes || classIndex < 0 || classIndex >= static_cast<int>(m_classes->models.classes.size()))
+        return;
+    m_shownClass = classIndex;
+    {
+        const QSignalBlocker quiet(m_classSelector);
+        m_classSelector->setCurrentIndex(classIndex);
+    }
+    // The class prediction's test stays; the per-term figures are the new class's.
+    ShowData(std::make_unique<ModelData>(ClassModelData(*m_classes, classIndex)));
+}
+
+void ModelWindow::ShowData(std::unique_ptr<ModelData> data)
 {
     // The views let go of the old data before it goes.
     m_picture->Show(nullptr, -1);
     m_overview->Show(nullptr);
-    m_terms->SetModel(data ? &data->model : nullptr);
+    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr);
     m_data = std::move(data);
     m_overview->Show(m_data.get());
-    m_table->resizeColumnToContents(TermTableModel::Number);
-    m_table->resizeColumnToContents(TermTableModel::Rank);
-    m_table->resizeColumnToContents(TermTableModel::Rows);
-    // The conditions show in full; the table scrolls sideways when they are long.
-    m_table->resizeColumnToContents(TermTableModel::Condition);
-    m_table->setColumnWidth(TermTableModel::Condition, std::max(360, m_table->columnWidth(TermTableModel::Condition)));
+    if (!m_classes)
+        m_testBox->hide();
+    ShowHeader();
+    FitColumns();
     if (m_data && !m_data->model.terms.empty())
         m_table->selectRow(0);
     ShowSelectedTerm();
+}
+
+void ModelWindow::ShowHeader()
+{
+    if (!m_data) {
+        m_header->setText(QStringLiteral("Нет модели."));
+        return;
+    }
+    const Model& model = m_data->model;
+    const QString target = Utf8(ColumnLabel(model, model.targetColumns.front()));
+    QString text = QStringLiteral("Таблица «%1», строк %2; ").arg(TableName(model)).arg(m_data->rowCount);
+    if (m_classes) {
+        text += QStringLiteral("модели всех классов %1: ").arg(target);
+        for (std::size_t c = 0; c < m_classes->classNames.size(); ++c)
+            text += (c ? QStringLiteral(", ") : QString()) + Utf8(m_classes->classNames[c]);
+        text += QStringLiteral("; средства %1: %2. Показан класс %3 = %4, термов %5.")
+                    .arg(m_classes->tuned ? QStringLiteral("подобраны") : QStringLiteral("заданы"), MeansText(m_classes->means), target,
+                         QtFromCore(model.valueText))
+                    .arg(model.terms.size());
+    } else {
+        QString mode = model.inverse ? QStringLiteral("обратная модель") : QStringLiteral("точная модель");
+        if (model.tolerance > 0)
+            mode += QStringLiteral(" с допуском %1").arg(Utf8(ValueText(model.tolerance)));
+        text += QStringLiteral("цель %1 %2 %3 (целевых строк %4); %5, термов %6.")
+                    .arg(target, model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText))
+                    .arg(m_data->training.classRows)
+                    .arg(mode)
+                    .arg(model.terms.size());
+    }
+    m_header->setText(text);
+}
+
+void ModelWindow::FitColumns()
+{
+    for (int column = 0; column < m_sorted->columnCount(); ++column)
+        if (column != TermTableModel::Condition)
+            m_table->resizeColumnToContents(column);
+    m_table->resizeColumnToContents(TermTableModel::Condition);
+    m_conditionWidth = std::max(240, m_table->columnWidth(TermTableModel::Condition));
+    StretchConditions();
+}
+
+// The conditions take the room the other columns leave, or their own width
+// when that is more: then the table scrolls sideways.
+void ModelWindow::StretchConditions()
+{
+    if (m_sorted->columnCount() <= TermTableModel::Condition)
+        return;
+    int others = 0;
+    for (int column = 0; column < m_sorted->columnCount(); ++column)
+        if (column != TermTableModel::Condition)
+            others += m_table->columnWidth(column);
+    const int room = m_table->viewport()->width() - others;
+    m_table->setColumnWidth(TermTableModel::Condition, std::max(m_conditionWidth, room));
+}
+
+bool ModelWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_table->viewport() && event->type() == QEvent::Resize)
+        StretchConditions();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ModelWindow::SelectTerm(int termIndex)
+{
+    if (!m_data || termIndex < 0 || termIndex >= static_cast<int>(m_data->model.terms.size()))
+        return;
+    m_table->selectRow(m_sorted->mapFromSource(m_terms->index(termIndex, 0)).row());
 }
 
 void ModelWindow::ShowSelectedTerm()
@@ -161,6 +387,8 @@ void ModelWindow::ShowSelectedTerm()
     const QModelIndex current = m_sorted->mapToSource(m_table->currentIndex());
     const int term = m_data && current.isValid() ? current.row() : -1;
     m_picture->Show(m_data.get(), term);
+    m_pictureScroll->verticalScrollBar()->setValue(0);
+    m_overview->MarkTerm(term);
     if (term < 0) {
         m_coveredRows->setPlainText(m_data ? QString() : QStringLiteral("Нет модели: ни один расчёт ещё не дошёл до отчёта."));
         return;
@@ -177,14 +405,18 @@ QString ModelWindow::CopySelectedTerms()
     QModelIndexList selected = m_table->selectionModel()->selectedRows();
     std::sort(selected.begin(), selected.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QString text;
-    for (const QModelIndex& line : selected) {
+    const auto line = [this, &text](auto cell) {
         for (int column = 0; column < m_sorted->columnCount(); ++column) {
             if (column > 0)
                 text += QLatin1Char('\t');
-            text += m_sorted->index(line.row(), column).data(Qt::DisplayRole).toString();
+            text += cell(column);
         }
         text += QLatin1Char('\n');
-    }
+    };
+    if (!selected.isEmpty())
+        line([this](int column) { return m_sorted->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); });
+    for (const QModelIndex& row : selected)
+        line([this, &row](int column) { return m_sorted->index(row.row(), column).data(Qt::DisplayRole).toString(); });
     QApplication::clipboard()->setText(text);
     return text;
 }
@@ -195,8 +427,9 @@ void ModelWindow::TestOnTable()
 {
     if (!m_data)
         return Message(QStringLiteral("Нет модели: сначала выполните расчёт."));
-    const std::optional<QString> path = Prompts::OpenFileName(
-        this, {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")}, {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+    const QString folder = QFileInfo(QFile::decodeName(QByteArray::fromStdString(m_data->model.tablePath))).absolutePath();
+    const std::optional<QString> path =
+        Prompts::OpenFileName(this, TableFileFilters(), m_data->model.tablePath.empty() ? QString() : folder);
     if (!path)
         return;
     const TableFile table = ReadTableFile(*path, !m_data->model.columnNames.empty());
@@ -207,6 +440,23 @@ void ModelWindow::TestOnTable()
     ShowTest(QFileInfo(*path).fileName(), ViewOf(*table.work));
 }
 
+void ModelWindow::ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts)
+{
+    m_confusion->clear();
+    m_confusion->setRowCount(static_cast<int>(rows.size()));
+    m_confusion->setColumnCount(static_cast<int>(columns.size()));
+    m_confusion->setVerticalHeaderLabels(rows);
+    m_confusion->setHorizontalHeaderLabels(columns);
+    for (std::size_t row = 0; row < counts.size(); ++row)
+        for (std::size_t column = 0; column < counts[row].size(); ++column) {
+            auto* item = new QTableWidgetItem(QString::number(counts[row][column]));
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_confusion->setItem(static_cast<int>(row), static_cast<int>(column), item);
+        }
+    FitHeight(*m_confusion);
+    m_testBox->show();
+}
+
 void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
 {
     if (table.columnCount != m_data->model.columnCount)
@@ -215,28 +465,157 @@ void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
                            .arg(table.columnCount)
                            .arg(m_data->model.columnCount));
     Evaluation test = Evaluate(m_data->model, table);
-    const Confusion& c = test.confusion;
-    const int cells[2][2] = {{c.tp, c.fn}, {c.fp, c.tn}};
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column) {
-            auto* item = new QTableWidgetItem(QString::number(cells[row][column]));
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_confusion->setItem(row, column, item);
+    if (m_classes) {
+        // The class prediction over every class, as the batch command's apply counts it.
+        const TableRows rows = RowsOf(table);
+        std::vector<int> all(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            all[r] = static_cast<int>(r);
+        const ClassConfusion c = EvaluateClasses(m_classes->models, rows, all, m_classes->build.targetColumn,
+                                                 m_classes->means.rule, m_classes->ClassValues());
+        QStringList labels;
+        for (const std::string& name : m_classes->classNames)
+            labels << Utf8(name);
+        QStringList actual;
+        QStringList predicted;
+        for (const QString& label : labels) {
+            actual << QStringLiteral("Факт %1").arg(label);
+            predicted << QStringLiteral("Прогноз %1").arg(label);
         }
-    const Measures& m = test.measures;
-    m_measures->setText(QStringLiteral("Проверка на «%1»: строк %2, целевых %3\n"
-                                       "Accuracy %4   Precision %5   Recall %6   F1 %7")
-                            .arg(tableName)
-                            .arg(test.rows)
-                            .arg(CountText(test.classRows, test.rows))
-                            .arg(MeasureText(m.accuracy), MeasureText(m.precision), MeasureText(m.recall), MeasureText(m.f1)));
+        ShowConfusion(actual, predicted, c.counts);
+        QString text = QStringLiteral("Прогноз классов на «%1»: строк %2, верно %3\nДоля верных %4")
+                           .arg(tableName)
+                           .arg(c.Rows())
+                           .arg(c.Correct())
+                           .arg(MeasureText(c.Accuracy()));
+        if (c.unknownRows > 0)
+            text += QStringLiteral("\nСтрок класса, для которого нет модели: %1").arg(c.unknownRows);
+        text += QStringLiteral("\nТермы класса %1 на этой таблице — в столбцах «Тест».").arg(QtFromCore(m_data->model.valueText));
+        m_measures->setText(text);
+    } else {
+        const Confusion& c = test.confusion;
+        ShowConfusion({QStringLiteral("Целевая строка"), QStringLiteral("Нецелевая строка")},
+                      {QStringLiteral("Покрыта термом"), QStringLiteral("Не покрыта")}, {{c.tp, c.fn}, {c.fp, c.tn}});
+        const Measures& m = test.measures;
+        m_measures->setText(QStringLiteral("Проверка на «%1»: строк %2, целевых %3\n"
+                                           "Доля верных %4   Точность %5   Полнота %6   F1 %7")
+                                .arg(tableName)
+                                .arg(test.rows)
+                                .arg(CountText(test.classRows, test.rows))
+                                .arg(MeasureText(m.accuracy), MeasureText(m.precision), MeasureText(m.recall), MeasureText(m.f1)));
+    }
     // The new columns keep the term shown.
     const QModelIndex shown = m_sorted->mapToSource(m_table->currentIndex());
     m_terms->SetTest(std::move(test));
     if (shown.isValid())
         m_table->selectRow(m_sorted->mapFromSource(m_terms->index(shown.row(), 0)).row());
-    for (int column = TermTableModel::TestTarget; column <= TermTableModel::TestPrecision; ++column)
-        m_table->resizeColumnToContents(column);
+    FitColumns();
+}
+
+void ModelWindow::CrossValidateCommand()
+{
+    if (!m_data)
+        return Message(QStringLiteral("Нет модели: сначала выполните расчёт."));
+    if (IsCrossValidating())
+        return;
+    bool ok = false;
+    const int folds = QInputDialog::getInt(this, QStringLiteral("Кросс-проверка"), QStringLiteral("Число частей (folds):"), 5, 2,
+                                           std::max(2, m_data->rowCount), 1, &ok);
+    if (ok)
+        StartCrossValidation(folds);
+}
+
+void ModelWindow::StartCrossValidation(int folds)
+{
+    if (!m_data || IsCrossValidating())
+        return;
+    if (folds < 2 || folds > m_data->rowCount)
+        return Message(QStringLiteral("Число частей — от 2 до числа строк таблицы (%1).").arg(m_data->rowCount));
+    m_progress->setRange(0, 0);
+    m_progress->show();
+    statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
+    // The thread works on copies: the window may show another model meanwhile.
+    struct Result {
+        QStringList rows;
+        QStringList columns;
+        std::vector<std::vector<int>> counts;
+        QString text;
+    };
+    auto result = std::make_shared<Result>();
+    if (m_classes) {
+        const ClassSet& set = *m_classes;
+        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds] {
+            const ClassMeans means{build.tolerance, build.editNeighbours, {}};
+            const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed);
+            for (const std::string& name : names) {
+                result->rows << QStringLiteral("Факт %1").arg(Utf8(name));
+                result->columns << QStringLiteral("Прогноз %1").arg(Utf8(name));
+            }
+            result->counts = cv.confusion.counts;
+            QString text = QStringLiteral("Кросс-проверка прогноза классов: частей %1, зерно %2; доля верных %3 (%4 из %5)")
+                               .arg(cv.folds)
+                               .arg(cv.seed)
+                               .arg(MeasureText(cv.confusion.Accuracy()))
+                               .arg(cv.confusion.Correct())
+                               .arg(cv.confusion.Rows());
+            for (std::size_t f = 0; f < cv.perFold.size(); ++f)
+                text += QStringLiteral("\nЧасть %1: строк %2, верно %3, доля %4; %5")
+                            .arg(f + 1)
+                            .arg(cv.perFold[f].Rows())
+                            .arg(cv.perFold[f].Correct())
+                            .arg(MeasureText(cv.perFold[f].Accuracy()), MeansText(cv.chosen[f]));
+            result->text = text;
+        });
+    } else {
+        const Model& model = m_data->model;
+        RunSettings settings;
+        settings.target = ColumnToken(model.targetColumns.front());
+        for (int column : model.maskColumns)
+            settings.mask += ColumnToken(column);
+        settings.value = model.valueText;
+        settings.inverse = model.inverse;
+        settings.tolerance = model.tolerance;
+        settings.writeFiles = false;
+        m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
+                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds] {
+            const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
+            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed);
+            if (run.stopped) {
+                result->text = QStringLiteral("Кросс-проверка не выполнена: %1").arg(QtFromCore(run.stopped->status));
+                return;
+            }
+            const CrossValidation& v = run.validation;
+            const Confusion& c = v.confusion;
+            result->rows = {QStringLiteral("Целевая строка"), QStringLiteral("Нецелевая строка")};
+            result->columns = {QStringLiteral("Покрыта термом"), QStringLiteral("Не покрыта")};
+            result->counts = {{c.tp, c.fn}, {c.fp, c.tn}};
+            QString text = QStringLiteral("Кросс-проверка: частей %1, зерно %2\nДоля верных %3   Точность %4   Полнота %5   F1 %6")
+                               .arg(v.folds)
+                               .arg(v.seed)
+                               .arg(MeasureText(v.measures.accuracy), MeasureText(v.measures.precision),
+                                    MeasureText(v.measures.recall), MeasureText(v.measures.f1));
+            for (const FoldOutcome& f : v.perFold)
+                text += QStringLiteral("\nЧасть %1: обучающих строк %2, термов %3, доля верных %4")
+                            .arg(f.fold)
+                            .arg(f.trainingRows)
+                            .arg(f.termCount)
+                            .arg(MeasureText(f.evaluation.measures.accuracy));
+            result->text = text;
+        });
+    }
+    connect(m_cvThread, &QThread::finished, this, [this, result] {
+        m_cvThread->wait();
+        delete m_cvThread;
+        m_cvThread = nullptr;
+        m_progress->hide();
+        statusBar()->showMessage(QStringLiteral("Кросс-проверка закончена."), 10000);
+        if (!result->counts.empty())
+            ShowConfusion(result->rows, result->columns, result->counts);
+        m_measures->setText(result->text);
+        m_testBox->show();
+        emit crossValidated();
+    });
+    m_cvThread->start();
 }
 
 std::optional<QString> ModelWindow::AskSavePath(const QString& caption, const QString& filterName, const QString& pattern,
@@ -246,15 +625,27 @@ std::optional<QString> ModelWindow::AskSavePath(const QString& caption, const QS
         Message(QStringLiteral("Нет модели: сначала выполните расчёт."));
         return std::nullopt;
     }
-    const QFileInfo table(QString::fromStdString(m_data->model.tablePath));
-    return Prompts::SaveFileName(this, caption, {filterName, pattern}, table.completeBaseName() + suffix);
+    // Proposed beside the table the model was found on.
+    const QFileInfo table(QFile::decodeName(QByteArray::fromStdString(m_data->model.tablePath)));
+    QString name = table.completeBaseName();
+    if (m_classes)
+        name += QStringLiteral(".class-") + QtFromCore(m_data->model.valueText);
+    if (m_pictures->currentIndex() == 0 && m_picture->TermIndex() >= 0 && (suffix == QStringLiteral(".svg") || suffix == QStringLiteral(".png")))
+        name += QStringLiteral(".term-%1").arg(m_data->model.terms[m_picture->TermIndex()].number);
+    name += suffix;
+    return Prompts::SaveFileName(this, caption, {filterName, pattern},
+                                 m_data->model.tablePath.empty() ? name : QDir(table.absolutePath()).filePath(name));
 }
 
-void ModelWindow::WriteFile(const QString& path, const QByteArray& bytes)
+bool ModelWindow::WriteFile(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         Message(QStringLiteral("Файл «%1» не записан: %2").arg(path, file.errorString()));
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Сохранено: %1").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    return true;
 }
 
 void ModelWindow::ExportModelJson()
@@ -269,7 +660,7 @@ void ModelWindow::ExportTermsCsv()
     if (const auto path = AskSavePath(QStringLiteral("Экспорт термов"), QStringLiteral("Термы CSV"), QStringLiteral("*.csv"),
                                       QStringLiteral(".terms.csv"))) {
         const Evaluation* test = m_terms->Test() ? &*m_terms->Test() : nullptr;
-        WriteFile(*path, QByteArray::fromStdString(TermsCsv(m_data->model, test)));
+        WriteFile(*path, QByteArray::fromStdString(TermsCsv(m_data->model, m_data->training, test)));
     }
 }
 
@@ -278,54 +669,85 @@ QSize ModelWindow::ShownPictureSize() const
     return m_pictures->currentIndex() == 0 ? m_picture->size() : m_overview->size();
 }
 
-void ModelWindow::PaintShownPicture(QPainter& painter, QSizeF size) const
+QString ModelWindow::Caption() const
+{
+    if (!m_data)
+        return {};
+    const Model& model = m_data->model;
+    const QString of = QStringLiteral("%1, %2 %3 %4")
+                           .arg(TableName(model), Utf8(ColumnLabel(model, model.targetColumns.front())),
+                                model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText));
+    if (m_pictures->currentIndex() != 0)
+        return QStringLiteral("Обзор модели (%1): термов %2").arg(of).arg(model.terms.size());
+    if (m_picture->TermIndex() < 0)
+        return of;
+    const Term& term = model.terms[m_picture->TermIndex()];
+    return QStringLiteral("Терм %1 (%2): %3").arg(term.number).arg(of, Utf8(TermCondition(model, term)));
+}
+
+double ModelWindow::CaptionHeight(QPainter& painter, double width) const
+{
+    const QRectF room(8, 4, std::max(1.0, width - 16), 10000);
+    return painter.boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, Caption()).height() + 8;
+}
+
+void ModelWindow::PaintExport(QPainter& painter, QSizeF size) const
 {
     painter.fillRect(QRectF(QPointF(0, 0), size), Qt::white);
     if (!m_data)
         return;
+    const double caption = CaptionHeight(painter, size.width());
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(8, 4, std::max(1.0, size.width() - 16), caption), Qt::AlignLeft | Qt::TextWordWrap, Caption());
+    painter.save();
+    painter.translate(0, caption);
+    const QSizeF picture(size.width(), std::max(1.0, size.height() - caption));
     if (m_pictures->currentIndex() != 0)
-        ModelOverview::Paint(painter, size, *m_data);
+        ModelOverview::Paint(painter, picture, *m_data);
     else if (m_picture->TermIndex() >= 0)
-        TermPicture::Paint(painter, size, *m_data, m_picture->TermIndex());
+        TermPicture::Paint(painter, picture, *m_data, m_picture->TermIndex());
+    painter.restore();
 }
 
-void ModelWindow::ExportPictureSvg()
+void ModelWindow::ExportPicture(bool svg)
 {
-    const auto path = AskSavePath(QStringLiteral("Экспорт рисунка"), QStringLiteral("Рисунок SVG"), QStringLiteral("*.svg"),
-                                  QStringLiteral(".svg"));
+    const auto path = svg ? AskSavePath(QStringLiteral("Экспорт рисунка"), QStringLiteral("Рисунок SVG"), QStringLiteral("*.svg"),
+                                        QStringLiteral(".svg"))
+                          : AskSavePath(QStringLiteral("Экспорт рисунка"), QStringLiteral("Рисунок PNG"), QStringLiteral("*.png"),
+                                        QStringLiteral(".png"));
     if (!path)
         return;
-    QByteArray svg;
-    QBuffer buffer(&svg);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&buffer);
-    generator.setSize(ShownPictureSize());
-    // At the web's 96 dots an inch a browser shows the picture at the size it had on screen.
-    generator.setResolution(96);
-    generator.setViewBox(QRect(QPoint(0, 0), ShownPictureSize()));
-    generator.setTitle(windowTitle());
-    {
+    const std::optional<PictureSize> size = Prompts::AskPictureSize(this, {ShownPictureSize(), 96});
+    if (!size)
+        return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (svg) {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size->pixels);
+        generator.setResolution(size->dpi);
+        generator.setViewBox(QRect(QPoint(0, 0), size->pixels));
+        // Qt writes the title unescaped: a term's conditions would break the file.
+        generator.setTitle(QStringLiteral("TORV"));
         QPainter painter(&generator);
-        PaintShownPicture(painter, ShownPictureSize());
+        PaintExport(painter, size->pixels);
+    } else {
+        QImage image(size->pixels, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(size->dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        {
+            QPainter painter(&image);
+            PaintExport(painter, image.size());
+        }
+        image.save(&buffer, "PNG");
     }
-    WriteFile(*path, svg);
+    WriteFile(*path, bytes);
 }
 
-void ModelWindow::ExportPicturePng()
-{
-    const auto path = AskSavePath(QStringLiteral("Экспорт рисунка"), QStringLiteral("Рисунок PNG"), QStringLiteral("*.png"),
-                                  QStringLiteral(".png"));
-    if (!path)
-        return;
-    QImage image(ShownPictureSize(), QImage::Format_RGB32);
-    {
-        QPainter painter(&image);
-        PaintShownPicture(painter, image.size());
-    }
-    QByteArray png;
-    QBuffer buffer(&png);
-    image.save(&buffer, "PNG");
-    WriteFile(*path, png);
-}
+void ModelWindow::ExportPictureSvg() { ExportPicture(true); }
+
+void ModelWindow::ExportPicturePng() { ExportPicture(false); }
 
 }  // namespace torv

@@ -4,15 +4,21 @@
 #include <memory>
 #include <optional>
 
+#include "ClassSet.h"
 #include "Evaluation.h"
 #include "ModelData.h"
+#include "Prompts.h"
 
+class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
+class QScrollArea;
 class QSortFilterProxyModel;
 class QTableView;
 class QTableWidget;
 class QTabWidget;
+class QThread;
 
 namespace torv {
 
@@ -20,31 +26,44 @@ class ModelOverview;
 class TermPicture;
 class TermTableModel;
 
-// The window that shows the model of the last run: its terms as a sortable
-// table, the picture of the selected term with the rows it covers, an
-// overview of all covers, the test of the model on another table, and the
-// exports.
+// The window that shows the model of the last run: a header naming the
+// table, target, value and mode; its terms with their measures as a
+// sortable table; the picture of the selected term with the rows it
+// covers; an overview of all covers; the test of the model on another
+// table and its cross-validation; and the exports. With class models a
+// selector shows one class's terms at a time, and the test and the
+// cross-validation are those of the class prediction.
 class ModelWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit ModelWindow(QWidget* parent);
     ~ModelWindow() override;
 
-    // Shows data, or no model.
+    // Shows data, or no model; class models shown before are dropped.
     void ShowModel(std::unique_ptr<ModelData> data);
+    // Shows class models, the first class's terms first.
+    void ShowClasses(std::unique_ptr<ClassSet> classes);
+    void SelectClass(int classIndex);
     const ModelData* Data() const { return m_data.get(); }
+    const ClassSet* Classes() const { return m_classes.get(); }
 
     // The commands of the window's menu.
     void TestOnTable();
+    void CrossValidateCommand();
     void ExportModelJson();
     void ExportTermsCsv();
     void ExportPictureSvg();
     void ExportPicturePng();
-    // The selected lines, in the order shown, as tab-separated text; also put on the clipboard.
+    // The selected lines, in the order shown, under a line of the column
+    // titles, as tab-separated text; also put on the clipboard.
     QString CopySelectedTerms();
 
     // Applies the model to a table already read; a table with other columns is refused with a message.
     void ShowTest(const QString& tableName, const TableView& table);
+    // Stratified cross-validation with k folds on a thread of its own, the
+    // progress bar going meanwhile; crossValidated comes when its figures show.
+    void StartCrossValidation(int folds);
+    bool IsCrossValidating() const { return m_cvThread != nullptr; }
 
     QTableView* TermTable() const { return m_table; }
     TermTableModel* Terms() const { return m_terms; }
@@ -53,29 +72,62 @@ public:
     QPlainTextEdit* CoveredRows() const { return m_coveredRows; }
     QTableWidget* ConfusionTable() const { return m_confusion; }
     QLabel* MeasuresLabel() const { return m_measures; }
+    QLabel* Header() const { return m_header; }
+    QComboBox* ClassSelector() const { return m_classSelector; }
     QTabWidget* Pictures() const { return m_pictures; }
+    QProgressBar* Progress() const { return m_progress; }
 
-    // The picture on the tab shown, at the size it is shown.
-    void PaintShownPicture(QPainter& painter, QSizeF size) const;
+    // The picture on the tab shown, as exported: a caption (the term's
+    // number and conditions, or what the overview shows) over the picture,
+    // black on white.
+    void PaintExport(QPainter& painter, QSizeF size) const;
+    // The height the caption takes at that width on that device.
+    double CaptionHeight(QPainter& painter, double width) const;
     QSize ShownPictureSize() const;
 
+signals:
+    void crossValidated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void ShowData(std::unique_ptr<ModelData> data);
     void ShowSelectedTerm();
+    void SelectTerm(int termIndex);
+    void FitColumns();
+    void StretchConditions();
+    void ShowHeader();
+    void ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts);
+    QString Caption() const;
     void Message(const QString& text);
     std::optional<QString> AskSavePath(const QString& caption, const QString& filterName, const QString& pattern,
                                        const QString& suffix);
-    void WriteFile(const QString& path, const QByteArray& bytes);
+    bool WriteFile(const QString& path, const QByteArray& bytes);
+    void ExportPicture(bool svg);
 
     std::unique_ptr<ModelData> m_data;
+    std::unique_ptr<ClassSet> m_classes;
+    int m_shownClass = -1;
     TermTableModel* m_terms;
     QSortFilterProxyModel* m_sorted;
     QTableView* m_table;
+    QLabel* m_header;
+    QWidget* m_classBox;
+    QComboBox* m_classSelector;
     QTabWidget* m_pictures;
+    QScrollArea* m_pictureScroll;
     TermPicture* m_picture;
     QPlainTextEdit* m_coveredRows;
     ModelOverview* m_overview;
+    QWidget* m_testBox;
     QTableWidget* m_confusion;
     QLabel* m_measures;
+    QProgressBar* m_progress;
+    QThread* m_cvThread = nullptr;
+    int m_conditionWidth = 0;  // the conditions' own width, before stretching
+    bool m_placed = false;
 };
 
 }  // namespace torv

@@ -17,6 +17,7 @@
 #include "NotifyListBox.h"
 #include "Prompts.h"
 #include "QtText.h"
+#include "TableFile.h"
 #include "Texts.h"
 
 namespace torv {
@@ -133,14 +134,13 @@ bool QtViewHost::ChooseTableFile(std::string& pathName, std::string& fileName)
     std::optional<QString> chosen;
     OnWindowThreadAndWait([&] {
         chosen = m_nextTableChoice ? std::exchange(m_nextTableChoice, std::nullopt)
-                                   : Prompts::OpenFileName(&m_dialogParent,
-                                                           {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
-                                                            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}});
+                                   : Prompts::OpenFileName(&m_dialogParent, TableFileFilters(), m_tableFolder);
     });
     if (!chosen)
         return false;
     // The file system's bytes, which open the file whatever its characters.
     const QFileInfo file(*chosen);
+    m_tableFolder = file.absolutePath();
     pathName = QFile::encodeName(file.absoluteFilePath()).toStdString();
     fileName = QFile::encodeName(file.fileName()).toStdString();
     return true;

@@ -100,6 +100,7 @@ private:
     bool m_exchanging = false;
     std::vector<QString> m_columnNames;
     std::optional<QString> m_nextTableChoice;
+    QString m_tableFolder;  // of the last table chosen: the next choice starts there
     int m_waitCursorDepth = 0;
 
     QTimer m_refreshTimer;

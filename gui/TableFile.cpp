@@ -51,4 +51,11 @@ TableFile ReadTableFile(const QString& path, bool headerLine)
     return table;
 }
 
+std::vector<FileFilter> TableFileFilters()
+{
+    return {{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+            {QStringLiteral("Таблицы (*.txt, *.csv, *.tsv)"), QStringLiteral("*.txt *.csv *.tsv")},
+            {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}};
+}
+
 }  // namespace torv

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Prompts.h"
 #include "WorkState.h"
 
 namespace torv {
@@ -19,5 +20,9 @@ struct TableFile {
 };
 
 TableFile ReadTableFile(const QString& path, bool headerLine);
+
+// The choices of a dialog that opens a table: the text tables first, then
+// the same with comma- and tab-separated files beside them, then any file.
+std::vector<FileFilter> TableFileFilters();
 
 }  // namespace torv

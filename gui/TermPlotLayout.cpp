@@ -14,6 +14,13 @@ double Spread(int row)
     return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24);
 }
 
+// A second spread, independent of the first, for the sideways jitter.
+double SideSpread(int row)
+{
+    const auto hash = (static_cast<std::uint32_t>(row) + 0x9e3779b9u) * 2246822519u;
+    return static_cast<double>(hash >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+}
+
 }  // namespace
 
 TermPlotLayout::TermPlotLayout(QSizeF size, const ModelData& data, int termIndex)
@@ -21,12 +28,63 @@ TermPlotLayout::TermPlotLayout(QSizeF size, const ModelData& data, int termIndex
 {
     for (const Factor& factor : data.model.terms[termIndex].factors)
         m_axes.push_back(data.AxisRange(factor));
+    for (int lane = 0; lane < LaneCount(); ++lane) {
+        const ColumnSpacing& spacing = data.spacing[data.model.terms[termIndex].factors[lane].column - 1];
+        const double gap = spacing.repeats ? std::abs(X(lane, spacing.gap) - X(lane, 0.0)) : 0.0;
+        m_jitter.push_back(std::min(8.0, 0.3 * gap));
+    }
 }
 
 QRectF TermPlotLayout::Lane(int lane) const
 {
-    const double height = (m_size.height() - 2 * kMargin) / std::max(1, LaneCount());
-    return QRectF(0.0, kMargin + lane * height, m_size.width(), height);
+    const double top = kMargin + kLegendHeight;
+    const double height = (m_size.height() - top - kMargin) / std::max(1, LaneCount());
+    return QRectF(0.0, top + lane * height, m_size.width(), height);
+}
+
+int TermPlotLayout::LaneAt(double y) const
+{
+    for (int lane = 0; lane < LaneCount(); ++lane)
+        if (Lane(lane).top() <= y && y < Lane(lane).bottom())
+            return lane;
+    return -1;
+}
+
+std::vector<double> TermPlotLayout::Ticks(int lane) const
+{
+    const ValueRange axis = m_axes[lane];
+    const double span = axis.high - axis.low;
+    if (!(span > 0) || !std::isfinite(span))
+        return {axis.low};
+    const int most = std::max(2, static_cast<int>((AxisRight() - AxisLeft()) / 70));
+    const double rough = span / most;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    double step = power;
+    for (double factor : {1.0, 2.0, 5.0, 10.0})
+        if (power * factor >= rough) {
+            step = power * factor;
+            break;
+        }
+    std::vector<double> ticks;
+    for (double k = std::ceil(axis.low / step); k * step <= axis.high + step * 1e-9; ++k)
+        ticks.push_back(std::abs(k) < 1e-12 ? 0.0 : k * step);
+    return ticks;
+}
+
+QColor TermPlotLayout::ClassColour(int classIndex)
+{
+    static const QColor colours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xff, 0x7f, 0x0e), QColor(0x2c, 0xa0, 0x2c),
+                                     QColor(0xd6, 0x27, 0x28), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
+                                     QColor(0xe3, 0x77, 0xc2), QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22),
+                                     QColor(0x17, 0xbe, 0xcf)};
+    return colours[classIndex < 0 ? 7 : classIndex % 10];
+}
+
+QColor TermPlotLayout::DotColour(const PlotDot& dot) const
+{
+    if (!m_data.rowClass.empty())
+        return ClassColour(m_data.rowClass[dot.row]);
+    return dot.inClass ? ClassColour() : OtherColour();
 }
 
 QRectF TermPlotLayout::DotArea(int lane) const
@@ -89,7 +147,8 @@ std::vector<PlotDot> TermPlotLayout::Dots() const
             const bool inClass = m_data.inClass[row];
             const double top = inClass ? area.top() : area.top() + half;
             const double y = top + kDotRadius + Spread(row) * std::max(0.0, half - 2 * kDotRadius);
-            dots.push_back({QPointF(X(lane, m_data.Value(row, term.factors[lane].column)), y), row, inClass, isCovered});
+            const double x = X(lane, m_data.Value(row, term.factors[lane].column)) + m_jitter[lane] * SideSpread(row);
+            dots.push_back({QPointF(x, y), row, lane, inClass, isCovered});
         }
     }
     return dots;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QPalette>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
+#include <algorithm>
 #include <vector>
 
 #include "ModelData.h"
@@ -22,23 +24,38 @@ struct BandEnd {
 struct PlotDot {
     QPointF centre;
     int row = 0;  // 0-based
+    int lane = 0;
     bool inClass = false;
     bool covered = false;
+};
+
+// The paper a picture is drawn on and the ink of its texts and axes: the
+// window's palette on screen, black on white in an exported file.
+struct PictureInk {
+    QColor paper = Qt::white;
+    QColor ink = Qt::black;
+    static PictureInk Of(const QPalette& palette) { return {palette.color(QPalette::Base), palette.color(QPalette::Text)}; }
 };
 
 // The geometry of a term's picture for a given size, apart from painting:
 // one lane per factor, from top to bottom in the term's order. In a lane the
 // axis spans the variable's range from axisLeft to axisRight; the class rows
 // are dots in the upper half of the lane's dot area, the other rows in the
-// lower half, spread vertically by row so that equal values stay visible.
+// lower half, spread vertically by row so that equal values stay visible;
+// a column whose values repeat spreads its dots sideways too, a little less
+// than the gap between its nearest values. The legend has a row of its own
+// above the lanes.
 class TermPlotLayout {
 public:
     static constexpr double kLabelWidth = 140.0;
     static constexpr double kRightMargin = 24.0;
     static constexpr double kMargin = 8.0;
+    static constexpr double kLegendHeight = 18.0;
     static constexpr double kTitleHeight = 18.0;
     static constexpr double kTickHeight = 18.0;
     static constexpr double kDotRadius = 2.5;
+    // A lane is never lower than this: a long term's picture grows and scrolls instead.
+    static constexpr double kMinLaneHeight = 84.0;
 
     TermPlotLayout(QSizeF size, const ModelData& data, int termIndex);
 
@@ -58,9 +75,20 @@ public:
 
     // Every row on every lane, lane by lane, rows in table order.
     std::vector<PlotDot> Dots() const;
+    // The colour of a row's dot: in and out of the class, or with class
+    // models the colour of the row's own class.
+    QColor DotColour(const PlotDot& dot) const;
+    // Round values to mark on a lane's axis, a few dozen pixels apart at least.
+    std::vector<double> Ticks(int lane) const;
+    // The lane at a height, or -1.
+    int LaneAt(double y) const;
 
     static QColor ClassColour() { return QColor(0x1f, 0x77, 0xb4); }
     static QColor OtherColour() { return QColor(0xff, 0x7f, 0x0e); }
+    // The colour of the class with this index among the class models.
+    static QColor ClassColour(int classIndex);
+    // The height a term's picture needs so that no lane is lower than the least.
+    static int NeededHeight(int lanes) { return static_cast<int>(2 * kMargin + kLegendHeight + kMinLaneHeight * std::max(1, lanes)); }
 
 private:
     BandEnd End(int lane, double bound, bool inclusive) const;
@@ -69,6 +97,7 @@ private:
     const ModelData& m_data;
     int m_term;
     std::vector<ValueRange> m_axes;
+    std::vector<double> m_jitter;  // by lane: half the sideways spread in pixels, 0 for none
 };
 
 }  // namespace torv

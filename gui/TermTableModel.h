@@ -8,19 +8,38 @@
 
 namespace torv {
 
-// The terms of a model as table lines in report order: number, rank, the
-// conditions in full and the target rows covered; after a test also the
-// rows each term covers on the tested table and its precision there.
-// SortRole holds the numbers the columns sort by.
+// The terms of a model as table lines in report order, with the measures a
+// rule viewer shows: number, conditions, the target and non-target rows it
+// covers, its coverage of the class, precision, lift, the rows only it
+// covers and its factor count, all on the table the model was found on;
+// after a test the same on the tested table. SortRole holds the numbers the
+// columns sort by.
 class TermTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Number, Rank, Condition, Rows, TestTarget, TestOther, TestPrecision };
+    enum Column {
+        Number,
+        Condition,
+        Target,
+        NonTarget,
+        Coverage,
+        Precision,
+        Lift,
+        Only,
+        Factors,
+        TestTarget,
+        TestNonTarget,
+        TestCoverage,
+        TestPrecision,
+        TestLift,
+        TestOnly,
+    };
     static constexpr int kSortRole = Qt::UserRole;
 
     explicit TermTableModel(QObject* parent);
 
-    void SetModel(const Model* model);
+    // training holds the model's figures on its own table.
+    void SetModel(const Model* model, const Evaluation* training);
     void SetTest(std::optional<Evaluation> test);
     const std::optional<Evaluation>& Test() const { return m_test; }
 
@@ -30,12 +49,16 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    QVariant Measure(const TermEvaluation& term, int measure, int role) const;
+
     const Model* m_model = nullptr;
+    const Evaluation* m_training = nullptr;
     std::vector<QString> m_conditions;
     std::optional<Evaluation> m_test;
 };
 
-// A measure for people to read: "0.9333", or "—" when it has no value.
-QString MeasureText(const std::optional<double>& value);
+// A measure for people to read with the batch command's decimals: "0.9333",
+// or "—" when it has no value.
+QString MeasureText(const std::optional<double>& value, int decimals = 4);
 
 }  // namespace torv

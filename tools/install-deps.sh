@@ -1,23 +1,43 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests, the desktop program
-# and the Debian package need.
+# Installs the Debian 12 packages a task needs, through sudo when not run as
+# root; installs nothing when all are present.
+# Usage: tools/install-deps.sh [build|test|dev]
+#   build  build the programs, their man pages and the Debian packages
+#   test   build and run the whole test suite (./run-tests.sh), the default
+#   dev    also the sanitizer and fuzz runs of .ci/run and the screenshots
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config python3
+build=(
+  build-essential cmake ninja-build pkg-config
   nlohmann-json3-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libgl-dev
-  clang libclang-rt-14-dev valgrind
-  xvfb xauth imagemagick
-  help2man desktop-file-utils bash-completion dpkg-dev file
+  help2man dpkg-dev file
 )
+test=(
+  "${build[@]}"
+  python3 libgtest-dev libgmock-dev libbenchmark-dev
+  desktop-file-utils appstream bash-completion zsh
+)
+dev=(
+  "${test[@]}"
+  clang libclang-rt-14-dev valgrind lintian
+  xvfb xauth imagemagick
+)
+case ${1:-test} in
+build) packages=("${build[@]}") ;;
+test) packages=("${test[@]}") ;;
+dev) packages=("${dev[@]}") ;;
+*) echo "usage: $0 [build|test|dev]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "$0: not root and no sudo: install as root: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

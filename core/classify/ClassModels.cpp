@@ -5,23 +5,11 @@
 #include <memory>
 
 #include "NeighbourEdit.h"
-#include "RowsRun.h"
+#include "Runner.h"
 
 namespace torv {
 
 namespace {
-
-std::string ColumnTokens(const std::vector<int>& columns)
-{
-    std::string tokens;
-    // Appended piece by piece: g++ 12 gives a false -Wrestrict on "X" + text.
-    for (int col : columns) {
-        tokens += 'X';
-        tokens += std::to_string(col + 1);
-        tokens += ".;";
-    }
-    return tokens;
-}
 
 // A working state is large; one per thread serves all its runs.
 WorkState& ThreadWork()
@@ -121,15 +109,16 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     if (trainingTable.empty())
         return models;
 
-    RunSettings settings;
-    settings.target = ColumnTokens({build.targetColumn});
-    settings.mask = ColumnTokens(build.maskColumns);
-    settings.tolerance = build.tolerance;
-    settings.engine = build.engine;
-    settings.writeFiles = false;
+    RunRequest request;
+    request.targetColumns = {build.targetColumn};
+    request.maskColumns = build.maskColumns;
+    request.tolerance = build.tolerance;
+    request.engine = build.engine;
+    request.writeFiles = false;
     for (ClassModels::Class& c : models.classes) {
-        settings.value = c.valueText;
-        RunOutcome outcome = RunOnRows(ThreadWork(), trainingTable, settings);
+        request.value = c.value;
+        request.valueText = c.valueText;
+        RunOutcome outcome = RunRows(ThreadWork(), trainingTable, request);
         if (outcome.model)
             c.model = std::move(*outcome.model);
     }

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Model.h"
-#include "RunEngine.h"
+#include "EngineKind.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "CoverStore.h"
 #include "DeferredTerms.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "CoverStore.h"
 #include "DeferredTerms.h"
 #include "FastRepeatedFactors.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "FastRepeatedFactors.h"
 #include "NumberRules.h"
 

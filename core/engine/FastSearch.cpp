@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "CoverStore.h"
 #include "DeferredTerms.h"
 #include "SearchIndex.h"

@@ -2,7 +2,7 @@
 #include <climits>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FastEngine.h"
 #include "CoverStore.h"
 #include "RowLists.h"
 #include "RowSets.h"

@@ -706,19 +706,46 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     m_highCut[p] = high;
 }
 
+// Whether the first factor on each column, the bounds the text keeps of
+// it, lets in a non-target row that the merged bounds keep out.
+bool TermSearch::FirstFactorsLetIn()
+{
+    m_narrowedPs.clear();
+    for (const Factor& f : m_factors) {
+        const Factor& merged = m_merged[f.p];
+        if (merged.lowerRank != f.lowerRank || merged.lowerOwn != f.lowerOwn || merged.upperRank != f.upperRank ||
+            merged.upperOwn != f.upperOwn)
+            m_narrowedPs.push_back(f.p);
+    }
+    if (m_narrowedPs.empty())
+        return false;
+    for (int r : m_index.NonTargetRows()) {
+        const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
+        const bool keptOut = std::any_of(m_narrowedPs.begin(), m_narrowedPs.end(),
+                                         [&](int p) { return !AdmitsRank(m_merged[p], ranks[p]); });
+        if (keptOut && std::all_of(m_factors.begin(), m_factors.end(),
+                                   [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); }))
+            return true;
+    }
+    return false;
+}
+
 // Only the first factor on each column is written: the later ones are
 // what the removal of repeated factors drops, and a term of many passes
-// on few columns would otherwise hold a factor per pass.
+// on few columns would otherwise hold a factor per pass. Where that would
+// make the term false, each column is written with its merged bounds.
 void TermSearch::WriteOut(FoundTerm& term)
 {
     const auto& cols = m_index.ActiveCols();
+    const bool writeMerged = FirstFactorsLetIn();
     m_text.clear();
     term.model.factors.clear();
     term.model.factors.reserve(m_factors.size());
-    for (const Factor& f : m_factors) {
-        const Factor& merged = m_merged[f.p];
-        term.model.factors.push_back({cols[f.p] + 1, Value(f.p, merged.lowerRow), merged.lowerOwn,
-                                      Value(f.p, merged.upperRow), merged.upperOwn});
+    for (const Factor& first : m_factors) {
+        const Factor& merged = m_merged[first.p];
+        term.model.factors.push_back({cols[first.p] + 1, Value(first.p, merged.lowerRow), merged.lowerOwn,
+                                      Value(first.p, merged.upperRow), merged.upperOwn});
+        const Factor& f = writeMerged ? merged : first;
         m_text += "( ";
         m_text += FormatNumber(Value(f.p, f.lowerRow), 6);
         m_text += f.lowerOwn ? " <= X" : " < X";

@@ -87,6 +87,7 @@ private:
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
+    bool FirstFactorsLetIn();
     void WriteOut(FoundTerm& term);
 
     const SearchIndex& m_index;
@@ -104,6 +105,7 @@ private:
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
     std::vector<Factor> m_merged;
+    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn
     std::string m_text;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:

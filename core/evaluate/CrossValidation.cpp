@@ -3,30 +3,38 @@
 #include <memory>
 
 #include "Folds.h"
-#include "NumberRules.h"
-#include "RowsRun.h"
+#include "Runner.h"
 
 namespace torv {
 
-CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
-                                 std::uint64_t seed)
+CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed)
 {
-    // The class as the run's input check will find it.
-    Model classOnly;
-    classOnly.targetColumns = {targetColumn};
-    classOnly.value = LeadingNumber(settings.value);
-    classOnly.inverse = settings.inverse;
-    std::vector<bool> inClass(table.rowCount);
-    for (int row = 0; row < table.rowCount; ++row)
-        inClass[row] = InModelClass(classOnly, table.Row(row));
-    const std::vector<int> folds = StratifiedFolds(inClass, k, seed);
-
     CrossValidationRun run;
     CrossValidation& v = run.validation;
     v.folds = k;
     v.seed = seed;
     const auto work = std::make_unique<WorkState>();
-    std::vector<std::vector<double>> training;
+    TableRows training;
+    const bool oneTarget = request.targetColumns.size() == 1 && request.targetColumns[0] >= 0 &&
+                           request.targetColumns[0] < table.columnCount;
+    if (!oneTarget || !request.value) {
+        // The run refuses it, with the message of its input check.
+        for (int row = 0; row < table.rowCount; ++row)
+            training.emplace_back(table.Row(row), table.Row(row) + table.columnCount);
+        run.stopped = RunRows(*work, training, request);
+        return run;
+    }
+
+    // The class as the run's input check will find it.
+    Model classOnly;
+    classOnly.targetColumns = {request.targetColumns[0] + 1};
+    classOnly.value = *request.value;
+    classOnly.inverse = request.inverse;
+    std::vector<bool> inClass(table.rowCount);
+    for (int row = 0; row < table.rowCount; ++row)
+        inClass[row] = InModelClass(classOnly, table.Row(row));
+    const std::vector<int> folds = StratifiedFolds(inClass, k, seed);
+
     std::vector<int> testRows;
     for (int fold = 0; fold < k; ++fold) {
         training.clear();
@@ -37,7 +45,7 @@ CrossValidationRun CrossValidate(const TableView& table, const RunSettings& sett
             else
                 training.emplace_back(table.Row(row), table.Row(row) + table.columnCount);
         }
-        RunOutcome outcome = RunOnRows(*work, training, settings);
+        RunOutcome outcome = RunRows(*work, training, request);
         if (outcome.end != RunEnd::Reported || !outcome.model) {
             run.stopped = std::move(outcome);
             return run;

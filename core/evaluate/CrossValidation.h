@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "Evaluation.h"
-#include "RunSettings.h"
+#include "RunOutcome.h"
+#include "RunRequest.h"
 #include "TableView.h"
 
 namespace torv {
@@ -34,11 +35,11 @@ struct CrossValidationRun {
 };
 
 // Stratified k-fold cross-validation (2 <= k <= the table's rows): folds
-// are dealt by the class of each row, a target of the 1-based targetColumn
-// and the value and inverse of settings; each fold's model is built in
-// memory on the other folds' rows, in table order, with the settings'
-// algorithm and engine, and applied to the fold. No file is written.
-CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
-                                 std::uint64_t seed);
+// are dealt by the class of each row, by the target, the value and inverse
+// of the request; each fold's model is built in memory on the other folds'
+// rows, in table order, with the request's algorithm and engine, and
+// applied to the fold. No file is written. A request the run refuses stops
+// at the first fold.
+CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed);
 
 }  // namespace torv

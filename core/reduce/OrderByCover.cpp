@@ -1,13 +1,14 @@
 #include <utility>
 
-#include "CTORV_SiView.h"
+#include "OrderByCover.h"
+#include "PlainEngine.h"
 
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::OrderByCover()
+void OrderByCover(RunContext& run, RunEngine& engine)
 {
-    WorkState& w = m_work;
+    WorkState& w = run.work;
     // The report empties the sorted lists, but a run that an error broke off
     // before its report leaves them filled; its terms must not come back.
     w.g_sortedTerms.clear();
@@ -15,7 +16,7 @@ void CTORV_SiView::OrderByCover()
     w.g_sortedCover.clear();
     w.g_sortedModels.clear();
     const std::size_t n = w.g_termCover.size();
-    m_engine->OrderByCover();
+    engine.OrderByCover();
     // Both engines leave the order they gave in g_orderIndex.
     if (w.g_termModels.size() == n) {
         w.g_sortedModels.reserve(n);

@@ -1,22 +1,23 @@
 #include <algorithm>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "PlainEngine.h"
+#include "RedundantTerms.h"
 #include "RowLists.h"
 
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
 // The first term visited is kept without a test.
-void CTORV_SiView::EliminateRedundantTerms()
+void EliminateRedundantTerms(RunContext& run, RunEngine& engine)
 {
-    WorkState& w = m_work;
+    WorkState& w = run.work;
     std::reverse(w.g_sortedRows.begin(), w.g_sortedRows.end());
     w.g_keepFlags.assign(w.g_sortedRows.size(), 0);
     if (w.g_sortedRows.empty())
         return;
     w.g_keepFlags[0] = 1;
-    m_engine->EliminateRedundantTerms();
+    engine.EliminateRedundantTerms();
 }
 
 // Visiting from the smallest cover to the largest, a term is dropped when

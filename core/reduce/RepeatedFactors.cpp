@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
+#include "FactorIntersection.h"
 #include "NumberRules.h"
+#include "PlainEngine.h"
+#include "RepeatedFactors.h"
 
 namespace torv {
 
@@ -63,52 +65,31 @@ std::string WithoutRepeatedFactors(const std::string& term)
     return rebuilt;
 }
 
-// The numbers of a term keep one factor per column too, where the text
-// keeps it. A later pass can bound a column again more narrowly, with the
-// end of a row the first pass never reached; the text drops that bound,
-// the numbers take it in, so that the term still covers what the search
-// found and no non-target row.
-void MergeFactorsPerColumn(Term& term)
-{
-    std::vector<Factor>& factors = term.factors;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < factors.size(); ++i) {
-        const Factor factor = factors[i];
-        const auto end = factors.begin() + static_cast<std::ptrdiff_t>(kept);
-        const auto same = std::find_if(factors.begin(), end, [&](const Factor& k) { return k.column == factor.column; });
-        if (same == end) {
-            factors[kept++] = factor;
-            continue;
-        }
-        if (factor.lower > same->lower || (factor.lower == same->lower && !factor.lowerInclusive)) {
-            same->lower = factor.lower;
-            same->lowerInclusive = factor.lowerInclusive;
-        }
-        if (factor.upper < same->upper || (factor.upper == same->upper && !factor.upperInclusive)) {
-            same->upper = factor.upper;
-            same->upperInclusive = factor.upperInclusive;
-        }
-    }
-    factors.resize(kept);
-}
-
 }  // namespace
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::RemoveRepeatedFactors()
+void RemoveRepeatedFactors(RunContext& run, RunEngine& engine)
 {
-    m_engine->RemoveRepeatedFactors();
-    for (Term& term : m_work.g_sortedModels)
-        MergeFactorsPerColumn(term);
+    engine.RemoveRepeatedFactors();
+    // The numbers keep one factor per column too, the intersection of the
+    // factors there, so that they cover exactly the rows the search found.
+    for (Term& term : run.work.g_sortedModels)
+        term.factors = IntersectionPerColumn(term.factors);
 }
 
 // The search may pick a variable again in a later pass of one term; only
-// its first factor on that variable is kept. Every term is rewritten, the
-// ones marked as removed too, so the lists keep their length and order.
+// its first factor on that variable is kept, unless that makes the term
+// false. Every term is rewritten, the ones marked as removed too, so the
+// lists keep their length and order.
 void PlainEngine::RemoveRepeatedFactors()
 {
-    for (std::string& term : m_work.g_sortedTerms)
-        term = WithoutRepeatedFactors(term);
+    WorkState& w = m_work;
+    const bool withModels = w.g_sortedModels.size() == w.g_sortedTerms.size();
+    for (std::size_t i = 0; i < w.g_sortedTerms.size(); ++i) {
+        w.g_sortedTerms[i] = WithoutRepeatedFactors(w.g_sortedTerms[i]);
+        if (withModels)
+            KeepTermTrue(w.g_sortedTerms[i], w.g_sortedModels[i].factors, w);
+    }
 }
 
 }  // namespace torv

@@ -1,21 +1,23 @@
 #include <vector>
 
-#include "CTORV_SiView.h"
-#include "Texts.h"
+#include "PlainEngine.h"
 #include "RowLists.h"
+#include "SubsumedRowSets.h"
+#include "Texts.h"
 
 namespace torv {
 
 // The fast engine gives the same results; the plain stage below is its reference.
-void CTORV_SiView::RemoveSubsumedRowSets()
+void RemoveSubsumedRowSets(RunContext& run, RunEngine& engine)
 {
-    ProgressSetStep(5);
-    ProgressSetRange(1, static_cast<int>(m_work.g_sortedRows.size()));
-    m_strStatus = Texts::ProcessingRows();
-    UpdateData(false);
-    m_engine->RemoveSubsumedRowSets();
-    m_strStatus.clear();
-    UpdateData(false);
+    RunSink& sink = run.sink;
+    sink.ProgressStep(5);
+    sink.ProgressRange(1, static_cast<int>(run.work.g_sortedRows.size()));
+    sink.Status() = Texts::ProcessingRows();
+    sink.Refresh();
+    engine.RemoveSubsumedRowSets();
+    sink.Status().clear();
+    sink.Refresh();
 }
 
 // A term whose rows an earlier term (in the order by cover) already covers
@@ -28,12 +30,10 @@ void PlainEngine::RemoveSubsumedRowSets()
     for (int j = 0; j < n; ++j) {
         if (rows[j] == kRemovedMark)
             continue;
-        w.g_subsetOuter = rows[j];
         for (int k = j + 1; k < n; ++k) {
             if (rows[k] == kRemovedMark)
                 continue;
-            w.g_subsetInner = rows[k];
-            const int contained = m_view.IsRowSetContained();
+            const int contained = IsRowSetContained(rows[j], rows[k]);
             ProgressSetPos(j);
             UpdateData(false);
             if (contained == 1)
@@ -45,12 +45,12 @@ void PlainEngine::RemoveSubsumedRowSets()
 // One walk through both ascending lists: each inner number is looked for
 // from just after the previous match on. Inner numbers beyond the inner
 // list read as 0, which matches no row.
-int CTORV_SiView::IsRowSetContained()
+int IsRowSetContained(std::string_view outerList, std::string_view innerList)
 {
     std::vector<int> outer;
     std::vector<int> inner;
-    ReadRowNumbers(m_work.g_subsetOuter, outer);
-    ReadRowNumbers(m_work.g_subsetInner, inner);
+    ReadRowNumbers(outerList, outer);
+    ReadRowNumbers(innerList, inner);
     const std::size_t a = outer.size();
     const std::size_t b = inner.size();
 

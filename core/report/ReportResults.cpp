@@ -1,14 +1,17 @@
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
-#include "CTORV_SiView.h"
+#include "ReportResults.h"
+
 #include "Cp1251.h"
 #include "FormatNumber.h"
-#include "Texts.h"
-#include "RowLists.h"
-#include "ShownPath.h"
 #include "ResultFile.h"
 #include "ResultLines.h"
+#include "RowLists.h"
+#include "RunModel.h"
+#include "ShownPath.h"
+#include "Texts.h"
 
 namespace torv {
 
@@ -44,9 +47,12 @@ struct ResultOutput {
 
 }  // namespace
 
-void CTORV_SiView::ReportResults()
+void ReportResults(RunContext& run)
 {
-    WorkState& w = m_work;
+    WorkState& w = run.work;
+    const RunRequest& request = run.request;
+    const std::string& pathName = run.table.shownPath;
+    std::string& status = run.sink.Status();
     const SortedListsEmptiedOnExit emptied{w};
 
     // The reduction left the row lists and flags in ascending order of
@@ -58,18 +64,18 @@ void CTORV_SiView::ReportResults()
     for (std::size_t i = 0; i < w.g_sortedRows.size(); ++i)
         if (w.g_keepFlags[i] != 0 && w.g_sortedRows[i] != kRemovedMark)
             reported.push_back(i);
-    m_lastRun.model = BuildModel(reported);
+    run.outcome.model = BuildModel(run, reported);
 
-    const std::size_t nameLength = m_strFileName.size();
-    const std::string dir =
-        nameLength < m_strPathName.size() ? m_strPathName.substr(0, m_strPathName.size() - nameLength) : std::string();
+    const std::size_t nameLength = run.table.shownName.size();
+    const std::string dir = nameLength < pathName.size() ? pathName.substr(0, pathName.size() - nameLength) : std::string();
     // The files are written by file system paths; the texts only name them,
     // in the output folder when one is given.
-    const std::filesystem::path inputTable = m_tablePath;
-    const std::filesystem::path outputDir = m_outputDir ? std::filesystem::path(*m_outputDir) : inputTable.parent_path();
+    const std::optional<std::string>& outputFolder = request.outputDir;
+    const std::filesystem::path inputTable = run.table.path;
+    const std::filesystem::path outputDir = outputFolder ? std::filesystem::path(*outputFolder) : inputTable.parent_path();
     const auto shownPath = [&](const std::string& name) {
-        return m_outputDir ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*m_outputDir))) / name).string())
-                           : dir + name;
+        return outputFolder ? Cp1251FromUtf8((std::filesystem::path(Utf8FromCp1251(ShownPath(*outputFolder))) / name).string())
+                            : dir + name;
     };
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was.
@@ -78,12 +84,12 @@ void CTORV_SiView::ReportResults()
     // Without files every write goes nowhere and the report goes on; false
     // when a file cannot be opened (its message shown).
     const auto openResult = [&](const std::string& name, ResultOutput& output) {
-        if (!m_writeFiles)
+        if (!request.writeFiles)
             return true;
         const std::string shown = shownPath(name);
         output.file = files.Open(outputDir / name, shown);
         if (output.file == nullptr) {
-            MessageBox(Texts::CannotOpenOutput());
+            run.Message(Texts::CannotOpenOutput());
             return false;
         }
         shownNames.push_back(shown);
@@ -91,25 +97,25 @@ void CTORV_SiView::ReportResults()
     };
 
     // The status names the Torv.txt written, in the output folder when one is given.
-    m_strStatus += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
+    status += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
     ResultOutput torv;
     if (!openResult("Torv.txt", torv))
         return;
     const auto both = [&](const std::string& line) {
         torv.Write(line + "\n");
-        ListAddString(ListId::Result, line);
+        run.sink.ResultLine(line);
     };
-    both((m_bInverse != 0 ? Texts::InverseHeader() : Texts::DirectHeader()) + m_strPathName);
-    if (m_bInverse == 0)
+    both((request.inverse ? Texts::InverseHeader() : Texts::DirectHeader()) + pathName);
+    if (!request.inverse)
         torv.Write("\n");
-    ListAddString(ListId::Result, "");
-    ListAddString(ListId::Result, "");
-    torv.Write(Texts::TargetLine() + m_strTarget + "\n");
-    torv.Write(Texts::ValueLine() + m_strValue + "\n");
-    torv.Write(Texts::MaskLine() + m_strMask + "\n");
+    run.sink.ResultLine("");
+    run.sink.ResultLine("");
+    torv.Write(Texts::TargetLine() + request.targetText.value_or(ColumnsText(request.targetColumns)) + "\n");
+    torv.Write(Texts::ValueLine() + ShownValue(request) + "\n");
+    torv.Write(Texts::MaskLine() + request.maskText.value_or(ColumnsText(request.maskColumns)) + "\n");
     both(Texts::CollisionLine() + FormatNumber(w.g_collisionCount, 7));
-    ListAddString(ListId::Result, "");
+    run.sink.ResultLine("");
     torv.Write("\n\n");
 
     unsigned number = 0;
@@ -118,11 +124,11 @@ void CTORV_SiView::ReportResults()
         w.g_reportTerms.push_back(w.g_sortedTerms[i]);
         const std::string term = DisplayForm(w.g_sortedTerms[i]);
         torv.Write(WrappedLine(term));
-        ListAddString(ListId::Result, term);
-        if (m_bNumbers != 0) {
+        run.sink.ResultLine(term);
+        if (request.numbers) {
             const std::string rows = Texts::RowsLine() + w.g_sortedRows[i];
             torv.Write(WrappedLine(rows));
-            ListAddString(ListId::Result, rows);
+            run.sink.ResultLine(rows);
             torv.Write("\n");
         }
     }
@@ -142,13 +148,13 @@ void CTORV_SiView::ReportResults()
         for (const std::string& line : ConditionLines(++number, term))
             conditions.Write(line + "\n");
 
-    if (!m_writeFiles)
+    if (!request.writeFiles)
         return;
     if (!files.Commit()) {
-        MessageBox(Texts::CannotOpenOutput());
+        run.Message(Texts::CannotOpenOutput());
         return;
     }
-    m_lastRun.filesWritten = shownNames;
+    run.outcome.filesWritten = shownNames;
 }
 
 }  // namespace torv

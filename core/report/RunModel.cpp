@@ -1,27 +1,28 @@
 #include <algorithm>
 #include <utility>
 
-#include "CTORV_SiView.h"
+#include "RunModel.h"
 #include "StateCodes.h"
 
 namespace torv {
 
-Model CTORV_SiView::BuildModel(const std::vector<std::size_t>& reported)
+Model BuildModel(RunContext& run, const std::vector<std::size_t>& reported)
 {
-    WorkState& w = m_work;
+    WorkState& w = run.work;
+    const RunRequest& request = run.request;
     Model model;
-    model.tablePath = m_tablePath;
+    model.tablePath = run.table.path;
     model.rowCount = w.g_rowCount;
     model.columnCount = w.g_colCount;
     for (int i = 0; i < std::min(w.g_targetColCount, kMaxCols); ++i)
         model.targetColumns.push_back(w.g_targetCols[i] + 1);
-    model.valueText = m_strValue;
+    model.valueText = ShownValue(request);
     model.value = w.g_targetValue;
     for (int col : w.g_maskCols)
         model.maskColumns.push_back(col + 1);
-    model.inverse = m_bInverse != 0;
-    model.numbers = m_bNumbers != 0;
-    model.tolerance = m_tolerance;
+    model.inverse = request.inverse;
+    model.numbers = request.numbers;
+    model.tolerance = request.tolerance;
 
     for (int row = 0; row < w.g_rowCount; ++row)
         ++(w.g_rowClass[row] == kTargetRow ? model.targetRows : model.nonTargetRows);

@@ -1,20 +1,22 @@
 #include <string>
 
-#include "CTORV_SiView.h"
+#include "ClassifyAndSearch.h"
+#include "PlainEngine.h"
 #include "StateCodes.h"
 #include "Texts.h"
 
 namespace torv {
 
 // The fast engine gives the same results; the plain stage is its reference.
-void CTORV_SiView::ClassifyAndSearch()
+void ClassifyAndSearch(RunContext& run, RunEngine& engine)
 {
     // A run broken off by an error may have left terms of its own behind.
-    m_work.g_terms.clear();
-    m_work.g_termRows.clear();
-    m_work.g_termCover.clear();
-    m_work.g_termModels.clear();
-    m_engine->ClassifyAndSearch();
+    WorkState& w = run.work;
+    w.g_terms.clear();
+    w.g_termRows.clear();
+    w.g_termCover.clear();
+    w.g_termModels.clear();
+    engine.ClassifyAndSearch();
 }
 
 void PlainEngine::ClassifyAndSearch()
@@ -33,7 +35,7 @@ void PlainEngine::ClassifyAndSearch()
         FillCodes(w.g_rowExcluded, w.g_rowCount, kUnmarked);
         w.g_moreToExclude = 0;
 
-        const int collides = m_view.MatchesNonTargetRow(i);
+        const int collides = MatchesNonTargetRow(w, i);
         if (collides == 1)
             ++w.g_collisionCount;
         if (w.g_collisionCount == targetCount) {
@@ -53,18 +55,18 @@ void PlainEngine::ClassifyAndSearch()
         w.g_chosenCol = -1;
         w.g_termText.clear();
         w.g_termModel.factors.clear();
-        m_view.FindNeighbourBounds(i);
-        m_view.SelectFactor(i);
+        FindNeighbourBounds(w, i);
+        SelectFactor(w, i);
         while (w.g_moreToExclude == 1 && !TermWithinTolerance()) {
             // The column just chosen stays blocked, so the next pass picks another one.
             for (int col = 0; col < w.g_colCount; ++col)
                 if (col != w.g_chosenCol)
                     w.g_colBlocked[col] = kUnmarked;
             w.g_chosenCol = -1;
-            m_view.FindNeighbourBounds(i);
-            m_view.SelectFactor(i);
+            FindNeighbourBounds(w, i);
+            SelectFactor(w, i);
         }
-        m_view.BuildCoveredRows();
+        BuildCoveredRows(w);
 
         w.g_terms.push_back(w.g_termText);
         w.g_termCover.push_back(static_cast<unsigned>(w.g_coverCount));
@@ -89,9 +91,8 @@ bool PlainEngine::TermWithinTolerance() const
     return remaining <= w.g_allowedNonTarget;
 }
 
-int CTORV_SiView::MatchesNonTargetRow(int targetRow)
+int MatchesNonTargetRow(const WorkState& w, int targetRow)
 {
-    const WorkState& w = m_work;
     for (int i = 0; i < w.g_rowCount; ++i) {
         if (w.g_rowClass[i] == kTargetRow)
             continue;

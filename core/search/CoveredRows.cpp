@@ -1,12 +1,11 @@
-#include "CTORV_SiView.h"
+#include "ClassifyAndSearch.h"
 #include "FormatNumber.h"
 #include "StateCodes.h"
 
 namespace torv {
 
-void CTORV_SiView::BuildCoveredRows()
+void BuildCoveredRows(WorkState& w)
 {
-    WorkState& w = m_work;
     w.g_coverCount = 0;
     w.g_rowListText.clear();
     w.g_termModel.rows.clear();

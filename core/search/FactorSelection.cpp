@@ -2,7 +2,7 @@
 #include <array>
 #include <string>
 
-#include "CTORV_SiView.h"
+#include "ClassifyAndSearch.h"
 #include "FormatNumber.h"
 #include "StateCodes.h"
 
@@ -23,9 +23,8 @@ const char* Relation(short kind) { return kind == kOwnEnd ? "<=" : "<"; }
 
 }  // namespace
 
-void CTORV_SiView::SelectFactor(int)
+void SelectFactor(WorkState& w, int)
 {
-    WorkState& w = m_work;
     const auto isOpen = [&w](int col) { return w.g_colState[col] == kColumnSearched && w.g_colBlocked[col] == kUnmarked; };
 
     for (int col = 0; col < w.g_colCount; ++col) {

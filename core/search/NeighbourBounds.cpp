@@ -1,11 +1,10 @@
-#include "CTORV_SiView.h"
+#include "ClassifyAndSearch.h"
 #include "StateCodes.h"
 
 namespace torv {
 
-void CTORV_SiView::FindNeighbourBounds(int targetRow)
+void FindNeighbourBounds(WorkState& w, int targetRow)
 {
-    WorkState& w = m_work;
     for (int col = 0; col < w.g_colCount; ++col) {
         w.g_lowerBound[col] = -1.0;
         w.g_upperBound[col] = -1.0;

@@ -5,18 +5,7 @@
 
 namespace torv {
 
-CTORV_SiView::CTORV_SiView(WorkState& work, CViewHost& host)
-    : m_work(work), m_host(host), m_engine(MakeRunEngine(m_engineKind, *this))
-{
-}
-
-void CTORV_SiView::SetEngine(EngineKind kind)
-{
-    if (kind == m_engineKind)
-        return;
-    m_engineKind = kind;
-    m_engine = MakeRunEngine(kind, *this);
-}
+CTORV_SiView::CTORV_SiView(WorkState& work, CViewHost& host) : m_work(work), m_host(host) {}
 
 void CTORV_SiView::OnInitialUpdate()
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "RunEngine.h"
+#include "RunContext.h"
 #include "RunSettings.h"
 #include "ViewHost.h"
 #include "ViewState.h"
@@ -14,8 +13,9 @@
 namespace torv {
 
 // The main form view: it holds the form state, reaches the working state and
-// performs every command and stage of the program. It knows no window
-// library; the window operations go through its host.
+// performs the form's commands. A run it hands to the runner as a request
+// made from its fields, and shows the outcome. It knows no window library;
+// the window operations go through its host.
 class CTORV_SiView : public ViewState {
 public:
     CTORV_SiView(WorkState& work, CViewHost& host);
@@ -34,7 +34,8 @@ public:
     void OnChangeStatus();
     void OnHelpTopics();
 
-    // Input check and the stages of a run, in their order.
+    // Input check and the stages of a run, in their order, over the form's
+    // fields; OnRun takes the same road through the runner.
     bool ValidateRunInputs();
     void ClassifyAndSearch();
     void OrderByCover();
@@ -43,16 +44,9 @@ public:
     void EliminateRedundantTerms();
     void ReportResults();
 
-    // The steps the stages are made of.
-    int MatchesNonTargetRow(int targetRow);
-    void FindNeighbourBounds(int targetRow);
-    void SelectFactor(int targetRow);
-    void BuildCoveredRows();
-    int IsRowSetContained();
-
-    // A run with the given settings in the form's fields: what every host
-    // but the window calls. The window's Run command is OnRun, which leaves
-    // the result list in m_listResult; Run moves it into the outcome.
+    // A run with the given settings in the form's fields. The window's Run
+    // command is OnRun, which leaves the result list in m_listResult; Run
+    // moves it into the outcome.
     const RunOutcome& Run(const RunSettings& settings);
     // The settings in the form's fields and the view, as a run would take them.
     void ApplySettings(const RunSettings& settings);
@@ -70,7 +64,7 @@ public:
     std::string m_headerLine;
 
     // The engine behind the stages, chosen once and kept for every run.
-    void SetEngine(EngineKind kind);
+    void SetEngine(EngineKind kind) { m_engineKind = kind; }
     EngineKind CurrentEngine() const { return m_engineKind; }
 
     // The 1-based line at which the last parse stopped because it held more
@@ -80,19 +74,18 @@ public:
     WorkState& Work() { return m_work; }
 
 private:
-    friend class RunEngine;
-
-    // The model of the reported terms (indexes into the sorted lists), from
-    // the values of the run; the terms move out of the sorted lists.
-    Model BuildModel(const std::vector<std::size_t>& reported);
+    // The form as the run's sink: the status is the form's, the list is the
+    // result list box, and every call reaches the host.
+    class FormSink;
+    // The request the form's fields make, parsed as the form reads them.
+    RunRequest FieldsRequest() const;
+    TableSource Source() const { return {m_tablePath, m_strPathName, m_strFileName}; }
+    // One stage of a run on its own, over the form's fields and its engine.
+    template <typename Stage>
+    void RunStage(Stage stage);
 
     void UpdateData(bool saveAndValidate) { m_host.UpdateData(*this, saveAndValidate); }
-    void MessageBox(const std::string& text)
-    {
-        if (m_running)
-            m_lastRun.messages.push_back(text);
-        m_host.MessageBox(text);
-    }
+    void MessageBox(const std::string& text) { m_host.MessageBox(text); }
     std::vector<std::string>& List(ListId id) { return id == ListId::Vars ? m_listVars : m_listResult; }
     void ListResetContent(ListId id)
     {
@@ -124,11 +117,9 @@ private:
     WorkState& m_work;
     CViewHost& m_host;
     EngineKind m_engineKind = EngineKind::Fast;
-    std::unique_ptr<RunEngine> m_engine;
     std::optional<std::string> m_outputDir;
     double m_tolerance = 0.0;
     bool m_writeFiles = true;
-    bool m_running = false;
     RunOutcome m_lastRun;
 };
 

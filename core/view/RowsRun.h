@@ -1,21 +1,27 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "CrossValidation.h"
 #include "RunSettings.h"
+#include "Runner.h"
+#include "TableView.h"
 #include "WorkState.h"
 
 namespace torv {
 
-// A run on a table held in memory: rows of numbers (all as long as the
-// first, at most kMaxRows rows of kMaxCols values), no file read or
-// written whatever the settings say. The outcome is that of a run on a
-// table file with these rows, its model without a table path. Throws
-// std::invalid_argument for rows the working state cannot hold.
-RunOutcome RunOnRows(const std::vector<std::vector<double>>& rows, const RunSettings& settings);
+// The request the form's settings make, as the form reads its fields.
+RunRequest RequestOf(const RunSettings& settings);
 
-// The same in a working state the caller keeps between runs, which saves
-// allocating one for every run.
+// A run on a table held in memory with the form's settings: RunRows with
+// the request they make (see Runner.h). No file is read or written.
+RunOutcome RunOnRows(const std::vector<std::vector<double>>& rows, const RunSettings& settings);
 RunOutcome RunOnRows(WorkState& work, const std::vector<std::vector<double>>& rows, const RunSettings& settings);
+
+// Cross-validation with the form's settings; targetColumn (1-based) is the
+// column the target field names.
+CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
+                                 std::uint64_t seed);
 
 }  // namespace torv

@@ -1,27 +1,34 @@
-#include <new>
+#include <memory>
 #include <utility>
-#include <stdexcept>
 
 #include "CTORV_SiView.h"
-#include "FormatNumber.h"
-#include "NumberRules.h"
-#include "StateCodes.h"
-#include "Texts.h"
+#include "ClassifyAndSearch.h"
+#include "FormFields.h"
+#include "OrderByCover.h"
+#include "RedundantTerms.h"
+#include "RepeatedFactors.h"
+#include "ReportResults.h"
+#include "Runner.h"
+#include "SubsumedRowSets.h"
 
 namespace torv {
 
-namespace {
+class CTORV_SiView::FormSink final : public RunSink {
+public:
+    explicit FormSink(CTORV_SiView& view) : m_view(view) {}
 
-// The field tokens of a target or mask field, each read as atoi reads the
-// text after its first character, minus one: the column index it names.
-std::vector<int> TokenColumns(const std::string& field)
-{
-    std::vector<int> columns;
-    ForEachPiece(field, [&columns](std::string_view token) { columns.push_back(LeadingInteger(token.substr(1)) - 1); });
-    return columns;
-}
+    std::string& Status() override { return m_view.m_strStatus; }
+    void Refresh() override { m_view.UpdateData(false); }
+    void Message(const std::string& text) override { m_view.MessageBox(text); }
+    void ResultLine(const std::string& line) override { m_view.ListAddString(ListId::Result, line); }
+    void ProgressRange(int lower, int upper) override { m_view.ProgressSetRange(lower, upper); }
+    void ProgressStep(int step) override { m_view.ProgressSetStep(step); }
+    void ProgressPos(int pos) override { m_view.ProgressSetPos(pos); }
+    std::int64_t CurrentTime() override { return m_view.m_host.CurrentTime(); }
 
-}  // namespace
+private:
+    CTORV_SiView& m_view;
+};
 
 void CTORV_SiView::ApplySettings(const RunSettings& settings)
 {
@@ -47,111 +54,78 @@ const RunOutcome& CTORV_SiView::Run(const RunSettings& settings)
     return m_lastRun;
 }
 
-namespace {
-
-// The outcome takes the status the run left, however it ends.
-struct OutcomeTakenOnExit {
-    RunOutcome& outcome;
-    bool& running;
-    const ViewState& view;
-    ~OutcomeTakenOnExit()
-    {
-        outcome.status = view.m_strStatus;
-        running = false;
-    }
-};
-
-}  // namespace
+RunRequest CTORV_SiView::FieldsRequest() const
+{
+    RunRequest request = torv::FieldsRequest(m_strTarget, m_strMask, m_strValue);
+    request.inverse = m_bInverse != 0;
+    request.numbers = m_bNumbers != 0;
+    request.tolerance = m_tolerance;
+    request.engine = m_engineKind;
+    request.outputDir = m_outputDir;
+    request.writeFiles = m_writeFiles;
+    return request;
+}
 
 void CTORV_SiView::OnRun()
 {
     m_lastRun = RunOutcome{};
-    m_running = true;
-    const OutcomeTakenOnExit taken{m_lastRun, m_running, *this};
     m_strStatus.clear();
     ListResetContent(ListId::Result);
     UpdateData(false);
     m_host.BeginWaitCursor();
-    m_lastRun.end = RunEnd::Failed;
-    const std::int64_t start = m_host.CurrentTime();
-
-    std::string failure;
-    try {
-        if (!ValidateRunInputs()) {
-            m_lastRun.end = RunEnd::Refused;
-            m_host.EndWaitCursor();
-            return;
-        }
-        ClassifyAndSearch();
-        OrderByCover();
-        RemoveSubsumedRowSets();
-        RemoveRepeatedFactors();
-        EliminateRedundantTerms();
-        ReportResults();
-    } catch (const std::bad_alloc&) {
-        failure = Texts::OutOfMemory();
-    } catch (const std::exception& error) {
-        failure = *error.what() ? std::string(error.what()) : Texts::NoErrorMessage();
-    }
-    if (!failure.empty()) {
-        MessageBox(failure);
-        m_host.EndWaitCursor();
-        return;
-    }
-    m_lastRun.end = RunEnd::Reported;
-
-    const std::int64_t end = m_host.CurrentTime();
-    m_strStatus += Texts::DurationPrefix() + FormatNumber(static_cast<double>(end - start), 32) + Texts::DurationSuffix();
-    ProgressSetPos(0);
-    UpdateData(false);
+    FormSink sink(*this);
+    m_lastRun = RunTable(m_work, FieldsRequest(), Source(), sink);
     m_host.EndWaitCursor();
+}
+
+template <typename Stage>
+void CTORV_SiView::RunStage(Stage stage)
+{
+    const RunRequest request = FieldsRequest();
+    const TableSource source = Source();
+    FormSink sink(*this);
+    RunContext run(m_work, request, source, sink);
+    const std::unique_ptr<RunEngine> engine = MakeRunEngine(m_engineKind, run);
+    stage(run, *engine);
+    m_lastRun.model = std::move(run.outcome.model);
+    m_lastRun.filesWritten = std::move(run.outcome.filesWritten);
 }
 
 bool CTORV_SiView::ValidateRunInputs()
 {
-    WorkState& w = m_work;
-    FillCodes(w.g_colState, w.g_colCount, kColumnSearched);
-    // A token that names no column of the table is passed over.
-    const auto nameColumn = [&w](int col) { return col >= 0 && col < w.g_colCount; };
-    w.g_maskCols.clear();
-    if (!m_strMask.empty())
-        for (int col : TokenColumns(m_strMask))
-            if (nameColumn(col)) {
-                w.g_colState[col] = kColumnLeftOut;
-                w.g_maskCols.push_back(col);
-            }
+    bool valid = false;
+    RunStage([&valid](RunContext& run, RunEngine&) { valid = torv::ValidateRunInputs(run); });
+    return valid;
+}
 
-    w.g_targetColCount = 0;
-    if (m_strTarget.empty()) {
-        MessageBox(Texts::NoTarget());
-        return false;
-    }
-    const std::vector<int> targets = TokenColumns(m_strTarget);
-    for (int col : targets) {
-        if (w.g_targetColCount < kMaxCols)
-            w.g_targetCols[w.g_targetColCount] = col;
-        ++w.g_targetColCount;
-        if (nameColumn(col))
-            w.g_colState[col] = kColumnLeftOut;
-    }
-    if (w.g_targetColCount > 1) {
-        MessageBox(Texts::OnlyOneTarget());
-        return false;
-    }
-    // Separators only, or a token that names no column: there is no target.
-    if (w.g_targetColCount == 0 || !nameColumn(w.g_targetCols[0])) {
-        MessageBox(Texts::NoTarget());
-        return false;
-    }
-    if (m_strValue.empty()) {
-        MessageBox(Texts::NoTargetValue());
-        return false;
-    }
-    w.g_targetValue = LeadingNumber(m_strValue);
-    const int target = w.g_targetCols[0];
-    for (int row = 0; row < w.g_rowCount; ++row)
-        w.g_targetHit[row] = w.g_table[row][target] == w.g_targetValue ? 1 : 0;
-    return true;
+void CTORV_SiView::ClassifyAndSearch()
+{
+    RunStage([](RunContext& run, RunEngine& engine) { torv::ClassifyAndSearch(run, engine); });
+}
+
+void CTORV_SiView::OrderByCover()
+{
+    RunStage([](RunContext& run, RunEngine& engine) { torv::OrderByCover(run, engine); });
+}
+
+void CTORV_SiView::RemoveSubsumedRowSets()
+{
+    RunStage([](RunContext& run, RunEngine& engine) { torv::RemoveSubsumedRowSets(run, engine); });
+}
+
+void CTORV_SiView::RemoveRepeatedFactors()
+{
+    RunStage([](RunContext& run, RunEngine& engine) { torv::RemoveRepeatedFactors(run, engine); });
+}
+
+void CTORV_SiView::EliminateRedundantTerms()
+{
+    RunStage([](RunContext& run, RunEngine& engine) { torv::EliminateRedundantTerms(run, engine); });
+}
+
+void CTORV_SiView::ReportResults()
+{
+    RunStage([](RunContext& run, RunEngine&) { torv::ReportResults(run); });
 }
 
 }  // namespace torv

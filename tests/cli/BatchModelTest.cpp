@@ -174,14 +174,14 @@ TEST(BatchTestTable, OfOtherColumnsFailsBeforeTheRunWritesAnything)
         EXPECT_FALSE(fs::exists(dir.Path() / name)) << name;
 }
 
-TEST(BatchModelFile, ThatCannotBeWrittenFailsTheCommandAfterTheRun)
+TEST(BatchModelFile, ThatCannotBeWrittenFailsTheCommandBeforeTheRun)
 {
     TempDir dir;
     dir.Write("iris.txt", ReadBytes(kIris));
     const ProcessResult run = Torv(dir, {"iris.txt", "--target", "5", "--model", "missing/m.json"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_NE(run.err.find("torv: cannot write missing/m.json: "), std::string::npos) << run.err;
-    EXPECT_TRUE(fs::exists(dir.Path() / "Torv.txt"));
+    EXPECT_EQ(run.err, "torv: the folder missing of --model missing/m.json does not exist\n");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"iris.txt"}));
 }
 
 }  // namespace

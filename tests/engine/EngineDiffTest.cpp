@@ -122,6 +122,7 @@ void ExpectSameWholeRuns(const WholeRun& plain, const WholeRun& fast, const Work
     if (plain.outcome.model) {
         ASSERT_EQ(ModelText(*fast.outcome.model), ModelText(*plain.outcome.model)) << where;
         ASSERT_EQ(InexactTerm(*plain.outcome.model, plainWork), "") << where;
+        ASSERT_EQ(FalseTermText(*plain.outcome.model, plainWork, plain.rimp), "") << where;
     }
 }
 

@@ -152,7 +152,13 @@ private slots:
         QTest::addColumn<QString>("err");
         QTest::newRow("two tables") << QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}
                                     << QStringLiteral("more than one TABLE");
-        QTest::newRow("an unknown option") << QStringList{QStringLiteral("--target")} << QStringLiteral("Unknown option 'target'");
+        QTest::newRow("an unknown option") << QStringList{QStringLiteral("--tolerance")} << QStringLiteral("Unknown option 'tolerance'");
+        QTest::newRow("an option without its value") << QStringList{QStringLiteral("t.txt"), QStringLiteral("--target")}
+                                                     << QStringLiteral("Missing value after '--target'");
+        QTest::newRow("run options without a table") << QStringList{QStringLiteral("--target"), QStringLiteral("5")}
+                                                     << QStringLiteral("the run options need a TABLE");
+        QTest::newRow("a run without a target") << QStringList{QStringLiteral("t.txt"), QStringLiteral("--run")}
+                                                << QStringLiteral("--run needs --target");
     }
     void programRefusesAWrongCommandLine()
     {

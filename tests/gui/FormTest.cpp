@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -323,31 +324,25 @@ private slots:
         QCOMPARE(form.variables->count(), 5);
     }
 
-    void openDocumentKeyLoadsNoTable()
+    // The key opens a table, as the menu item beside which it is shown.
+    void openKeyOpensATable()
     {
         OpenFiveColumns();
-        FormWidget& form = m_frame->Form();
-        Click(form.inverse);
-        const std::filesystem::path other = m_dir->Write("other.txt", "1 2\n");
+        const std::filesystem::path other = m_dir->Write("other.txt", "1 2\n3 4\n");
         m_script->AnswerNextOpen(QString::fromStdString(other.string()));
-        QTest::keyClick(form.value, Qt::Key_O, Qt::ControlModifier);
-        QCOMPARE(m_script->openFilters.back(),
-                 (std::vector<FileFilter>{{QStringLiteral("TORV_RURU Files (*.txt)"), QStringLiteral("*.txt")},
-                                          {QStringLiteral("All Files (*.*)"), QStringLiteral("*")}}));
-        QCOMPARE(form.variables->count(), 5);
-        QVERIFY(!form.inverse->isChecked());
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("TORV_DEDE_Reverse"));
+        QTest::keyClick(m_frame->Form().value, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(m_script->openFilters.size(), std::size_t{2});
+        QCOMPARE(m_frame->Form().variables->count(), 2);
         QVERIFY(m_script->messages.empty());
     }
 
-    void openDocumentOfAnUnreadableFileShowsAMessage()
+    void openKeyOnAMissingFileShowsTheOpenMessage()
     {
-        Click(m_frame->Form().inverse);
         m_script->AnswerNextOpen(QString::fromStdString((m_dir->Path() / "missing.txt").string()));
         QTest::keyClick(m_frame->Form().value, Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QCOMPARE(m_script->messages[0].caption, QStringLiteral("TORV_RURU"));
-        QVERIFY(m_frame->Form().inverse->isChecked());
+        QCOMPARE(m_frame->Form().variables->count(), 0);
     }
 
     // The file is read by its own path; only its shown name has a "?",
@@ -378,13 +373,20 @@ private slots:
         QCOMPARE(m_frame->Form().variables->count(), 2);
     }
 
-    void tableOpenDialogOffersTextAndAllFiles()
+    // Text tables first, then comma- and tab-separated ones beside them;
+    // the next choice starts in the folder of the last table.
+    void tableOpenDialogOffersTablesAndStartsInTheTablesFolder()
     {
         OpenFiveColumns();
         QCOMPARE(m_script->openFilters.back(),
                  (std::vector<FileFilter>{{QStringLiteral("Исходные файлы(*.txt)"), QStringLiteral("*.txt")},
+                                          {QStringLiteral("Таблицы (*.txt, *.csv, *.tsv)"), QStringLiteral("*.txt *.csv *.tsv")},
                                           {QStringLiteral("Все файлы (*.*)"), QStringLiteral("*")}}));
+        QCOMPARE(m_script->openFolders.back(), QString());
         QCOMPARE(m_frame->Form().variables->item(4)->text(), QStringLiteral("X5;  ->5.;"));
+        m_script->AnswerNextOpen(std::nullopt);
+        Action(*m_frame, "tableOpen")->trigger();
+        QCOMPARE(m_script->openFolders.back(), QFileInfo(QString::fromStdString(m_dir->Path().string())).absoluteFilePath());
     }
 
     void cancelledTableOpenWithoutEarlierChoiceFails()

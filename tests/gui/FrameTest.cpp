@@ -99,7 +99,8 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "Первая строка — имена", "--", "E&xit"};
         QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar", "--", "Модель\tCtrl+M"};
-        QTest::newRow("Help") << 2 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
+        QTest::newRow("Run") << 2 << "&Расчёт" << QStringList{"Модели всех классов", "Подбор средств для классов"};
+        QTest::newRow("Help") << 3 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
     }
     void menusHoldTheirItems()
     {
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, items);
         const QList<QAction*> menus = m_frame->menuBar()->actions();
-        QCOMPARE(menus.size(), 3);
+        QCOMPARE(menus.size(), 4);
         QCOMPARE(menus[menu]->text(), title);
         QCOMPARE(ItemTexts(*menus[menu]->menu()), items);
     }

@@ -2,13 +2,19 @@
 // geometry and colours, the test on another table and the exports.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QSvgRenderer>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <algorithm>
@@ -148,10 +154,61 @@ private slots:
     {
         const QTableView& table = *m_window->TermTable();
         QCOMPARE(Column(table, TermTableModel::Number), QStringList({"1", "2", "3"}));
-        QCOMPARE(Column(table, TermTableModel::Rank), QStringList({"3", "2", "1"}));
         QCOMPARE(Column(table, TermTableModel::Condition),
                  QStringList({"1 <= X1 < 3.5", "0.5 < X1 <= 2 & 4 <= X2 < 6.5", "2.5 < X1 < 3.5"}));
-        QCOMPARE(Column(table, TermTableModel::Rows), QStringList({"3", "2", "1"}));
+        // Rows 1 and 2 are covered by terms 1 and 2, row 3 by terms 1 and 3:
+        // no row by one term alone; half the rows are in the class.
+        QCOMPARE(Column(table, TermTableModel::Target), QStringList({"3", "2", "1"}));
+        QCOMPARE(Column(table, TermTableModel::NonTarget), QStringList({"0", "0", "0"}));
+        QCOMPARE(Column(table, TermTableModel::Coverage), QStringList({"1.0000", "0.6667", "0.3333"}));
+        QCOMPARE(Column(table, TermTableModel::Precision), QStringList({"1.0000", "1.0000", "1.0000"}));
+        QCOMPARE(Column(table, TermTableModel::Lift), QStringList({"2.000", "2.000", "2.000"}));
+        QCOMPARE(Column(table, TermTableModel::Only), QStringList({"0", "0", "0"}));
+        QCOMPARE(Column(table, TermTableModel::Factors), QStringList({"1", "2", "1"}));
+    }
+
+    // A term that covers a non-target row, and one that alone covers a row.
+    void measuresCountBothClassesAndTheRowsOnlyOneTermCovers()
+    {
+        Model model = KnownModel();
+        model.terms = {{1, 3, {1, 2, 3}, {Bounds(1, 1, true, 4, true)}, {4}}, {2, 1, {3}, {Bounds(2, 7, true, 7, true)}, {}}};
+        m_window->ShowModel(KnownData(model));
+        const QTableView& table = *m_window->TermTable();
+        QCOMPARE(Column(table, TermTableModel::Target), QStringList({"3", "1"}));
+        QCOMPARE(Column(table, TermTableModel::NonTarget), QStringList({"1", "0"}));
+        QCOMPARE(Column(table, TermTableModel::Precision), QStringList({"0.7500", "1.0000"}));
+        QCOMPARE(Column(table, TermTableModel::Lift), QStringList({"1.500", "2.000"}));
+        QCOMPARE(Column(table, TermTableModel::Only), QStringList({"3", "0"}));
+    }
+
+    void headerNamesTheTableTargetValueAndMode()
+    {
+        QCOMPARE(m_window->Header()->text(),
+                 QStringLiteral("Таблица «known.txt», строк 6; цель X3 = 1 (целевых строк 3); точная модель, термов 3."));
+        Model inverse = KnownModel();
+        inverse.inverse = true;
+        inverse.tolerance = 0.25;
+        m_window->ShowModel(KnownData(inverse));
+        QVERIFY(m_window->Header()->text().contains(QStringLiteral("цель X3 ≠ 1")));
+        QVERIFY(m_window->Header()->text().contains(QStringLiteral("обратная модель с допуском 0.25")));
+    }
+
+    // The conditions take the width the other columns leave.
+    void conditionsStretchWithTheWindow()
+    {
+        QTableView& table = *m_window->TermTable();
+        const auto widths = [&table] {
+            int all = 0;
+            for (int column = 0; column < table.model()->columnCount(); ++column)
+                all += table.columnWidth(column);
+            return all;
+        };
+        m_window->resize(1300, 700);
+        QTRY_COMPARE(widths(), table.viewport()->width());
+        const int narrow = table.columnWidth(TermTableModel::Condition);
+        m_window->resize(1600, 700);
+        QTRY_COMPARE(widths(), table.viewport()->width());
+        QVERIFY(table.columnWidth(TermTableModel::Condition) > narrow);
     }
 
     void termTableShowsColumnNames()
@@ -168,10 +225,10 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("numbers");
-        QTest::newRow("rank ascending") << int(TermTableModel::Rank) << int(Qt::AscendingOrder) << QStringList{"3", "2", "1"};
+        QTest::newRow("target rows ascending") << int(TermTableModel::Target) << int(Qt::AscendingOrder) << QStringList{"3", "2", "1"};
         QTest::newRow("number descending") << int(TermTableModel::Number) << int(Qt::DescendingOrder) << QStringList{"3", "2", "1"};
         QTest::newRow("conditions as text") << int(TermTableModel::Condition) << int(Qt::AscendingOrder) << QStringList{"2", "1", "3"};
-        QTest::newRow("rows descending") << int(TermTableModel::Rows) << int(Qt::DescendingOrder) << QStringList{"1", "2", "3"};
+        QTest::newRow("coverage descending") << int(TermTableModel::Coverage) << int(Qt::DescendingOrder) << QStringList{"1", "2", "3"};
     }
     void termTableSortsByAnyColumn()
     {
@@ -182,28 +239,32 @@ private slots:
         QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Number), numbers);
     }
 
-    // Ranks of 10 and 9 sort as numbers, not as texts.
+    // The measures sort as numbers, not as their texts.
     void sortingIsNumeric()
     {
         Model model = KnownModel();
-        model.terms[0].rank = 10;
-        model.terms[1].rank = 9;
+        model.terms[0].factors[0].lower = -100;                     // rows 1-3 and 6: precision 0.75
+        model.terms[1].factors = {Bounds(1, -100, true, 100, true)};  // every row: 0.5
         m_window->ShowModel(KnownData(model));
-        m_window->TermTable()->sortByColumn(TermTableModel::Rank, Qt::DescendingOrder);
-        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Number), QStringList({"1", "2", "3"}));
+        m_window->TermTable()->sortByColumn(TermTableModel::Precision, Qt::DescendingOrder);
+        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Number), QStringList({"3", "1", "2"}));
+        m_window->TermTable()->sortByColumn(TermTableModel::NonTarget, Qt::DescendingOrder);
+        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Number), QStringList({"2", "1", "3"}));
     }
 
     void copyGivesTheSelectedLinesAsTabSeparatedText()
     {
         QTableView& table = *m_window->TermTable();
-        table.sortByColumn(TermTableModel::Rank, Qt::AscendingOrder);
+        table.sortByColumn(TermTableModel::Target, Qt::AscendingOrder);
         table.clearSelection();
         table.selectionModel()->select(table.model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         table.selectionModel()->select(table.model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         table.setFocus();
         QTest::keyClick(&table, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("3\t1\t2.5 < X1 < 3.5\t1\n"
-                                                                    "1\t3\t1 <= X1 < 3.5\t3\n"));
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QStringLiteral("№\tУсловия\tЦелевых\tНецелевых\tПокрытие\tТочность\tЛифт\tТолько им\tФакторов\n"
+                                "3\t2.5 < X1 < 3.5\t1\t0\t0.3333\t1.0000\t2.000\t0\t1\n"
+                                "1\t1 <= X1 < 3.5\t3\t0\t1.0000\t1.0000\t2.000\t0\t1\n"));
     }
 
     void selectingATermShowsItsPictureAndRows()
@@ -211,7 +272,7 @@ private slots:
         QTableView& table = *m_window->TermTable();
         QCOMPARE(m_window->Picture()->TermIndex(), 0);
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 1 покрывает строки (3): 1, 2, 3"));
-        table.sortByColumn(TermTableModel::Rank, Qt::AscendingOrder);
+        table.sortByColumn(TermTableModel::Target, Qt::AscendingOrder);
         table.selectRow(0);
         QCOMPARE(m_window->Picture()->TermIndex(), 2);
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 3 покрывает строки (1): 3"));
@@ -238,8 +299,9 @@ private slots:
             QCOMPARE(expected.end.x, expected.x);
             QCOMPARE(expected.end.closed, expected.closed);
         }
-        QCOMPARE(layout.Lane(0), QRectF(0, 8, 640, 92));
-        QCOMPARE(layout.Lane(1), QRectF(0, 100, 640, 92));
+        // Under the legend's row of 18.
+        QCOMPARE(layout.Lane(0), QRectF(0, 26, 640, 83));
+        QCOMPARE(layout.Lane(1), QRectF(0, 109, 640, 83));
         QVERIFY(layout.Band(0).top() >= layout.Lane(0).top() && layout.Band(0).bottom() <= layout.Lane(0).bottom());
     }
 
@@ -329,6 +391,82 @@ private slots:
         QCOMPARE(QList<int>(data->coveredRows[0].begin(), data->coveredRows[0].end()), rows);
     }
 
+    void tooltipNamesTheRowItsClassAndValue()
+    {
+        TermPicture& picture = *m_window->Picture();
+        m_window->TermTable()->selectRow(1);
+        const TermPlotLayout layout(picture.size(), *m_window->Data(), 1);
+        const std::vector<PlotDot> dots = layout.Dots();
+        const PlotDot& row4OnX2 = dots[6 + 3];
+        QCOMPARE(picture.TipAt(row4OnX2.centre + QPointF(1, 1)), std::optional<QString>(QStringLiteral("Строка 4: X2 = 5.5; X3 = 0, нецелевая")));
+        const PlotDot& row1 = dots[0];
+        QCOMPARE(picture.TipAt(row1.centre), std::optional<QString>(QStringLiteral("Строка 1: X1 = 1; X3 = 1, целевая, покрыта термом")));
+        QCOMPARE(picture.TipAt(QPointF(2, 2)), std::nullopt);
+    }
+
+    void clickOnTheOverviewSelectsTheTerm()
+    {
+        m_window->Pictures()->setCurrentIndex(1);
+        ModelOverview& overview = *m_window->Overview();
+        const OverviewLayout layout(overview.size(), *m_window->Data());
+        QTest::mouseClick(&overview, Qt::LeftButton, {}, layout.Bar(2, 1).center().toPoint());
+        QCOMPARE(m_window->Picture()->TermIndex(), 2);
+        const QPointF line = layout.strip.topLeft() + QPointF(layout.StripX(0) + 2, layout.StripY(1) + 2);
+        QTest::mouseClick(&overview, Qt::LeftButton, {}, line.toPoint());
+        QCOMPARE(m_window->Picture()->TermIndex(), 1);
+        QVERIFY(overview.TipAt(line)->startsWith(QStringLiteral("Терм 2: целевых строк 2, условий 2\nСтрока 1: целевая, покрыта")));
+    }
+
+    void picturesFollowThePalette()
+    {
+        QPalette dark = m_window->palette();
+        dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+        dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+        m_window->Picture()->setPalette(dark);
+        m_window->Overview()->setPalette(dark);
+        QCOMPARE(m_window->Picture()->grab().toImage().pixelColor(2, 2), QColor(0x20, 0x20, 0x20));
+        m_window->Pictures()->setCurrentIndex(1);
+        QCOMPARE(m_window->Overview()->grab().toImage().pixelColor(2, 2), QColor(0x20, 0x20, 0x20));
+    }
+
+    // A term of many factors keeps its lanes high enough to read; the picture scrolls.
+    void longTermScrollsLaneByLane()
+    {
+        Model model = KnownModel();
+        Term longTerm{1, 3, {1, 2, 3}, {}, {}};
+        for (int f = 0; f < 40; ++f)
+            longTerm.factors.push_back(Bounds(1 + f % 2, -100, true, 100, true));
+        model.terms = {longTerm};
+        m_window->ShowModel(KnownData(model));
+        QTRY_VERIFY(m_window->Picture()->height() >= TermPlotLayout::NeededHeight(40));
+        const TermPlotLayout layout(m_window->Picture()->size(), *m_window->Data(), 0);
+        QVERIFY(layout.Lane(0).height() >= TermPlotLayout::kMinLaneHeight);
+        auto* scroll = m_window->findChild<QScrollArea*>(QStringLiteral("pictureScroll"));
+        QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(scroll->verticalScrollBar()->singleStep(), static_cast<int>(TermPlotLayout::kMinLaneHeight));
+    }
+
+    // Values that repeat spread sideways, less than halfway to the next value.
+    void repeatedValuesSpreadSideways()
+    {
+        std::vector<double> values;
+        for (int row = 0; row < 40; ++row)
+            values.insert(values.end(), {static_cast<double>(row % 3), 0.0 + row, row < 20 ? 1.0 : 0.0});
+        Model model = KnownModel();
+        model.rowCount = 40;
+        model.terms = {{1, 20, {}, {Bounds(1, 0, true, 1, true)}, {}}};
+        const ModelData data = MakeModelData(model, TableView{values.data(), 3, 40, 3});
+        const TermPlotLayout layout(QSizeF(640, 200), data, 0);
+        const double gap = layout.X(0, 1) - layout.X(0, 0);
+        bool moved = false;
+        for (const PlotDot& dot : layout.Dots()) {
+            const double exact = layout.X(0, data.Value(dot.row, 1));
+            QVERIFY(std::abs(dot.centre.x() - exact) <= 0.3 * gap + 1e-9);
+            moved = moved || std::abs(dot.centre.x() - exact) > 1.0;
+        }
+        QVERIFY(moved);
+    }
+
     void overviewMarksTheRowsEachTermCovers()
     {
         const std::unique_ptr<ModelData> data = KnownData();
@@ -370,10 +508,13 @@ private slots:
         QCOMPARE(confusion.item(1, 0)->text(), QStringLiteral("1"));
         QCOMPARE(confusion.item(1, 1)->text(), QStringLiteral("2"));
         QVERIFY(m_window->MeasuresLabel()->text().endsWith(
-            QStringLiteral("Accuracy 0.6000   Precision 0.5000   Recall 0.5000   F1 0.5000")));
+            QStringLiteral("Доля верных 0.6000   Точность 0.5000   Полнота 0.5000   F1 0.5000")));
+        // Both lines show whole.
+        QCOMPARE(confusion.verticalHeaderItem(1)->text(), QStringLiteral("Нецелевая строка"));
+        QVERIFY(confusion.viewport()->height() >= confusion.rowViewportPosition(1) + confusion.rowHeight(1));
         const QTableView& terms = *m_window->TermTable();
         QCOMPARE(Column(terms, TermTableModel::TestTarget), QStringList({"1", "1", "0"}));
-        QCOMPARE(Column(terms, TermTableModel::TestOther), QStringList({"1", "1", "0"}));
+        QCOMPARE(Column(terms, TermTableModel::TestNonTarget), QStringList({"1", "1", "0"}));
         QCOMPARE(Column(terms, TermTableModel::TestPrecision), QStringList({"0.5000", "0.5000", "—"}));
     }
 
@@ -385,7 +526,7 @@ private slots:
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QCOMPARE(m_script->messages[0].text,
                  QStringLiteral("Таблица «two.txt» содержит столбцов: 2, а модель построена на таблице со столбцами: 3."));
-        QCOMPARE(m_window->TermTable()->model()->columnCount(), 4);
+        QCOMPARE(m_window->TermTable()->model()->columnCount(), int(TermTableModel::Factors) + 1);
     }
 
     void testOnAMissingTableSaysSo()
@@ -394,7 +535,7 @@ private slots:
         m_window->TestOnTable();
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QVERIFY(m_script->messages[0].text.startsWith(QtFromCore(Texts::OpenFailed())));
-        QCOMPARE(m_window->TermTable()->model()->columnCount(), 4);
+        QCOMPARE(m_window->TermTable()->model()->columnCount(), int(TermTableModel::Factors) + 1);
     }
 
     void exportedModelReadsBack()
@@ -419,29 +560,72 @@ private slots:
         const QString path = QString::fromStdString((m_dir->Path() / "terms.csv").string());
         m_script->AnswerNextSave(path);
         m_window->ExportTermsCsv();
-        QCOMPARE(ReadBytes(path.toStdString()), std::string("number,rank,rows,condition\r\n"
-                                                            "1,3,3,\"1 <= X1 < 3.5\"\r\n"
-                                                            "2,2,2,\"0.5 < X1 <= 2 & 4 <= X2 < 6.5\"\r\n"
-                                                            "3,1,1,\"2.5 < X1 < 3.5\"\r\n"));
+        QCOMPARE(ReadBytes(path.toStdString()),
+                 std::string("number,rank,rows,condition,target_rows,non_target_rows,coverage,precision,lift,only_rows,factors\r\n"
+                             "1,3,3,\"1 <= X1 < 3.5\",3,0,1,1,2,0,1\r\n"
+                             "2,2,2,\"0.5 < X1 <= 2 & 4 <= X2 < 6.5\",2,0,0.6666666666666666,1,2,0,2\r\n"
+                             "3,1,1,\"2.5 < X1 < 3.5\",1,0,0.3333333333333333,1,2,0,1\r\n"));
+        QVERIFY(m_window->statusBar()->currentMessage().endsWith(QDir::toNativeSeparators(path)));
     }
 
+    // At the size on screen unless another is chosen, with the term's
+    // number and conditions as the caption above the picture.
+    void exportedPicturesReadBack_data()
+    {
+        QTest::addColumn<QSize>("chosen");  // empty: the size shown
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("as shown") << QSize() << 96;
+        QTest::newRow("for print") << QSize(1800, 1200) << 300;
+    }
     void exportedPicturesReadBack()
     {
+        QFETCH(QSize, chosen);
+        QFETCH(int, dpi);
+        const QSize size = chosen.isEmpty() ? m_window->Picture()->size() : chosen;
         const QString svg = QString::fromStdString((m_dir->Path() / "term.svg").string());
         const QString png = QString::fromStdString((m_dir->Path() / "term.png").string());
         m_script->AnswerNextSave(svg);
         m_script->AnswerNextSave(png);
+        if (!chosen.isEmpty()) {
+            m_script->AnswerNextPictureSize(PictureSize{chosen, dpi});
+            m_script->AnswerNextPictureSize(PictureSize{chosen, dpi});
+        }
         m_window->ExportPictureSvg();
+        QVERIFY(m_window->statusBar()->currentMessage().endsWith(QDir::toNativeSeparators(svg)));
         m_window->ExportPicturePng();
-        const QSize shown = m_window->Picture()->size();
+        QVERIFY(m_window->statusBar()->currentMessage().endsWith(QDir::toNativeSeparators(png)));
         QSvgRenderer renderer(svg);
         QVERIFY(renderer.isValid());
-        QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(shown)));
-        const QImage image(png);
-        QCOMPARE(image.size(), shown);
+        QCOMPARE(renderer.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(size)));
+        const QString svgText = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(svg.toStdString())));
+        QVERIFY(svgText.contains(QStringLiteral(">Терм 1 (</text>")));
+        QVERIFY(svgText.contains(QStringLiteral(">known.txt, X3 = 1): 1 &lt;= X1 &lt; 3.5</text>")));
+        QImage image(png);
+        QCOMPARE(image.size(), size);
+        QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
+        // The picture lies under the caption, laid out at the height left.
+        double caption = 0;
+        {
+            QImage probe(size, QImage::Format_RGB32);
+            probe.setDotsPerMeterX(image.dotsPerMeterX());
+            probe.setDotsPerMeterY(image.dotsPerMeterY());
+            QPainter painter(&probe);
+            caption = m_window->CaptionHeight(painter, size.width());
+        }
+        QVERIFY(caption > 10);
         const std::unique_ptr<ModelData> data = KnownData();
-        for (const PlotDot& dot : TermPlotLayout(shown, *data, 0).Dots())
-            QCOMPARE(PixelAt(image, dot.centre), dot.inClass ? TermPlotLayout::ClassColour() : TermPlotLayout::OtherColour());
+        for (const PlotDot& dot : TermPlotLayout(QSizeF(size.width(), size.height() - caption), *data, 0).Dots())
+            QCOMPARE(PixelAt(image, dot.centre + QPointF(0, caption)),
+                     dot.inClass ? TermPlotLayout::ClassColour() : TermPlotLayout::OtherColour());
+    }
+
+    void cancelledPictureSizeWritesNothing()
+    {
+        const QString png = QString::fromStdString((m_dir->Path() / "term.png").string());
+        m_script->AnswerNextSave(png);
+        m_script->AnswerNextPictureSize(std::nullopt);
+        m_window->ExportPicturePng();
+        QVERIFY(!QFileInfo::exists(png));
     }
 
     void exportToAnUnwritablePlaceSaysSo()

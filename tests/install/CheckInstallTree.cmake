@@ -1,8 +1,10 @@
-# Installs the build into PREFIX, as cmake --install and the package do, and
-# checks what the system takes from it: both programs print the version, the
-# man pages follow --help, the completion is where bash-completion looks,
-# and the desktop entry opens files and finds its icon.
-# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE
+# Installs the build into PREFIX, one folder per package as cpack installs
+# it (cli: torv, gui: torv-gui), and checks what the system takes from it:
+# both programs print the version, the man pages follow --help, the
+# completion is where the shells look, the batch command needs no toolkit,
+# each package has its copyright and changelog, the desktop entry opens
+# files and finds its icons, and the metainfo passes appstreamcli.
+# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE, APPSTREAMCLI
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
@@ -10,33 +12,90 @@ function(fail)
   message(FATAL_ERROR "${text}")
 endfunction()
 
+# The files under dir, relative to it, sorted.
+function(files_under dir into)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)
+  list(SORT found)
+  set(${into} ${found} PARENT_SCOPE)
+endfunction()
+
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE failed)
-if(failed)
-  fail("cmake --install failed")
+set(components cli)
+if(WITH_GUI)
+  list(APPEND components gui)
 endif()
+set(packaged)
+foreach(component IN LISTS components ITEMS all)
+  set(options --component ${component})
+  if(component STREQUAL "all")
+    set(options)
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}/${component} ${options}
+                  OUTPUT_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    fail("cmake --install ${options} failed")
+  endif()
+  files_under(${PREFIX}/${component} files_${component})
+  if(NOT component STREQUAL "all")
+    list(APPEND packaged ${files_${component}})
+  endif()
+endforeach()
+# Every file installed belongs to a package.
+list(SORT packaged)
+if(NOT packaged STREQUAL files_all)
+  list(REMOVE_ITEM files_all ${packaged})
+  fail("installed, but in no package: ${files_all}")
+endif()
+
+set(doc_files README.md formats.md examples/biopsy.txt examples/breast_cancer.txt examples/iris.txt examples/pima.txt)
+foreach(file IN LISTS doc_files)
+  if(NOT EXISTS ${PREFIX}/cli/share/doc/torv/${file})
+    fail("not installed: share/doc/torv/${file}")
+  endif()
+endforeach()
+set(package_cli torv)
+set(package_gui torv-gui)
+foreach(component IN LISTS components)
+  foreach(file copyright changelog.gz)
+    if(NOT EXISTS ${PREFIX}/${component}/share/doc/${package_${component}}/${file})
+      fail("not installed: share/doc/${package_${component}}/${file}")
+    endif()
+  endforeach()
+endforeach()
+
+# The batch command runs without the toolkit: no Qt or X library is linked.
+file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PREFIX}/cli/bin/torv RESOLVED_DEPENDENCIES_VAR libraries
+     UNRESOLVED_DEPENDENCIES_VAR unresolved)
+foreach(library IN LISTS libraries unresolved)
+  if(library MATCHES "libQt|libX11|libGL")
+    fail("torv needs ${library}")
+  endif()
+endforeach()
 
 set(programs torv)
 if(WITH_GUI)
   list(APPEND programs torv-gui)
 endif()
+set(prefix_torv ${PREFIX}/cli)
+set(prefix_torv-gui ${PREFIX}/gui)
 foreach(program IN LISTS programs)
+  set(prefix ${prefix_${program}})
   foreach(file bin/${program} share/man/man1/${program}.1.gz)
-    if(NOT EXISTS ${PREFIX}/${file})
+    if(NOT EXISTS ${prefix}/${file})
       fail("not installed: ${file}")
     endif()
   endforeach()
   # Without a display: --version and --help only print.
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-                          ${PREFIX}/bin/${program} --version
+                          ${prefix}/bin/${program} --version
                   OUTPUT_VARIABLE version RESULT_VARIABLE failed)
   if(failed OR NOT version STREQUAL "${program} ${VERSION}\n")
     fail("${program} --version gave \"${version}\" (${failed}), expected \"${program} ${VERSION}\"")
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-                          ${PREFIX}/bin/${program} --help
+                          ${prefix}/bin/${program} --help
                   OUTPUT_VARIABLE help RESULT_VARIABLE failed)
-  execute_process(COMMAND gzip -dc ${PREFIX}/share/man/man1/${program}.1.gz OUTPUT_VARIABLE page)
+  execute_process(COMMAND gzip -dc ${prefix}/share/man/man1/${program}.1.gz OUTPUT_VARIABLE page)
   if(failed OR NOT page MATCHES "\n\\.TH [^\n]*\"${program} ${VERSION}\"")
     fail("${program}: --help failed (${failed}), or the man page does not name version ${VERSION}")
   endif()
@@ -64,11 +123,11 @@ foreach(program IN LISTS programs)
   endforeach()
 endforeach()
 
-if(NOT EXISTS ${PREFIX}/share/bash-completion/completions/torv)
+if(NOT EXISTS ${PREFIX}/cli/share/bash-completion/completions/torv)
   fail("not installed: share/bash-completion/completions/torv")
 endif()
 # The completion offers every option of torv's --help.
-file(READ ${PREFIX}/share/bash-completion/completions/torv completion)
+file(READ ${PREFIX}/cli/share/bash-completion/completions/torv completion)
 foreach(option IN LISTS torv_options)
   string(FIND "${completion}" "\n${option} " at)
   if(at EQUAL -1)
@@ -79,25 +138,46 @@ endforeach()
 if(NOT WITH_GUI)
   return()
 endif()
-set(entry ${PREFIX}/share/applications/torv-gui.desktop)
+set(entry ${PREFIX}/gui/share/applications/torv-gui.desktop)
 execute_process(COMMAND ${DESKTOP_FILE_VALIDATE} ${entry} OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
 if(failed OR NOT said STREQUAL "")
   fail("desktop-file-validate: ${said}")
 endif()
 file(READ ${entry} lines)
-foreach(line "Exec=torv-gui %f" "MimeType=text/plain;text/csv;text/tab-separated-values;" "Icon=torv-gui")
+# CSV and tab-separated files only: a claim on text/plain would put the
+# window before the text editor for every text file.
+foreach(line "Exec=torv-gui %f" "MimeType=text/csv;text/tab-separated-values;" "Icon=torv-gui")
   string(FIND "\n${lines}" "\n${line}\n" at)
   if(at EQUAL -1)
     fail("the desktop entry lacks the line ${line}")
   endif()
 endforeach()
-# The icon named is in the theme's folder of its own size.
-set(icon ${PREFIX}/share/icons/hicolor/64x64/apps/torv-gui.png)
-if(NOT EXISTS ${icon})
-  fail("not installed: the icon share/icons/hicolor/64x64/apps/torv-gui.png")
+if(NOT lines MATCHES "\nKeywords=[^\n]+;\n")
+  fail("the desktop entry has no Keywords")
 endif()
-file(READ ${icon} signature LIMIT 8 HEX)
-file(READ ${icon} size OFFSET 16 LIMIT 8 HEX)
-if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000004000000040")
-  fail("the icon is not a 64 x 64 PNG image (${signature}, ${size})")
+# The icon named is in the theme's folder of each size, and drawn to scale.
+foreach(size 16 24 32 48 64 128 256)
+  set(icon ${PREFIX}/gui/share/icons/hicolor/${size}x${size}/apps/torv-gui.png)
+  if(NOT EXISTS ${icon})
+    fail("not installed: the icon share/icons/hicolor/${size}x${size}/apps/torv-gui.png")
+  endif()
+  file(READ ${icon} signature LIMIT 8 HEX)
+  file(READ ${icon} dimensions OFFSET 16 LIMIT 8 HEX)
+  math(EXPR expected "(${size} << 32) | ${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(REGEX REPLACE "^0x" "" expected "${expected}")
+  string(LENGTH "${expected}" length)
+  math(EXPR padding "16 - ${length}")
+  string(REPEAT "0" ${padding} zeros)
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL "${zeros}${expected}")
+    fail("the icon of ${size}x${size} is not a PNG image of that size (${signature}, ${dimensions})")
+  endif()
+endforeach()
+if(NOT EXISTS ${PREFIX}/gui/share/icons/hicolor/scalable/apps/torv-gui.svg)
+  fail("not installed: the icon share/icons/hicolor/scalable/apps/torv-gui.svg")
+endif()
+set(metainfo ${PREFIX}/gui/share/metainfo/org.example.torv.gui.metainfo.xml)
+execute_process(COMMAND ${APPSTREAMCLI} validate --no-net --pedantic ${metainfo}
+                OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+if(failed OR NOT said MATCHES "successful")
+  fail("appstreamcli validate ${metainfo}: ${said}")
 endif()

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "StateCodes.h"
 #include "support/Engines.h"
 #include "support/RecordingHost.h"
 
@@ -105,6 +106,61 @@ TEST(RemoveRepeatedFactors, RewritesEveryEntryInPlaceAndTouchesNoOtherList)
         EXPECT_EQ(w.g_sortedRows, (std::vector<std::string>{"1.;2.;", "000", "3.;"}));
         EXPECT_EQ(w.g_sortedCover, (std::vector<unsigned>{2, 2, 1}));
         EXPECT_TRUE(t.host.events.empty());
+    }
+}
+
+// The plain stage with the numbers of the search: the first factors stay
+// while they keep every non-target row out that the whole term keeps out;
+// otherwise each column takes the intersection of its factors.
+TEST(RemoveRepeatedFactors, TakesTheIntersectionWhereTheFirstFactorsWouldBeFalse)
+{
+    struct Case {
+        const char* about;
+        std::vector<std::vector<double>> nonTargetRows;  // X1, X2
+        std::string expected;
+    };
+    const torv::Factor x1Wide{1, 0.0, true, 4.0, true};
+    const torv::Factor x2{2, 0.0, true, 1.0, false};
+    const torv::Factor x1Narrow{1, 0.0, false, 3.0, false};
+    const std::string first = Kept(Factor("0.", "<=", 1, "<=", "4."), true) + Kept(Factor("0.", "<=", 2, "<", "1."), false);
+    const std::string merged = Kept(Factor("0.", "<", 1, "<", "3."), true) + Kept(Factor("0.", "<=", 2, "<", "1."), false);
+    const std::vector<Case> cases = {
+        {"only the later factor keeps a row out", {{3.5, 0.5}}, merged},
+        {"at an equal bound the open end keeps a row out", {{0.0, 0.5}}, merged},
+        {"the first factor on X2 keeps that row out", {{3.5, 2.0}}, first},
+        {"the first factor on X1 keeps that row out", {{5.0, 0.5}}, first},
+        {"no non-target row", {}, first},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        TestView t;
+        t.view.SetEngine(EngineKind::Plain);
+        WorkState& w = *t.work;
+        w.g_rowCount = static_cast<int>(c.nonTargetRows.size()) + 1;
+        w.g_colCount = 2;
+        w.g_table[0][0] = 1.0;
+        w.g_table[0][1] = 0.5;
+        w.g_rowClass[0] = kTargetRow;
+        for (std::size_t r = 0; r < c.nonTargetRows.size(); ++r) {
+            w.g_table[r + 1][0] = c.nonTargetRows[r][0];
+            w.g_table[r + 1][1] = c.nonTargetRows[r][1];
+            w.g_rowClass[r + 1] = kNonTargetRow;
+        }
+        w.g_sortedTerms = {Factor("0.", "<=", 1, "<=", "4.") + Factor("0.", "<=", 2, "<", "1.") +
+                           Factor("0.", "<", 1, "<", "3.")};
+        Term term;
+        term.factors = {x1Wide, x2, x1Narrow};
+        w.g_sortedModels = {term};
+        w.g_sortedRows = {"1.;"};
+        w.g_sortedCover = {1};
+
+        t.view.RemoveRepeatedFactors();
+
+        EXPECT_EQ(w.g_sortedTerms.at(0), c.expected);
+        ASSERT_EQ(w.g_sortedModels.at(0).factors.size(), 2u);
+        EXPECT_EQ(w.g_sortedModels.at(0).factors[0].lower, 0.0);
+        EXPECT_FALSE(w.g_sortedModels.at(0).factors[0].lowerInclusive);
+        EXPECT_EQ(w.g_sortedModels.at(0).factors[0].upper, 3.0);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "reduce/RowListText.h"
 #include "support/Engines.h"
+#include "SubsumedRowSets.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -126,8 +127,6 @@ TEST(RemoveSubsumedRowSets, AMarkedEntryIsNeitherTestedNorAContainer)
         if (engine == EngineKind::Plain) {
             EXPECT_EQ(f.host.events,
                       (std::vector<std::string>{"step 5", "range 1 3", "write", "pos 0", "write", "write"}));
-            EXPECT_EQ(f.work->g_subsetOuter, RowList({1, 2, 3}));
-            EXPECT_EQ(f.work->g_subsetInner, RowList({1, 2}));
         }
     }
 }
@@ -147,12 +146,7 @@ class ContainmentCases : public testing::TestWithParam<ContainmentCase> {};
 TEST_P(ContainmentCases, TellsWhetherEveryInnerRowIsInTheOuterList)
 {
     const ContainmentCase& c = GetParam();
-    TestView t;
-    t.work->g_subsetOuter = c.outer;
-    t.work->g_subsetInner = c.inner;
-
-    EXPECT_EQ(t.view.IsRowSetContained(), c.contained);
-    EXPECT_TRUE(t.host.events.empty());
+    EXPECT_EQ(IsRowSetContained(c.outer, c.inner), c.contained);
 }
 
 INSTANTIATE_TEST_SUITE_P(

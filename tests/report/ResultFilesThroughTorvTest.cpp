@@ -22,7 +22,8 @@ namespace {
 const std::string kCannotOpen = "Невозможно открыть выходной файл.\n";
 const std::string kTable = "3 0 0\n7 1 0\n5 1 1\n4 2 0\n6 0 1\n9 1 0\n";
 
-TEST(ResultFilesThroughTorv, AnOutputDirectoryThatCannotBeWrittenFailsWithTheMessage)
+// A missing output folder is named before the run, which then never starts.
+TEST(ResultFilesThroughTorv, AMissingOutputDirectoryFailsBeforeTheRun)
 {
     TempDir dir;
     dir.Write("table.txt", kTable);
@@ -32,9 +33,7 @@ TEST(ResultFilesThroughTorv, AnOutputDirectoryThatCannotBeWrittenFailsWithTheMes
         RunProcess(TorvExecutable(), {"table.txt", "--target", "3", "--out", missing}, dir.Path().string());
 
     EXPECT_EQ(result.exitStatus, 1);
-    EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
-    EXPECT_NE(result.err.find("Время выполнения"), std::string::npos) << "the run itself ends normally";
-    EXPECT_NE(result.err.find(" Результат в файле: " + missing + "/Torv.txt. "), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "torv: the folder " + missing + " of --out does not exist\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(ReadBytes(dir.Path() / "table.txt"), kTable);
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));

@@ -118,8 +118,8 @@ TEST(ModelBounds, KeepTheDigitsTheTextsRoundAway)
 }
 
 // A later pass of a term bounds X4 again, more narrowly, with a row the
-// first pass never reached. The text keeps the first factor on X4, which
-// admits the non-target row 1; the model keeps the narrower bounds.
+// first pass never reached. The first factor on X4 alone would admit the
+// non-target row 1, so the text, like the model, takes the narrower bounds.
 TEST(ModelBounds, AColumnBoundedTwiceKeepsItsNarrowerBounds)
 {
     const Rows rows = {
@@ -135,7 +135,7 @@ TEST(ModelBounds, AColumnBoundedTwiceKeepsItsNarrowerBounds)
         const RunOutcome outcome = RunOnRows(*work, rows, settings);
         ASSERT_TRUE(outcome.model);
         const auto& list = outcome.resultList;
-        ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 1. )  &  ( -1. < X5 <= 0. )"), list.end());
+        ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 0. )  &  ( -1. < X5 <= 0. )"), list.end());
         const auto term = std::find_if(outcome.model->terms.begin(), outcome.model->terms.end(),
                                        [](const Term& t) { return t.rows == std::vector<int>{5}; });
         ASSERT_NE(term, outcome.model->terms.end());

@@ -103,8 +103,8 @@ TEST(FactorSelectionWithoutColumn, AddsNoFactorAndEndsTheTerm)
     w.g_moreToExclude = 1;
     w.g_termText = "( 0. < X2 <= 2. )  &  ";
 
-    tv.view.FindNeighbourBounds(0);
-    tv.view.SelectFactor(0);
+    FindNeighbourBounds(*tv.work, 0);
+    SelectFactor(*tv.work, 0);
 
     EXPECT_EQ(w.g_chosenCol, -1);
     EXPECT_EQ(w.g_moreToExclude, 0);

@@ -36,7 +36,7 @@ TEST_F(NeighbourBounds, NearestValuesOnEachSideBoundTheColumnAndAnEqualValueBloc
     EXPECT_EQ(Work().g_termRows.front(), "3.;5.;");
 
     StartFirstPass();
-    view.FindNeighbourBounds(2);
+    FindNeighbourBounds(Work(), 2);
     const WorkState& w = Work();
     EXPECT_EQ(w.g_curRow, 2);
     EXPECT_EQ(w.g_colBlocked[0], -1);
@@ -60,7 +60,7 @@ TEST_F(NeighbourBounds, WhenEveryOpenColumnMetAnEqualValueTheLastOneStaysOpenWit
     Search("X3.;");
 
     StartFirstPass();
-    view.FindNeighbourBounds(0);
+    FindNeighbourBounds(Work(), 0);
     const WorkState& w = Work();
     EXPECT_EQ(w.g_colBlocked[0], 1);
     EXPECT_EQ(w.g_lowerKind[0], 1);
@@ -105,7 +105,7 @@ TEST_P(ScanOrder, VisitsTheFollowingRowBeforeThePrecedingOneNearestFirst)
             w.g_table[order[j]][0] = j == k ? 0.0 : static_cast<double>(j) - 100;
         w.g_colBlocked[0] = -1;
 
-        tv.view.FindNeighbourBounds(targetRow);
+        FindNeighbourBounds(*tv.work, targetRow);
 
         EXPECT_EQ(w.g_colBlocked[0], -1);
         if (k == 0) {
@@ -143,7 +143,7 @@ TEST(NeighbourBoundsRows, TargetRowsAndExcludedRowsArePassedOver)
     FillCodes(w.g_colState, 2, -1);
     FillCodes(w.g_colBlocked, 2, -1);
 
-    tv.view.FindNeighbourBounds(0);
+    FindNeighbourBounds(*tv.work, 0);
 
     // Only the row index 3 counts: rows 1 and 2 would have blocked X2.
     EXPECT_THAT(std::vector<short>(w.g_colBlocked.begin(), w.g_colBlocked.begin() + 2), ElementsAre(-1, -1));

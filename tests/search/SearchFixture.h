@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "CTORV_SiView.h"
+#include "ClassifyAndSearch.h"
 #include "Cp1251.h"
 #include "support/RecordingHost.h"
 #include "support/TempDir.h"

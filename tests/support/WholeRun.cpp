@@ -1,9 +1,12 @@
 #include "support/WholeRun.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "FormatNumber.h"
 #include "support/RecordingHost.h"
 
 namespace torv {
@@ -97,6 +100,77 @@ std::string InexactTerm(const Model& model, const WorkState& work)
         if (coveredNonTarget != term.nonTargetRows)
             return "term " + std::to_string(term.number) + " covers the non-target rows " + Joined(coveredNonTarget) +
                    " instead of " + Joined(term.nonTargetRows);
+    }
+    return {};
+}
+
+namespace {
+
+// One condition of RImp.txt: term;lower;"<" or "<=";variable;"<" or "<=";upper, with decimal commas.
+struct TextFactor {
+    int term = 0;
+    std::string lower, upper;
+    bool lowerInclusive = false, upperInclusive = false;
+    int column = 0;
+};
+
+std::vector<TextFactor> ReadConditions(const std::string& rimp)
+{
+    std::vector<TextFactor> factors;
+    std::istringstream lines(rimp);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string field; std::getline(parts, field, ';');)
+            fields.push_back(field);
+        if (fields.size() != 6)
+            continue;
+        const auto number = [](std::string text) {
+            std::replace(text.begin(), text.end(), ',', '.');
+            return text;
+        };
+        factors.push_back({std::atoi(fields[0].c_str()), number(fields[1]), number(fields[5]), fields[2] == "\"<=\"",
+                           fields[4] == "\"<=\"", std::atoi(fields[3].c_str())});
+    }
+    return factors;
+}
+
+}  // namespace
+
+std::string FalseTermText(const Model& model, const WorkState& work, const std::string& rimp)
+{
+    if (model.targetColumns.size() != 1)
+        return {};
+    const int target = model.targetColumns[0] - 1;
+    const std::vector<TextFactor> factors = ReadConditions(rimp);
+    for (const Term& term : model.terms) {
+        for (int r = 0; r < work.g_rowCount; ++r) {
+            const auto& row = work.g_table[r];
+            const bool isTarget = (row[target] == model.value) != model.inverse;
+            if (isTarget || term.Covers(row))
+                continue;
+            bool admitted = true;
+            bool hasFactor = false;
+            for (const TextFactor& f : factors) {
+                if (f.term != term.number)
+                    continue;
+                hasFactor = true;
+                const double x = row[f.column - 1];
+                const std::string shown = FormatNumber(x, 6);
+                if (f.lower == shown || f.upper == shown) {
+                    admitted = false;
+                    break;
+                }
+                const double lower = std::strtod(f.lower.c_str(), nullptr);
+                const double upper = std::strtod(f.upper.c_str(), nullptr);
+                admitted = admitted && (f.lowerInclusive ? x >= lower : x > lower) && (f.upperInclusive ? x <= upper : x < upper);
+            }
+            if (hasFactor && admitted)
+                return "the text of term " + std::to_string(term.number) + " admits the non-target row " + std::to_string(r + 1);
+        }
     }
     return {};
 }

@@ -40,4 +40,10 @@ std::string ModelText(const Model& model);
 // every term covers exactly its rows.
 std::string InexactTerm(const Model& model, const WorkState& work);
 
+// The first term whose conditions in RImp.txt admit a non-target row of
+// the table that the model's term keeps out, with that row; "" when there
+// is none. A row whose value shows, to six digits, as a bound of the text
+// is passed over: only the model holds that bound exactly.
+std::string FalseTermText(const Model& model, const WorkState& work, const std::string& rimp);
+
 }  // namespace torv

@@ -1,0 +1,11 @@
+#include "BatchSink.h"
+
+#include <ostream>
+
+#include "Cp1251.h"
+
+namespace torv {
+
+void BatchSink::Message(const std::string& text) { m_messages << Utf8FromCp1251(text) << '\n' << std::flush; }
+
+}  // namespace torv

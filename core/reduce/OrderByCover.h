@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RunContext.h"
+#include "RunEngine.h"
+
+namespace torv {
+
+// The terms in descending order of their cover, texts, row lists and
+// numbers alike, in the order the exchange sort leaves equal covers.
+void OrderByCover(RunContext& run, RunEngine& engine);
+
+}  // namespace torv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RunContext.h"
+#include "RunEngine.h"
+
+namespace torv {
+
+// The terms flagged to keep: from the smallest cover up, a term whose rows
+// the others kept cover goes. The row lists come out reversed.
+void EliminateRedundantTerms(RunContext& run, RunEngine& engine);
+
+}  // namespace torv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "RunContext.h"
+#include "RunEngine.h"
+
+namespace torv {
+
+// Only the first factor on each column stays in a term's text; its numbers
+// keep one factor per column too.
+void RemoveRepeatedFactors(RunContext& run, RunEngine& engine);
+
+}  // namespace torv

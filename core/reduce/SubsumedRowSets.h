@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+#include "RunContext.h"
+#include "RunEngine.h"
+
+namespace torv {
+
+// Every term whose rows an earlier term in the order by cover covers is
+// marked as removed; the status and the progress show the stage.
+void RemoveSubsumedRowSets(RunContext& run, RunEngine& engine);
+
+// 1 when every row of the inner row list is in the outer one, 0 otherwise.
+int IsRowSetContained(std::string_view outerList, std::string_view innerList);
+
+}  // namespace torv

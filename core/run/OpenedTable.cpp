@@ -1,0 +1,36 @@
+#include "OpenedTable.h"
+
+#include "FileError.h"
+#include "TableReader.h"
+#include "Texts.h"
+
+namespace torv {
+
+OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::string& shownPath, bool header)
+{
+    OpenedTable table;
+    TableRead read;
+    try {
+        read = ReadTableLines(work, path, shownPath, header ? &table.headerLine : nullptr);
+    } catch (const CFileError& error) {
+        table.messages.push_back(error.what());
+        return table;
+    }
+    if (!read.opened) {
+        table.messages.push_back(Texts::OpenFailed() + read.reason);
+        return table;
+    }
+
+    ParsedTable parsed = ParseTableLines(work);
+    table.tooLongLine = parsed.tooLongLine;
+    if (!parsed.completed)
+        return table;
+    table.columnLines = std::move(parsed.listLines);
+    if (table.columnLines.empty())
+        table.messages.push_back(Texts::NoVariables());
+    else if (read.linesDropped)
+        table.messages.push_back(work.g_maxRows == kMaxRows ? Texts::LinesDropped() : Texts::LinesDroppedPast(work.g_maxRows));
+    return table;
+}
+
+}  // namespace torv

@@ -1,0 +1,38 @@
+#include "RunEngine.h"
+
+#include "StateCodes.h"
+#include "Texts.h"
+#include "Tolerance.h"
+
+namespace torv {
+
+RunEngine::RunEngine(RunContext& run) : m_run(run), m_work(run.work), m_strStatus(run.sink.Status()) {}
+
+RunEngine::SearchStart RunEngine::StartSearch()
+{
+    WorkState& w = m_work;
+    w.g_collisionCount = 0;
+    w.g_termCount = 0;
+
+    int targetCount = 0;
+    for (int i = 0; i < w.g_rowCount; ++i) {
+        const bool isTarget = !m_run.request.inverse ? w.g_targetHit[i] == 1 : w.g_targetHit[i] == 0;
+        w.g_rowClass[i] = isTarget ? kTargetRow : kNonTargetRow;
+        if (isTarget)
+            ++targetCount;
+    }
+    if (targetCount == 0) {
+        MessageBox(Texts::NoTargetRows());
+        return {};
+    }
+    if (targetCount == w.g_rowCount) {
+        MessageBox(Texts::NoNonTargetRows());
+        return {};
+    }
+    w.g_allowedNonTarget = AllowedNonTargetRows(m_run.request.tolerance, w.g_rowCount - targetCount);
+    ProgressSetRange(1, targetCount);
+    ProgressSetStep(5);
+    return {targetCount, Texts::TargetRowsPrefix() + std::to_string(targetCount) + "." + Texts::ProcessingPrefix()};
+}
+
+}  // namespace torv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "EngineKind.h"
+
+namespace torv {
+
+// What a run is asked for, as numbers: the columns are 0-based indexes
+// into the table, the value is the number the target is compared with.
+struct RunRequest {
+    // The run takes exactly one target column; none, several, or one the
+    // table does not have refuse the run with the message the form shows.
+    std::vector<int> targetColumns;
+    // Columns the search leaves out, in the order given; a column the table
+    // does not have is passed over.
+    std::vector<int> maskColumns;
+    // Nothing refuses the run: the form's value field was empty.
+    std::optional<double> value = 1.0;
+    bool inverse = false;
+    // The report lists the covered rows of every term.
+    bool numbers = false;
+    // The share of the non-target rows a term may keep inside (0 <= T < 1):
+    // the passes of a term stop once no more of them remain. 0 gives the
+    // exact terms.
+    double tolerance = 0.0;
+    EngineKind engine = EngineKind::Fast;
+
+    // The result files go to this directory (a file system path) instead of
+    // beside the table; every text stays as without it.
+    std::optional<std::string> outputDir;
+    // Without files the run gives its list, status and model only.
+    bool writeFiles = true;
+
+    // The texts the report shows for the target, the mask and the value
+    // (Windows-1251), as the user gave them; without them the report shows
+    // the columns as the form writes them ("X3.;") and the shortest text
+    // that reads as the value.
+    std::optional<std::string> targetText;
+    std::optional<std::string> maskText;
+    std::optional<std::string> valueText;
+};
+
+// Columns as the form's target and mask fields write them: "X3.;X5.;" for
+// the 0-based columns 2 and 4.
+std::string ColumnsText(const std::vector<int>& columns);
+
+// The text the report shows for the value, as the request gives it.
+std::string ShownValue(const RunRequest& request);
+
+}  // namespace torv

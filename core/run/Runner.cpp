@@ -1,0 +1,156 @@
+#include "Runner.h"
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "ClassifyAndSearch.h"
+#include "FastEngine.h"
+#include "FormatNumber.h"
+#include "OrderByCover.h"
+#include "PlainEngine.h"
+#include "RedundantTerms.h"
+#include "RepeatedFactors.h"
+#include "ReportResults.h"
+#include "StateCodes.h"
+#include "SubsumedRowSets.h"
+#include "Texts.h"
+
+namespace torv {
+
+namespace {
+
+void LoadRows(WorkState& work, const TableRows& rows)
+{
+    const std::size_t columns = rows.empty() ? 0 : rows.front().size();
+    if (rows.empty() || rows.size() > static_cast<std::size_t>(kMaxRows))
+        throw std::invalid_argument("a table of 1 to " + std::to_string(kMaxRows) + " rows is needed, not " +
+                                    std::to_string(rows.size()));
+    if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
+        throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
+                                    std::to_string(columns));
+    work.g_table.SetStride(columns);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != columns)
+            throw std::invalid_argument("row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) +
+                                        " values instead of " + std::to_string(columns));
+        std::copy(rows[r].begin(), rows[r].end(), work.g_table[r].begin());
+    }
+    work.g_fileLines.clear();
+    work.g_rowCount = static_cast<int>(rows.size());
+    work.g_colCount = static_cast<int>(columns);
+}
+
+// The outcome takes the status and the list the run left, however it ends.
+RunOutcome Finished(RunContext& run)
+{
+    run.outcome.status = run.sink.Status();
+    run.outcome.resultList = std::move(run.sink.KeptResultList());
+    run.sink.KeptResultList().clear();
+    return std::move(run.outcome);
+}
+
+}  // namespace
+
+bool ValidateRunInputs(RunContext& run)
+{
+    WorkState& w = run.work;
+    const RunRequest& request = run.request;
+    FillCodes(w.g_colState, w.g_colCount, kColumnSearched);
+    // A column the table does not have is passed over.
+    const auto nameColumn = [&w](int col) { return col >= 0 && col < w.g_colCount; };
+    w.g_maskCols.clear();
+    for (int col : request.maskColumns)
+        if (nameColumn(col)) {
+            w.g_colState[col] = kColumnLeftOut;
+            w.g_maskCols.push_back(col);
+        }
+
+    w.g_targetColCount = 0;
+    for (int col : request.targetColumns) {
+        if (w.g_targetColCount < kMaxCols)
+            w.g_targetCols[w.g_targetColCount] = col;
+        ++w.g_targetColCount;
+        if (nameColumn(col))
+            w.g_colState[col] = kColumnLeftOut;
+    }
+    if (w.g_targetColCount > 1) {
+        run.Message(Texts::OnlyOneTarget());
+        return false;
+    }
+    if (w.g_targetColCount == 0 || !nameColumn(w.g_targetCols[0])) {
+        run.Message(Texts::NoTarget());
+        return false;
+    }
+    if (!request.value) {
+        run.Message(Texts::NoTargetValue());
+        return false;
+    }
+    w.g_targetValue = *request.value;
+    const int target = w.g_targetCols[0];
+    for (int row = 0; row < w.g_rowCount; ++row)
+        w.g_targetHit[row] = w.g_table[row][target] == w.g_targetValue ? 1 : 0;
+    return true;
+}
+
+std::unique_ptr<RunEngine> MakeRunEngine(EngineKind kind, RunContext& run)
+{
+    if (kind == EngineKind::Plain)
+        return std::make_unique<PlainEngine>(run);
+    return std::make_unique<FastEngine>(run);
+}
+
+RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink)
+{
+    RunContext run(work, request, table, sink);
+    run.outcome.end = RunEnd::Failed;
+    const std::int64_t start = sink.CurrentTime();
+
+    std::string failure;
+    try {
+        if (!ValidateRunInputs(run)) {
+            run.outcome.end = RunEnd::Refused;
+            return Finished(run);
+        }
+        const std::unique_ptr<RunEngine> engine = MakeRunEngine(request.engine, run);
+        ClassifyAndSearch(run, *engine);
+        OrderByCover(run, *engine);
+        RemoveSubsumedRowSets(run, *engine);
+        RemoveRepeatedFactors(run, *engine);
+        EliminateRedundantTerms(run, *engine);
+        ReportResults(run);
+    } catch (const std::bad_alloc&) {
+        failure = Texts::OutOfMemory();
+    } catch (const std::exception& error) {
+        failure = *error.what() ? std::string(error.what()) : Texts::NoErrorMessage();
+    }
+    if (!failure.empty()) {
+        run.Message(failure);
+        return Finished(run);
+    }
+    run.outcome.end = RunEnd::Reported;
+
+    const std::int64_t end = sink.CurrentTime();
+    sink.Status() += Texts::DurationPrefix() + FormatNumber(static_cast<double>(end - start), 32) + Texts::DurationSuffix();
+    sink.ProgressPos(0);
+    sink.Refresh();
+    return Finished(run);
+}
+
+RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request)
+{
+    LoadRows(work, rows);
+    RunRequest withoutFiles = request;
+    withoutFiles.writeFiles = false;
+    withoutFiles.outputDir.reset();
+    RunSink sink;
+    return RunTable(work, withoutFiles, TableSource{}, sink);
+}
+
+RunOutcome RunRows(const TableRows& rows, const RunRequest& request)
+{
+    const auto work = std::make_unique<WorkState>();
+    return RunRows(*work, rows, request);
+}
+
+}  // namespace torv
