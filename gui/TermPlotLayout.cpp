@@ -58,16 +58,23 @@ std::vector<double> TermPlotLayout::Ticks(int lane) const
         return {axis.low};
     const int most = std::max(2, static_cast<int>((AxisRight() - AxisLeft()) / 70));
     const double rough = span / most;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    double step = power;
-    for (double factor : {1.0, 2.0, 5.0, 10.0})
-        if (power * factor >= rough) {
-            step = power * factor;
+    const int exponent = static_cast<int>(std::floor(std::log10(rough)));
+    const double power = std::pow(10.0, exponent);
+    double mantissa = 10.0;
+    for (double m : {1.0, 2.0, 5.0})
+        if (power * m >= rough) {
+            mantissa = m;
             break;
         }
+    const double step = mantissa * power;
+    // k × mantissa over a power of ten, so that 0.6 is the double nearest 0.6,
+    // not six steps of 0.1 added.
+    const double scale = std::pow(10.0, std::abs(exponent));
     std::vector<double> ticks;
-    for (double k = std::ceil(axis.low / step); k * step <= axis.high + step * 1e-9; ++k)
-        ticks.push_back(std::abs(k) < 1e-12 ? 0.0 : k * step);
+    for (double k = std::ceil(axis.low / step); k * step <= axis.high + step * 1e-9; ++k) {
+        const double units = k * mantissa;
+        ticks.push_back(units == 0 ? 0.0 : exponent < 0 ? units / scale : units * scale);
+    }
     return ticks;
 }
 

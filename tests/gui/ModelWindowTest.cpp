@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -389,6 +390,18 @@ private slots:
                 Bounds(static_cast<int>(bounds[i]), bounds[i + 1], bounds[i + 2] != 0, bounds[i + 3], bounds[i + 4] != 0));
         const std::unique_ptr<ModelData> data = KnownData(model);
         QCOMPARE(QList<int>(data->coveredRows[0].begin(), data->coveredRows[0].end()), rows);
+    }
+
+    // However large it was asked to be, the window opens within the screen.
+    void windowFitsTheScreen()
+    {
+        ModelWindow window(nullptr);
+        window.resize(5000, 4000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect free = window.screen()->availableGeometry();
+        QVERIFY(window.width() <= free.width() && window.height() <= free.height());
+        QVERIFY(free.contains(window.geometry().topLeft()));
     }
 
     void tooltipNamesTheRowItsClassAndValue()

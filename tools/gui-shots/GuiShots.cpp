@@ -1,8 +1,9 @@
 // Takes the screenshots of the documentation from the real windows: the
-// form after a run on examples/iris.txt and the model window it opens, once
-// with the picture of the first term and once with the overview. Run it
-// under a virtual X server (tools/gui-shots/take.sh); each shot is the
-// screen as ImageMagick's import sees it, cut to the model window.
+// form after a run on examples/iris.txt and the model window it opens, with
+// the picture of the first term, the overview, the term table with its
+// measures, a tooltip over a row of the picture, and the class models after
+// a test. Run it under a virtual X server (tools/gui-shots/take.sh); each
+// shot is the screen as ImageMagick's import sees it, cut to the model window.
 #include <QApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QTimer>
 #include <cstdio>
 
@@ -17,6 +19,9 @@
 #include "MainFrame.h"
 #include "ModelWindow.h"
 #include "Prompts.h"
+#include "TableFile.h"
+#include "TermPicture.h"
+#include "TermPlotLayout.h"
 
 using namespace torv;
 
@@ -57,14 +62,15 @@ int main(int argc, char* argv[])
     frame.move(16, 16);
     frame.show();
     Settle(300);
-    script.AnswerNextOpen(table);
-    frame.findChild<QAction*>(QStringLiteral("tableOpen"))->trigger();
-    // The species of iris.txt is its fifth column; 1 is Iris versicolor, which takes several terms.
-    frame.View().OnSelchangeVariables(4);
-    frame.Form().value->setText(QStringLiteral("1"));
     QEventLoop runEnd;
     QObject::connect(&frame, &MainFrame::runFinished, &runEnd, &QEventLoop::quit);
-    frame.Form().run->click();
+    // The species of iris.txt is its fifth column; 1 is Iris versicolor, which takes several terms.
+    StartOptions options;
+    options.target = QStringLiteral("5");
+    options.value = QStringLiteral("1");
+    options.run = true;
+    if (!frame.Start(table, options))
+        return 1;
     runEnd.exec();
 
     ModelWindow& models = frame.Models();
@@ -79,5 +85,36 @@ int main(int argc, char* argv[])
     models.Pictures()->setCurrentIndex(1);
     if (!Shoot(models, out + QStringLiteral("/model-overview.png")))
         return 1;
-    return 0;
+
+    // The rule table, wide enough for its measures, and a picture's tooltip.
+    models.Pictures()->setCurrentIndex(0);
+    models.setGeometry(16, 16, 1400, 700);
+    models.TermTable()->selectRow(1);
+    Settle(300);
+    if (!Shoot(models, out + QStringLiteral("/rule-table.png")))
+        return 1;
+    TermPicture& picture = *models.Picture();
+    const TermPlotLayout layout(picture.size(), *models.Data(), 1);
+    const std::vector<PlotDot> dots = layout.Dots();
+    const PlotDot& dot = dots[dots.size() / 3];
+    if (const auto tip = picture.TipAt(dot.centre))
+        QToolTip::showText(picture.mapToGlobal(dot.centre.toPoint()), *tip, &picture);
+    if (!Shoot(models, out + QStringLiteral("/picture-tooltip.png")))
+        return 1;
+    QToolTip::hideText();
+
+    // The class models of the species, tested on the table itself.
+    frame.findChild<QAction*>(QStringLiteral("allValues"))->setChecked(true);
+    frame.Form().run->click();
+    runEnd.exec();
+    if (models.Classes() == nullptr) {
+        std::fputs("gui_shots: the run gave no class models\n", stderr);
+        return 1;
+    }
+    const TableFile tested = ReadTableFile(table, false);
+    models.SelectClass(2);
+    models.ShowTest(QStringLiteral("iris.txt"), ViewOf(*tested.work));
+    models.setGeometry(16, 16, 1400, 740);
+    models.TermTable()->selectRow(0);
+    return Shoot(models, out + QStringLiteral("/class-mode.png")) ? 0 : 1;
 }
