@@ -50,6 +50,7 @@ void PlainEngine::ClassifyAndSearch()
         m_strStatus = statusPrefix + std::to_string(processed);
         ProgressSetPos(processed);
         UpdateData(false);
+        StopIfRequested();
 
         FillCodes(w.g_colBlocked, w.g_colCount, kUnmarked);
         w.g_chosenCol = -1;
