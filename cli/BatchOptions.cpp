@@ -20,6 +20,7 @@ const char* const kUsage =
     "   or: torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
     "   or: torv --help | --version\n"
     "\n"
+    "Options:\n"
     "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
     "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\", or with --header its name\n"
     "  --value TEXT   the target value as typed in the form (default 1.0)\n"
@@ -45,11 +46,14 @@ const char* const kUsage =
     "  --cv K         stratified K-fold cross-validation instead of a run; writes no result files\n"
     "  --seed S       the seed of the folds (default 1), a whole number\n"
     "  --report FILE  write the evaluation (of --test, --cv or apply) as JSON\n"
-    "  --help         print this help\n"
+    "  -h, --help     print this help\n"
     "  --version      print the version of torv\n"
     "\n"
     "  apply          evaluate the terms of MODEL (a file of --model) on TABLE\n"
     "  --predictions FILE  write one CSV line per row: row,terms,predicted,actual\n"
+    "                      (row,predicted,actual for a model of --all-values)\n"
+    "\n"
+    "  --             what follows is TABLE (or MODEL and TABLE), even where it starts with -\n"
     "\n"
     "Result lines and evaluations go to stdout; messages and the final status to stderr.\n"
     "Exit status: 0 done, 1 failed, 2 usage error.\n";
@@ -90,13 +94,18 @@ std::string MissingValue(const CLI::ArgumentMismatch& mismatch)
 }
 
 // The first argument that no option took: an option the command does not
-// have, or a second table.
-bool Extras(const std::vector<std::string>& extras, std::string& error)
+// have, or a second table. CLI11 keeps the "--" that ends the options among
+// them.
+bool Extras(std::vector<std::string> extras, std::string& error)
 {
+    const auto endOfOptions = std::find(extras.begin(), extras.end(), "--");
+    const bool afterEnd = endOfOptions == extras.begin();
+    if (endOfOptions != extras.end())
+        extras.erase(endOfOptions);
     if (extras.empty())
         return false;
     const std::string& arg = extras.front();
-    error = arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg : "more than one TABLE: " + arg;
+    error = !afterEnd && arg.size() > 1 && arg[0] == '-' ? "unknown option " + arg : "more than one TABLE: " + arg;
     return true;
 }
 
@@ -117,9 +126,15 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
         if (o.outDir)
             return "--cv writes no result files: it takes no --out";
     }
-    const bool classMeans = o.tune || o.nearest || o.minRank > 0 || o.soft > 0.0 || o.edit > 0;
-    if (classMeans && !o.allValues)
-        return std::string(o.tune ? "--tune" : "--nearest, --min-rank, --soft and --edit") + " need --all-values";
+    const std::pair<const char*, bool> classMeans[] = {{"--tune", o.tune},
+                                                       {"--nearest", o.nearest},
+                                                       {"--min-rank", o.minRank > 0},
+                                                       {"--soft", o.soft > 0.0},
+                                                       {"--edit", o.edit > 0}};
+    if (!o.allValues)
+        for (const auto& [name, given] : classMeans)
+            if (given)
+                return std::string(name) + " needs --all-values";
     if (o.allValues && o.inverse)
         return "--all-values builds a model per value: it takes no --inverse";
     if (o.allValues && o.list)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "ApplyCommand.h"
 #include "BatchOptions.h"
@@ -37,10 +39,24 @@ void HintAtHeader(const BatchTable& table, std::ostream& err)
         err << "torv: the first line of the table holds no number and looks like a header; use --header to read it as column names\n";
 }
 
+// The message, and where the usage is, as GNU programs say it.
 int UsageError(const std::string& error, std::ostream& err)
 {
-    err << "torv: " << error << "\n" << kUsage;
+    err << "torv: " << error << "\nTry 'torv --help' for more information.\n";
     return 2;
+}
+
+// "X3;  ->2.5;" with the header's name of the column after "X3", as the
+// window's variables list shows it.
+std::string WithName(const std::string& line, const std::vector<std::string>& names)
+{
+    const std::size_t end = line.find_first_not_of("0123456789", 1);
+    if (line.empty() || line[0] != 'X' || end == 1 || end == std::string::npos || end > 10)
+        return line;
+    const int column = std::stoi(line.substr(1, end - 1));
+    if (column < 1 || column > static_cast<int>(names.size()))
+        return line;
+    return line.substr(0, end) + " (" + names[static_cast<std::size_t>(column) - 1] + ')' + line.substr(end);
 }
 
 // A line break or another control character in the value would end up
@@ -92,7 +108,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (!options->header)
         HintAtHeader(table, err);
     if (options->list) {
-        PrintLines(table.columnLines, out);
+        for (const std::string& line : table.columnLines)
+            out << WithName(Utf8FromCp1251(line), table.names) << '\n';
         return 0;
     }
 

@@ -56,7 +56,7 @@ int main(int argc, char* argv[])
     parser.process(*application);
     const QStringList tables = parser.positionalArguments();
     if (tables.size() > 1) {
-        std::fprintf(stderr, "torv-gui: more than one TABLE given\n\n%s", qPrintable(parser.helpText()));
+        std::fputs("torv-gui: more than one TABLE given\nTry 'torv-gui --help' for more information.\n", stderr);
         return 1;
     }
     StartOptions start;

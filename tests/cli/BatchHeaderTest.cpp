@@ -70,12 +70,14 @@ TEST(BatchHeader, PutsTheNamesIntoTheModel)
             EXPECT_EQ(factor["name"], model["table"]["names"][factor["column"].get<int>() - 1]);
 }
 
+// The variables list shows each column's name after its number, as the
+// window's list does.
 TEST(BatchHeader, ANameInQuotesMayHoldASeparatorAndRowsStartAfterIt)
 {
     TempDir dir;
     dir.Write("t.txt", kHeader + kRows);
     const Outputs list = RunOn(dir, {"--header", "--list"});
-    EXPECT_EQ(list.run.out, "X1;  ->1.;\nX2;  ->5.;\nX3;  ->0.5;\nX4;  ->1.;\n");
+    EXPECT_EQ(list.run.out, "X1 (id);  ->1.;\nX2 (size);  ->5.;\nX3 (petal, width);  ->0.5;\nX4 (class);  ->1.;\n");
 }
 
 struct RefusedCase {

@@ -21,16 +21,15 @@ void PrintTo(const UsageText& c, std::ostream* os) { *os << c.name; }
 
 class BatchOptionErrors : public testing::TestWithParam<UsageText> {};
 
-// Each usage error says what is wrong in one line, then the usage, exit 2.
-TEST_P(BatchOptionErrors, SayWhatIsWrongThenTheUsage)
+// Each usage error says what is wrong in one line, then where the help is,
+// exit 2.
+TEST_P(BatchOptionErrors, SayWhatIsWrongThenPointToTheHelp)
 {
     TempDir dir;
     dir.Write("t.txt", "1 2 3\n0 2 4\n");
     const ProcessResult run = RunProcess(TorvExecutable(), GetParam().args, dir.Path().string());
     EXPECT_EQ(run.exitStatus, 2);
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), GetParam().message);
-    const std::string usage = run.err.substr(run.err.find('\n') + 1);
-    EXPECT_NE(usage.find("torv TABLE --target COLS"), std::string::npos) << "the usage follows";
+    EXPECT_EQ(run.err, GetParam().message + "\nTry 'torv --help' for more information.\n");
     EXPECT_EQ(run.out, "");
 }
 
@@ -63,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "torv: unknown option --predictions"},
         UsageText{"ApplyWithoutTable", {"apply", "m.json"}, "torv: apply needs MODEL and TABLE"},
         UsageText{"ApplyWithRunOptions", {"apply", "m.json", "t.txt", "--target", "1"}, "torv: unknown option --target"},
-        UsageText{"ApplyAfterATable", {"t.txt", "apply", "m.json", "t.txt"}, "torv: apply takes its TABLE after MODEL: t.txt"}),
+        UsageText{"ApplyAfterATable", {"t.txt", "apply", "m.json", "t.txt"}, "torv: apply takes its TABLE after MODEL: t.txt"},
+        UsageText{"TuneAlone", {"t.txt", "--target", "1", "--tune"}, "torv: --tune needs --all-values"},
+        UsageText{"SoftAlone", {"t.txt", "--target", "1", "--soft", "0.5"}, "torv: --soft needs --all-values"},
+        UsageText{"EditAlone", {"t.txt", "--target", "1", "--edit", "3"}, "torv: --edit needs --all-values"},
+        UsageText{"TwoTablesAfterTheEnd", {"--target", "1", "--", "t.txt", "-u.txt"}, "torv: more than one TABLE: -u.txt"},
+        UsageText{"OptionAfterTheEnd", {"--", "t.txt", "--target", "1"}, "torv: more than one TABLE: --target"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BatchOptions, HelpPrintsTheUsageOnStdout)
@@ -75,6 +79,35 @@ TEST(BatchOptions, HelpPrintsTheUsageOnStdout)
         EXPECT_NE(run.out.find("torv apply MODEL TABLE"), std::string::npos);
         EXPECT_EQ(run.err, "");
     }
+}
+
+// "--" ends the options: a table whose name starts with "-" or is "apply"
+// follows it; apply's MODEL and TABLE may follow it too.
+TEST(BatchOptions, WhatFollowsTheEndOfTheOptionsIsATable)
+{
+    TempDir dir;
+    const std::string rows = "1 2 3\n0 2 4\n";
+    for (const char* name : {"-t.txt", "apply", "t.txt"})
+        dir.Write(name, rows);
+    const ProcessResult plain = RunProcess(TorvExecutable(), {"t.txt", "--list"}, dir.Path().string());
+    ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--list", "--", "-t.txt"},
+                                                 {"--list", "--", "apply"},
+                                                 {"--", "t.txt", "--list"}}) {
+        const ProcessResult run = RunProcess(TorvExecutable(), args, dir.Path().string());
+        if (args.back() == "--list") {
+            EXPECT_EQ(run.exitStatus, 2) << "an option after -- is a second table";
+            continue;
+        }
+        EXPECT_EQ(run.exitStatus, 0) << args.back() << ": " << run.err;
+        EXPECT_EQ(run.out, plain.out) << args.back();
+    }
+    const ProcessResult model = RunProcess(TorvExecutable(), {"t.txt", "--target", "3", "--value", "3", "--model", "-m.json"},
+                                           dir.Path().string());
+    ASSERT_EQ(model.exitStatus, 0) << model.err;
+    const ProcessResult apply = RunProcess(TorvExecutable(), {"apply", "--", "-m.json", "-t.txt"}, dir.Path().string());
+    EXPECT_EQ(apply.exitStatus, 0) << apply.err;
+    EXPECT_NE(apply.out, "");
 }
 
 TEST(BatchOptions, AValueMayLookLikeAnOptionOrBeEmptyAndTheLastOfRepeatedOptionsCounts)
