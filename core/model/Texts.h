@@ -20,6 +20,7 @@ const std::string& DurationPrefix();
 const std::string& DurationSuffix();
 const std::string& NoErrorMessage();
 const std::string& OutOfMemory();
+const std::string& RunStopped();
 const std::string& NoTargetRows();
 const std::string& NoNonTargetRows();
 const std::string& AllTargetRowsCollide();
