@@ -651,8 +651,12 @@ bool ModelWindow::WriteFile(const QString& path, const QByteArray& bytes)
 void ModelWindow::ExportModelJson()
 {
     if (const auto path = AskSavePath(QStringLiteral("Экспорт модели"), QStringLiteral("Модель JSON"), QStringLiteral("*.json"),
-                                      QStringLiteral(".model.json")))
-        WriteFile(*path, QByteArray::fromStdString(ModelToJson(m_data->model)));
+                                      QStringLiteral(".model.json"))) {
+        // Class models go out whole, beside the run's model, so that `torv apply` predicts with them.
+        const std::string json = m_classes ? ModelToJson(m_classes->runModel, ModelClasses{m_classes->models, m_classes->means})
+                                           : ModelToJson(m_data->model);
+        WriteFile(*path, QByteArray::fromStdString(json));
+    }
 }
 
 void ModelWindow::ExportTermsCsv()

@@ -246,6 +246,14 @@ private slots:
                  qPrintable(models.MeasuresLabel()->text()));
         QCOMPARE(models.ConfusionTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Прогноз 2"));
 
+        // The exported class models predict as the window did.
+        const QString json = QString::fromStdString((m_dir->Path() / "classes.json").string());
+        m_script->AnswerNextSave(json);
+        models.ExportModelJson();
+        const ProcessResult apply = RunProcess(TorvExecutable(), {"apply", json.toStdString(), test.string()}, m_dir->Path().string());
+        QCOMPARE(apply.exitStatus, 0);
+        QCOMPARE(MatrixAfter(apply.out, "Class prediction").counts, expected.counts);
+
         std::vector<std::string> cv = {train.string(), "--target", "5", "--all-values", "--cv", "3"};
         if (tune)
             cv.push_back("--tune");
