@@ -4,9 +4,12 @@
 // closed table that takes its model with it.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -243,6 +246,14 @@ private slots:
                  qPrintable(models.MeasuresLabel()->text()));
         QCOMPARE(models.ConfusionTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Прогноз 2"));
 
+        // The exported class models predict as the window did.
+        const QString json = QString::fromStdString((m_dir->Path() / "classes.json").string());
+        m_script->AnswerNextSave(json);
+        models.ExportModelJson();
+        const ProcessResult apply = RunProcess(TorvExecutable(), {"apply", json.toStdString(), test.string()}, m_dir->Path().string());
+        QCOMPARE(apply.exitStatus, 0);
+        QCOMPARE(MatrixAfter(apply.out, "Class prediction").counts, expected.counts);
+
         std::vector<std::string> cv = {train.string(), "--target", "5", "--all-values", "--cv", "3"};
         if (tune)
             cv.push_back("--tune");
@@ -256,6 +267,94 @@ private slots:
         QCOMPARE(Shown(*models.ConfusionTable()), pooled.counts);
         QVERIFY(models.MeasuresLabel()->text().contains(QStringLiteral("доля верных ") + pooled.accuracy));
         QVERIFY(!models.Progress()->isVisible());
+        QCOMPARE(models.Progress()->maximum(), 3);
+        QTRY_COMPARE(models.Progress()->value(), 3);
+    }
+
+    // A long run stops within a second by Esc, by the status bar's button or
+    // by closing the window, and replaces no file.
+    void stopEndsALongRunAndReplacesNoFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("button") << "button";
+        QTest::newRow("closing the window") << "close";
+    }
+    void stopEndsALongRunAndReplacesNoFile()
+    {
+        QFETCH(QString, how);
+        // Random cells: the reference engine takes half a minute over them.
+        std::ostringstream rows;
+        std::uint32_t state = 7;
+        for (int r = 0; r < 10000; ++r) {
+            for (int c = 0; c < 40; ++c) {
+                state = state * 1664525u + 1013904223u;
+                rows << (state >> 16) % 100 << ' ';
+            }
+            state = state * 1664525u + 1013904223u;
+            rows << (state >> 16) % 2 << '\n';
+        }
+        const auto table = m_dir->Write("long.txt", rows.str());
+        const auto earlier = m_dir->Write("Torv.txt", "an earlier result\n");
+        m_frame->View().SetEngine(EngineKind::Plain);
+        StartOptions options;
+        options.target = QStringLiteral("41");
+        options.run = true;
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->Form().progress->value() > 3, 20000);
+        QVERIFY(m_frame->IsRunning());
+        QElapsedTimer stopping;
+        stopping.start();
+        if (how == "Esc")
+            QTest::keyClick(m_frame->Form().value, Qt::Key_Escape);
+        else if (how == "button")
+            Click(m_frame->findChild<QPushButton*>(QStringLiteral("stopButton")));
+        else
+            m_frame->close();
+        QVERIFY(finished.count() > 0 || finished.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QCOMPARE(m_frame->View().LastRun().end, RunEnd::Stopped);
+        QCOMPARE(ReadBytes(earlier), std::string("an earlier result\n"));
+        QVERIFY(!std::filesystem::exists(m_dir->Path() / "ZnW.txt"));
+        QVERIFY(!std::filesystem::exists(m_dir->Path() / "RImp.txt"));
+        QCOMPARE(m_frame->Form().status->toPlainText(), QStringLiteral("Расчёт остановлен."));
+        QCOMPARE(m_frame->isVisible(), how != "close");
+        QVERIFY(m_frame->Models().Data() == nullptr);
+    }
+
+    // The single model's cross-validation, as `torv --cv K` pools it.
+    void crossValidationGivesTheBatchCommandsFigures()
+    {
+        const auto table = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), table);
+        StartOptions options;
+        options.target = QStringLiteral("5");
+        options.value = QStringLiteral("1");
+        options.run = true;
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        ModelWindow& models = m_frame->Models();
+        QSignalSpy validated(&models, &ModelWindow::crossValidated);
+        models.StartCrossValidation(4);
+        QVERIFY(validated.wait(60000));
+        const ProcessResult batch =
+            RunProcess(TorvExecutable(), {table.string(), "--target", "5", "--value", "1", "--cv", "4"}, m_dir->Path().string());
+        QCOMPARE(batch.exitStatus, 0);
+        const std::vector<std::string> lines = Lines(batch.out);
+        auto pooled = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Pooled", 0) == 0; });
+        QVERIFY(pooled != lines.end());
+        std::vector<std::vector<int>> expected;
+        for (auto line = pooled; line != lines.end(); ++line)
+            if (line->find("  actual ") == 0) {
+                const std::vector<std::string> words = Words(*line);
+                expected.push_back({std::stoi(words[2]), std::stoi(words[3])});
+            }
+        QCOMPARE(Shown(*models.ConfusionTable()), expected);
+        QCOMPARE(models.Progress()->maximum(), 4);
+        QTRY_COMPARE(models.Progress()->value(), 4);
     }
 
     void closingTheTableClearsTheModelWindow()
