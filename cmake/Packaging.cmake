@@ -81,5 +81,22 @@ icons and AppStream metadata. It depends on torv, whose documentation\n\
 holds the example tables."
     DEPENDS "torv (= ${PROJECT_VERSION})")
 endif()
+if(TARGET torv_python)
+  # The module is built for this minor version of Python only.
+  math(EXPR torv_next_minor "${Python3_VERSION_MINOR} + 1")
+  torv_debian_package(COMPONENT python NAME python3-torv
+    SUMMARY "build interval-condition models of numeric tables (Python 3)"
+    DESCRIPTION "${torv_what_it_does}\n\nThis package holds the Python package torv: TorvClassifier, a scikit-learn\n\
+estimator of one model per class with the means of the batch command, and\n\
+TorvModel, the exact model of one target value with its terms as a data\n\
+frame and its model file, over the same core as torv."
+    SECTION python
+    DEPENDS "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${torv_next_minor}), python3-numpy, python3-pandas, python3-sklearn")
+  # Byte-compiled on installation and cleaned on removal, as Debian's own
+  # Python packages are.
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+      ${PROJECT_SOURCE_DIR}/res/debian/python3-torv/postinst ${PROJECT_SOURCE_DIR}/res/debian/python3-torv/prerm)
+  set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 
 include(CPack)

@@ -12,7 +12,7 @@ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DTORV_BUILD_GUI=OFF -DTORV_BUILD_TESTS=OFF -DTORV_BUILD_FUZZ=ON >/dev/null
+  -DTORV_BUILD_GUI=OFF -DTORV_BUILD_TESTS=OFF -DTORV_BUILD_FUZZ=ON -DTORV_BUILD_PYTHON=OFF >/dev/null
 cmake --build "$build"
 
 mapfile -t targets < <(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)

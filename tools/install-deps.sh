@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages a task needs, through sudo when not run as
 # root; installs nothing when all are present.
 # Usage: tools/install-deps.sh [build|test|dev]
-#   build  build the programs, their man pages and the Debian packages
+#   build  build the programs, the Python package, their man pages and the
+#          Debian packages
 #   test   build and run the whole test suite (./run-tests.sh), the default
 #   dev    also the sanitizer and fuzz runs of .ci/run and the screenshots
 set -euo pipefail
@@ -11,11 +12,13 @@ build=(
   nlohmann-json3-dev libcli11-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   help2man dpkg-dev file
+  python3-dev pybind11-dev
 )
 test=(
   "${build[@]}"
   python3 libgtest-dev libgmock-dev libbenchmark-dev
   desktop-file-utils appstream bash-completion zsh lintian
+  python3-numpy python3-pandas python3-sklearn python3-pytest
 )
 dev=(
   "${test[@]}"

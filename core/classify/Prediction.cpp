@@ -61,26 +61,35 @@ int PredictClass(const ClassModels& models, const std::vector<double>& row, cons
     return PredictClassFrom(models, TermDistances(models, row), rule);
 }
 
-int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
 {
-    int best = -1;
-    double bestScore = 0.0;
+    std::vector<double> votes(models.classes.size(), 0.0);
     std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
         const ClassModels::Class& cls = models.classes[c];
-        double score = 0.0;
         for (const Term& term : cls.model.terms) {
             const double d = distances[t++];
             if (term.rank < static_cast<unsigned>(rule.minRank))
                 continue;
             if (rule.soft > 0.0)
-                score += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
+                votes[c] += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
             else if (d == 0.0)
-                score += term.rank;
+                votes[c] += term.rank;
         }
+    }
+    return votes;
+}
+
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
+    const std::vector<double> votes = ClassVotes(models, distances, rule);
+    int best = -1;
+    double bestScore = 0.0;
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        const double score = votes[c];
         // Of equal scores, the class with more training rows, then the earlier one.
-        const bool better = score > bestScore ||
-                            (best >= 0 && score == bestScore && cls.trainingRows > models.classes[best].trainingRows);
+        const bool better = score > bestScore || (best >= 0 && score == bestScore &&
+                                                  models.classes[c].trainingRows > models.classes[best].trainingRows);
         if (score > 0.0 && (best < 0 || better)) {
             best = static_cast<int>(c);
             bestScore = score;

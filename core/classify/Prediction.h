@@ -40,4 +40,11 @@ int PredictClass(const ClassModels& models, const std::vector<double>& row, cons
 std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row);
 int PredictClassFrom(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
 
+// Each class's vote for a row, what the prediction weighs: the rank sum of
+// its terms that cover the row, or with soft the sum of their weighted
+// ranks over its training rows; terms below the rule's rank take no part.
+// All 0 when no term votes.
+std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& termDistances,
+                               const PredictionRule& rule);
+
 }  // namespace torv

@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <cmath>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,20 +23,11 @@ namespace {
 
 void LoadRows(WorkState& work, const TableRows& rows)
 {
-    const std::size_t columns = rows.empty() ? 0 : rows.front().size();
-    if (rows.empty() || rows.size() > static_cast<std::size_t>(kMaxRows))
-        throw std::invalid_argument("a table of 1 to " + std::to_string(kMaxRows) + " rows is needed, not " +
-                                    std::to_string(rows.size()));
-    if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
-        throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
-                                    std::to_string(columns));
+    CheckTableRows(rows);
+    const std::size_t columns = rows.front().size();
     work.g_table.SetStride(columns);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].size() != columns)
-            throw std::invalid_argument("row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) +
-                                        " values instead of " + std::to_string(columns));
+    for (std::size_t r = 0; r < rows.size(); ++r)
         std::copy(rows[r].begin(), rows[r].end(), work.g_table[r].begin());
-    }
     work.g_fileLines.clear();
     work.g_rowCount = static_cast<int>(rows.size());
     work.g_colCount = static_cast<int>(columns);
@@ -135,6 +127,27 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     sink.ProgressPos(0);
     sink.Refresh();
     return Finished(run);
+}
+
+void CheckTableRows(const TableRows& rows)
+{
+    const std::size_t columns = rows.empty() ? 0 : rows.front().size();
+    if (rows.empty() || rows.size() > static_cast<std::size_t>(kMaxRows))
+        throw std::invalid_argument("a table of 1 to " + std::to_string(kMaxRows) + " rows is needed, not " +
+                                    std::to_string(rows.size()));
+    if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
+        throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
+                                    std::to_string(columns));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        if (rows[r].size() != columns)
+            throw std::invalid_argument("row " + std::to_string(r + 1) + " has " + std::to_string(rows[r].size()) +
+                                        " values instead of " + std::to_string(columns));
+        for (std::size_t c = 0; c < columns; ++c)
+            if (!std::isfinite(rows[r][c]))
+                throw std::invalid_argument("row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                                            " holds " + (std::isnan(rows[r][c]) ? "NaN" : "inf") +
+                                            ": a table holds finite numbers only");
+    }
 }
 
 RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request)

@@ -26,6 +26,12 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
 RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request);
 RunOutcome RunRows(const TableRows& rows, const RunRequest& request);
 
+// Throws std::invalid_argument, saying why, for rows that cannot be a
+// table: none or more than kMaxRows, none or more than kMaxCols values,
+// rows of unequal length, or a value that is not a finite number (no table
+// file reads as one, and the search orders values by comparing them).
+void CheckTableRows(const TableRows& rows);
+
 // The input check of a run: the request decoded into the working state
 // (the columns searched, the target column and value, the rows holding it),
 // or false after its message when the request names no usable target.

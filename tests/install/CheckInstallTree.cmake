@@ -3,8 +3,10 @@
 # both programs print the version, the man pages follow --help, the
 # completions are where the shells look, the batch command needs no toolkit,
 # each package has its copyright and changelog, the desktop entry opens
-# files and finds its icons, and the metainfo passes appstreamcli.
-# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE, APPSTREAMCLI
+# files and finds its icons, and the metainfo passes appstreamcli. With
+# PYTHON (python: python3-torv), the Python package is where Debian's Python
+# finds it and imports from there.
+# -D: BUILD_DIR, PREFIX, VERSION, WITH_GUI, DESKTOP_FILE_VALIDATE, APPSTREAMCLI, PYTHON
 cmake_minimum_required(VERSION 3.25)
 
 function(fail)
@@ -23,6 +25,9 @@ file(REMOVE_RECURSE ${PREFIX})
 set(components cli)
 if(WITH_GUI)
   list(APPEND components gui)
+endif()
+if(PYTHON)
+  list(APPEND components python)
 endif()
 set(packaged)
 foreach(component IN LISTS components ITEMS all)
@@ -55,6 +60,7 @@ foreach(file IN LISTS doc_files)
 endforeach()
 set(package_cli torv)
 set(package_gui torv-gui)
+set(package_python python3-torv)
 foreach(component IN LISTS components)
   foreach(file copyright changelog.gz)
     if(NOT EXISTS ${PREFIX}/${component}/share/doc/${package_${component}}/${file})
@@ -62,6 +68,16 @@ foreach(component IN LISTS components)
     endif()
   endforeach()
 endforeach()
+
+if(PYTHON)
+  set(site ${PREFIX}/python/lib/python3/dist-packages)
+  execute_process(COMMAND ${PYTHON} -I -c
+                          "import sys; sys.path.insert(0, '${site}'); import torv; print(torv.__file__, torv.__version__)"
+                  OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE failed)
+  if(failed OR NOT said STREQUAL "${site}/torv/__init__.py ${VERSION}\n")
+    fail("the installed Python package does not import from ${site}: ${said}")
+  endif()
+endif()
 
 # The batch command runs without the toolkit: no Qt or X library is linked.
 file(GET_RUNTIME_DEPENDENCIES EXECUTABLES ${PREFIX}/cli/bin/torv RESOLVED_DEPENDENCIES_VAR libraries

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -80,6 +82,8 @@ TEST(RunOnRows, RefusesRowsTheWorkingStateCannotHold)
         {"a short row", {{1, 2}, {1}}},
         {"too many columns", {std::vector<double>(kMaxCols + 1, 1.0)}},
         {"too many rows", Rows(kMaxRows + 1, {1.0})},
+        {"a NaN", {{1, 2}, {std::nan(""), 0}}},
+        {"an infinity", {{1, 2}, {0, -std::numeric_limits<double>::infinity()}}},
     };
     for (const auto& c : cases)
         EXPECT_THROW(RunOnRows(c.rows, Settings("X1.;")), std::invalid_argument) << c.name;
