@@ -14,11 +14,9 @@ packages=(torv)
 [ "$with_gui" = 1 ] && packages+=(torv-gui)
 failed=0
 complain() { echo "$*"; failed=1; }
-debs=()
 for package in "${packages[@]}"; do
   deb=$work/${package}_${version}_$(dpkg --print-architecture).deb
   [ -f "$deb" ] || { complain "no package $deb"; continue; }
-  debs+=("$deb")
   [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || complain "$deb is not the package $package"
   summary=$(dpkg-deb -f "$deb" Description | head -n 1)
   [[ ${summary,,} != "${package,,}"* ]] || complain "$package: the description starts with its name: $summary"
@@ -33,6 +31,7 @@ if [ "$with_gui" = 1 ]; then
   depends=$(dpkg-deb -f "$work/torv-gui_${version}_"*.deb Depends)
   [[ $depends == *"torv (= $version)"* ]] || complain "torv-gui does not depend on torv $version: $depends"
 fi
-said=$(lintian --pedantic "${debs[@]}" 2>/dev/null) || true
+# Every package cpack made, these two and any other.
+said=$(lintian --pedantic "$work"/*.deb 2>/dev/null) || true
 grep -E '^(E|W):' <<<"$said" && complain "lintian --pedantic reports the errors and warnings above"
 exit $failed
