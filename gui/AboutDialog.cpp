@@ -16,7 +16,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
                    Qt::WindowCloseButtonHint);
     setFixedSize(units.Size(235, 55));
 
-    // The icon keeps the size of an icon, as the original's icon control does.
+    // The icon is shown at its own 32 pixels, whatever the dialog units make
+    // of the place it stands in.
     icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     icon->move(units.X(11), units.Y(17));

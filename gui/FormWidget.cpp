@@ -58,7 +58,8 @@ FormWidget::FormWidget(QWidget* parent) : QWidget(parent), m_units(font())
     valueLabel = Place(new QLabel(QStringLiteral("Значение цели"), this), u, "valueLabel", {25, 52, 51, 9});
     variablesLabel = Place(new QLabel(QStringLiteral("Переменные"), this), u, "variablesLabel", {41, 7, 45, 10});
 
-    // Texts are not cut where the window's font is wider than the original's.
+    // The form's sizes are in dialog units of its font; a label whose text
+    // is wider in the window's font grows to fit it instead of being cut.
     for (QWidget* labelled : std::initializer_list<QWidget*>{pickTarget, pickMask, inverse, numbers, valueLabel, variablesLabel})
         labelled->resize(std::max(labelled->width(), labelled->sizeHint().width()), labelled->height());
 

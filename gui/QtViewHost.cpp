@@ -277,7 +277,8 @@ void QtViewHost::ShowProgress(const ProgressState& progress)
 {
     QProgressBar& bar = *m_form.progress;
     bar.setRange(progress.lower, std::max(progress.lower, progress.upper));
-    // Like the original control, a position outside the range is taken to its nearer end.
+    // The core may set a position outside the range (0 after a run that
+    // started at 1); the bar shows it at the nearer end rather than refusing it.
     bar.setValue(std::clamp(progress.pos, bar.minimum(), bar.maximum()));
 }
 

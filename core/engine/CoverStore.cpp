@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "RowNumbers.h"
-#include "WorkState.h"
 
 namespace torv {
 
@@ -124,9 +123,8 @@ std::vector<int> CoverStore::Rows(int set) const
     return rows;
 }
 
-CoverStore* ActiveCoverStore(WorkState& work, std::size_t entries)
+CoverStore* ActiveCoverStore(CoverStore* store, std::size_t entries)
 {
-    CoverStore* store = work.g_fastCovers.get();
     return store && store->Count() == entries ? store : nullptr;
 }
 

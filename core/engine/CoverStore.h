@@ -8,8 +8,6 @@
 
 namespace torv {
 
-struct WorkState;
-
 // The covered rows of a run's terms, from the search to the last reduction,
 // as sets of target rows rather than row-list texts: each distinct set is
 // kept once, however many terms cover it, as a list of target positions or,
@@ -91,8 +89,8 @@ private:
     std::vector<int> m_entries;
 };
 
-// The store of the run in a working state, when it describes its current
-// lists of `entries` terms; null when the lists came from elsewhere.
-CoverStore* ActiveCoverStore(WorkState& work, std::size_t entries);
+// The store, when there is one and it describes the current lists of
+// `entries` terms; null when the lists came from elsewhere.
+CoverStore* ActiveCoverStore(CoverStore* store, std::size_t entries);
 
 }  // namespace torv

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "WorkState.h"
 #include "Workers.h"
 
 namespace torv {
@@ -34,9 +33,8 @@ std::vector<FoundTerm> DeferredTerms::BuildAgain(std::span<const std::size_t> en
     return terms;
 }
 
-DeferredTerms* ActiveDeferredTerms(WorkState& work, std::size_t entries)
+DeferredTerms* ActiveDeferredTerms(DeferredTerms* deferred, std::size_t entries)
 {
-    DeferredTerms* deferred = work.g_fastDeferred.get();
     return deferred && deferred->Count() == entries ? deferred : nullptr;
 }
 

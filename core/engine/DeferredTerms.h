@@ -10,8 +10,6 @@
 
 namespace torv {
 
-struct WorkState;
-
 // The long terms of a run, from the search to the last reduction: their
 // text and numbers take much room and the report lists few of them, so the
 // search keeps only the target row each was built from, with its index,
@@ -44,8 +42,8 @@ private:
     std::size_t m_deferred = 0;
 };
 
-// The deferred terms of the run in a working state, when they describe its
-// current lists of `entries` terms; null otherwise.
-DeferredTerms* ActiveDeferredTerms(WorkState& work, std::size_t entries);
+// The deferred terms, when there are some and they describe the current
+// lists of `entries` terms; null otherwise.
+DeferredTerms* ActiveDeferredTerms(DeferredTerms* deferred, std::size_t entries);
 
 }  // namespace torv

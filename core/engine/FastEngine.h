@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+#include "CoverStore.h"
+#include "DeferredTerms.h"
 #include "RunEngine.h"
 
 namespace torv {
@@ -14,6 +18,14 @@ public:
     void RemoveSubsumedRowSets() override;
     void RemoveRepeatedFactors() override;
     void EliminateRedundantTerms() override;
+
+private:
+    // The covered rows of the terms from the search to the last reduction;
+    // the row-list texts of the terms stay empty until then.
+    std::shared_ptr<CoverStore> m_covers;
+    // The long terms, whose texts and numbers stay empty until the last
+    // reduction; none when every term was kept whole.
+    std::shared_ptr<DeferredTerms> m_deferred;
 };
 
 }  // namespace torv

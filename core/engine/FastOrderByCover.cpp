@@ -65,8 +65,8 @@ void FastEngine::OrderByCover()
     WorkState& w = m_work;
     std::vector<unsigned>& covers = w.g_termCover;
     const std::size_t n = covers.size();
-    CoverStore* store = ActiveCoverStore(w, n);
-    DeferredTerms* deferred = ActiveDeferredTerms(w, n);
+    CoverStore* store = ActiveCoverStore(m_covers.get(), n);
+    DeferredTerms* deferred = ActiveDeferredTerms(m_deferred.get(), n);
 
     std::vector<int> byCover(n);
     std::iota(byCover.begin(), byCover.end(), 0);

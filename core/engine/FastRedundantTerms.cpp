@@ -108,12 +108,12 @@ void FastEngine::EliminateRedundantTerms()
 {
     WorkState& w = m_work;
     const std::size_t n = w.g_sortedRows.size();
-    if (CoverStore* store = ActiveCoverStore(w, n))
-        FlagFromStore(w, *store, ActiveDeferredTerms(w, n));
+    if (CoverStore* store = ActiveCoverStore(m_covers.get(), n))
+        FlagFromStore(w, *store, ActiveDeferredTerms(m_deferred.get(), n));
     else
         FlagFromTexts(w);
-    w.g_fastCovers.reset();
-    w.g_fastDeferred.reset();
+    m_covers.reset();
+    m_deferred.reset();
 }
 
 }  // namespace torv

@@ -129,10 +129,10 @@ void FastEngine::ClassifyAndSearch()
     if (targetCount == 0)
         return;
 
-    w.g_fastDeferred.reset();
+    m_deferred.reset();
     const auto shared = std::make_shared<const SearchIndex>(w);
     const SearchIndex& index = *shared;
-    w.g_fastCovers = std::make_shared<CoverStore>(index.TargetRows());
+    m_covers = std::make_shared<CoverStore>(index.TargetRows());
     auto deferred = std::make_shared<DeferredTerms>(shared);
     std::vector<int> searched;
     for (int row : index.TargetRows()) {
@@ -205,14 +205,14 @@ void FastEngine::ClassifyAndSearch()
             const std::size_t first = static_cast<std::size_t>(w.g_terms.size()) - (k - sameAs[k]);
             w.g_terms.push_back(w.g_terms[first]);
             w.g_termCover.push_back(w.g_termCover[first]);
-            w.g_fastCovers->AddSameAs(first);
+            m_covers->AddSameAs(first);
             deferred->AddSameAs(first);
             w.g_termModels.push_back(w.g_termModels[first]);
         } else {
             w.g_terms.push_back(std::move(slot.term.text));
             w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
             // The row list stays in the store until the reduction is done.
-            w.g_fastCovers->Add(slot.term.covered);
+            m_covers->Add(slot.term.covered);
             deferred->Add(slot.term.written ? -1 : searched[k]);
             w.g_termModels.push_back(std::move(slot.term.model));
         }
@@ -226,7 +226,7 @@ void FastEngine::ClassifyAndSearch()
     w.g_fileLines.clear();
     // The index stays only for terms to build again.
     if (deferred->AnyDeferred())
-        w.g_fastDeferred = std::move(deferred);
+        m_deferred = std::move(deferred);
 }
 
 }  // namespace torv

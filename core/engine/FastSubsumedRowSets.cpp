@@ -147,7 +147,7 @@ void FastEngine::RemoveSubsumedRowSets()
     std::vector<char> removed(n);
     for (std::size_t i = 0; i < n; ++i)
         removed[i] = w.g_sortedRows[i] == kRemovedMark;
-    const CoverStore* store = ActiveCoverStore(w, n);
+    const CoverStore* store = ActiveCoverStore(m_covers.get(), n);
     const std::vector<int> first = store ? FirstContainers(*store, removed) : FirstContainers(RowSets(w.g_sortedRows), removed);
 
     // An entry k is still unmarked when the outer loop reaches j exactly

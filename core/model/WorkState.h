@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,9 +10,6 @@
 #include "Model.h"
 
 namespace torv {
-
-class CoverStore;
-class DeferredTerms;
 
 // The table's cells: up to kMaxRows rows of up to kMaxCols doubles in one
 // block, rows Stride() cells apart. The block is mapped from the system,
@@ -108,16 +104,7 @@ struct WorkState {
 
     // Working storage private to one stage.
     std::array<int, kMaxRows> g_orderIndex{};
-    std::string g_subsetOuter;
-    std::string g_subsetInner;
     std::vector<std::string> g_reportTerms;
-
-    // The fast engine's covered rows from its search to its last reduction;
-    // the row-list texts of its terms stay empty until then.
-    std::shared_ptr<CoverStore> g_fastCovers;
-    // The fast engine's long terms, whose texts and numbers stay empty until
-    // its last reduction; none when every term was kept whole.
-    std::shared_ptr<DeferredTerms> g_fastDeferred;
 };
 
 // Fills the first count entries of a code array (the resets of the search).

@@ -5,7 +5,6 @@
 
 namespace torv {
 
-CTORV_SiView::CTORV_SiView(WorkState& work, CViewHost& host) : m_work(work), m_host(host) {}
 
 void CTORV_SiView::OnInitialUpdate()
 {

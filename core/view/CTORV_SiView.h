@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ namespace torv {
 class CTORV_SiView : public ViewState {
 public:
     CTORV_SiView(WorkState& work, CViewHost& host);
+    ~CTORV_SiView();
+    CTORV_SiView(const CTORV_SiView&) = delete;
+    CTORV_SiView& operator=(const CTORV_SiView&) = delete;
 
     // Commands and form events.
     void OnInitialUpdate();
@@ -80,7 +84,9 @@ private:
     // The request the form's fields make, parsed as the form reads them.
     RunRequest FieldsRequest() const;
     TableSource Source() const { return {m_tablePath, m_strPathName, m_strFileName}; }
-    // One stage of a run on its own, over the form's fields and its engine.
+    // One stage of a run on its own, over the form's fields and the engine
+    // the stages called one by one share, as they share it in a run.
+    struct StageRun;
     template <typename Stage>
     void RunStage(Stage stage);
 
@@ -121,6 +127,7 @@ private:
     double m_tolerance = 0.0;
     bool m_writeFiles = true;
     RunOutcome m_lastRun;
+    std::unique_ptr<StageRun> m_stages;
 };
 
 }  // namespace torv

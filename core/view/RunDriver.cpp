@@ -30,6 +30,20 @@ private:
     CTORV_SiView& m_view;
 };
 
+struct CTORV_SiView::StageRun {
+    explicit StageRun(CTORV_SiView& view) : sink(view), run(view.m_work, request, source, sink) {}
+    RunRequest request;
+    TableSource source;
+    FormSink sink;
+    RunContext run;
+    std::unique_ptr<RunEngine> engine;
+    EngineKind kind = EngineKind::Fast;
+};
+
+CTORV_SiView::CTORV_SiView(WorkState& work, CViewHost& host) : m_work(work), m_host(host) {}
+
+CTORV_SiView::~CTORV_SiView() = default;
+
 void CTORV_SiView::ApplySettings(const RunSettings& settings)
 {
     m_strTarget = settings.target;
@@ -81,14 +95,19 @@ void CTORV_SiView::OnRun()
 template <typename Stage>
 void CTORV_SiView::RunStage(Stage stage)
 {
-    const RunRequest request = FieldsRequest();
-    const TableSource source = Source();
-    FormSink sink(*this);
-    RunContext run(m_work, request, source, sink);
-    const std::unique_ptr<RunEngine> engine = MakeRunEngine(m_engineKind, run);
-    stage(run, *engine);
-    m_lastRun.model = std::move(run.outcome.model);
-    m_lastRun.filesWritten = std::move(run.outcome.filesWritten);
+    if (!m_stages)
+        m_stages = std::make_unique<StageRun>(*this);
+    StageRun& s = *m_stages;
+    s.request = FieldsRequest();
+    s.source = Source();
+    s.run.outcome = RunOutcome{};
+    if (!s.engine || s.kind != s.request.engine) {
+        s.kind = s.request.engine;
+        s.engine = MakeRunEngine(s.kind, s.run);
+    }
+    stage(s.run, *s.engine);
+    m_lastRun.model = std::move(s.run.outcome.model);
+    m_lastRun.filesWritten = std::move(s.run.outcome.filesWritten);
 }
 
 bool CTORV_SiView::ValidateRunInputs()
