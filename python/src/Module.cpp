@@ -123,7 +123,12 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
     build.maskColumns = mask;
     build.engine = plain ? EngineKind::Plain : EngineKind::Fast;
     Classes result;
-    result.classes.means = {tolerance, edit, {minRank, nearest, soft}};
+    ClassMeans& means = result.classes.means;
+    means.tolerance = tolerance;
+    means.editNeighbours = edit;
+    means.rule.minRank = minRank;
+    means.rule.nearest = nearest;
+    means.rule.soft = soft;
     py::gil_scoped_release unlocked;
     const std::vector<int> all = AllRows(rows.size());
     if (tune) {

@@ -46,8 +46,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         cross-validation on the training rows (the means given are then
         not used); ``means_`` says what it chose.
     random_state : int, default 1
-        The seed of the tune's folds (the batch command's ``--seed``,
-        whose default is 1); None is 1 as well.
+        The seed of the tune's inner folds; 1, the seed
+        ``torv --all-values --tune`` tunes with. None is 1 as well.
 
     Attributes
     ----------

@@ -1,6 +1,6 @@
 """scikit-learn's own estimator checks, for the default and for the means."""
 
-from sklearn.utils.estimator_checks import parametrize_with_checks
+from sklearn.utils.estimator_checks import check_estimator, parametrize_with_checks
 
 from torv import TorvClassifier
 
@@ -9,3 +9,7 @@ from torv import TorvClassifier
                           TorvClassifier(soft=0.03), TorvClassifier(tune=True)])
 def test_scikit_learn_estimator_checks(estimator, check):
     check(estimator)
+
+
+def test_check_estimator_passes_as_a_user_calls_it():
+    check_estimator(TorvClassifier())
