@@ -156,6 +156,13 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    // A run without target rows gives its message and an empty report: there
+    // was nothing to model, which is no success, and nothing to evaluate.
+    if (outcome.model && outcome.model->targetRows == 0) {
+        if (options->modelFile || testTable)
+            err << "torv: no target rows: no model written, nothing evaluated\n";
+        return 1;
+    }
     if (!outcome.model || (!options->modelFile && !testTable && !options->allValues))
         return status;
 

@@ -26,7 +26,7 @@ class FormWidget;
 // thread: the refreshes, lists and progress are then handed over as copies
 // and shown a few dozen times a second at most, and the message boxes and
 // other dialogs block the run until the user has closed them.
-class QtViewHost : public QObject, public CViewHost {
+class QtViewHost : public QObject, public ViewHost {
     Q_OBJECT
 public:
     QtViewHost(FormWidget& form, QWidget& dialogParent);

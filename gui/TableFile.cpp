@@ -12,7 +12,7 @@ namespace {
 
 // The view's host for a read without a form: the file is the one given and
 // the messages are kept.
-class QuietHost : public CViewHost {
+class QuietHost : public ViewHost {
 public:
     QuietHost(std::string path, std::string name, std::vector<QString>& messages)
         : m_path(std::move(path)), m_name(std::move(name)), m_messages(messages)

@@ -142,7 +142,7 @@ void FastEngine::ClassifyAndSearch()
             searched.push_back(row);
     }
     if (w.g_collisionCount == targetCount) {
-        MessageBox(Texts::AllTargetRowsCollide());
+        Message(Texts::AllTargetRowsCollide());
         return;
     }
 
@@ -181,9 +181,9 @@ void FastEngine::ClassifyAndSearch()
     const StopOnExit stopWorkers{stop, taken};
 
     for (int k = 0; k < count; ++k) {
-        m_strStatus = statusPrefix + std::to_string(k + 1);
+        m_status = statusPrefix + std::to_string(k + 1);
         ProgressSetPos(k + 1);
-        UpdateData(false);
+        Refresh();
 
         TermSlot& slot = slots[k];
         // While its term is not there, this thread builds the next ones no

@@ -160,7 +160,7 @@ void FastEngine::RemoveSubsumedRowSets()
             continue;
         if (latestFirst[j + 1] >= static_cast<int>(j)) {
             ProgressSetPos(static_cast<int>(j));
-            UpdateData(false);
+            Refresh();
         }
     }
     for (std::size_t k = 0; k < n; ++k)

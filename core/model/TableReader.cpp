@@ -154,7 +154,7 @@ ssize_t ReadBlock(int fd, char* buffer, std::size_t size)
 
 [[noreturn]] void ThrowReadError(const std::string& shownPath)
 {
-    throw CFileError(Cp1251FromUtf8("Ошибка чтения файла «" + Utf8FromCp1251(shownPath) + "»."));
+    throw FileError(Cp1251FromUtf8("Ошибка чтения файла «" + Utf8FromCp1251(shownPath) + "»."));
 }
 
 }  // namespace

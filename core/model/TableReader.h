@@ -25,7 +25,7 @@ struct TableRead {
 // reading stops as soon as it is known whether another follows, so an
 // endless pipe or device ends like a file of those pieces. shownPath
 // (Windows-1251) names the file in the texts. When the file cannot be
-// opened g_fileLines is left as it was. A read error throws CFileError.
+// opened g_fileLines is left as it was. A read error throws FileError.
 // With headerLine, the file's first line goes there instead (without its
 // line end, at most kMaxHeaderLength bytes) and the pieces and their limit
 // count from the line after it.

@@ -15,9 +15,9 @@ enum class ProgressCall { SetRange, SetStep, SetPos };
 
 // The window operations the computation calls on. The desktop form, the
 // batch command and the tests each provide one. Texts are Windows-1251.
-class CViewHost {
+class ViewHost {
 public:
-    virtual ~CViewHost() = default;
+    virtual ~ViewHost() = default;
 
     // Data exchange: true reads the controls into the members, false writes
     // the members into the controls (the form's refresh).

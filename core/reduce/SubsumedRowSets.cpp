@@ -33,10 +33,10 @@ void PlainEngine::RemoveSubsumedRowSets()
         for (int k = j + 1; k < n; ++k) {
             if (rows[k] == kRemovedMark)
                 continue;
-            const int contained = IsRowSetContained(rows[j], rows[k]);
+            const bool contained = IsRowSetContained(rows[j], rows[k]);
             ProgressSetPos(j);
-            UpdateData(false);
-            if (contained == 1)
+            Refresh();
+            if (contained)
                 rows[k] = kRemovedMark;
         }
     }
@@ -45,7 +45,7 @@ void PlainEngine::RemoveSubsumedRowSets()
 // One walk through both ascending lists: each inner number is looked for
 // from just after the previous match on. Inner numbers beyond the inner
 // list read as 0, which matches no row.
-int IsRowSetContained(std::string_view outerList, std::string_view innerList)
+bool IsRowSetContained(std::string_view outerList, std::string_view innerList)
 {
     std::vector<int> outer;
     std::vector<int> inner;
@@ -68,7 +68,7 @@ int IsRowSetContained(std::string_view outerList, std::string_view innerList)
             }
         }
     }
-    return matches == b ? 1 : 0;
+    return matches == b;
 }
 
 }  // namespace torv

@@ -11,7 +11,7 @@ namespace torv {
 // marked as removed; the status and the progress show the stage.
 void RemoveSubsumedRowSets(RunContext& run, RunEngine& engine);
 
-// 1 when every row of the inner row list is in the outer one, 0 otherwise.
-int IsRowSetContained(std::string_view outerList, std::string_view innerList);
+// Whether every row of the inner row list is in the outer one.
+bool IsRowSetContained(std::string_view outerList, std::string_view innerList);
 
 }  // namespace torv

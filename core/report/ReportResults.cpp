@@ -37,7 +37,7 @@ std::string NumberText(unsigned number) { return FormatNumber(number, 32); }
 
 // A result file being written; none when the run writes no files.
 struct ResultOutput {
-    CResultFile* file = nullptr;
+    ResultFile* file = nullptr;
     void Write(const std::string& text) const
     {
         if (file != nullptr)
@@ -79,7 +79,7 @@ void ReportResults(RunContext& run)
     };
     // Nothing is replaced until all three files are complete; a return before
     // that leaves the earlier set as it was.
-    CResultFiles files(inputTable);
+    ResultFiles files(inputTable);
     std::vector<std::string> shownNames;
     // Without files every write goes nowhere and the report goes on; false
     // when a file cannot be opened (its message shown).

@@ -16,7 +16,7 @@ namespace {
 
 [[noreturn]] void ThrowWriteFailed(const std::string& displayName, const SafeWriteError& error)
 {
-    throw CFileError(Texts::WriteFailed() + displayName + " : " + Cp1251FromUtf8(std::strerror(error.code().value())));
+    throw FileError(Texts::WriteFailed() + displayName + " : " + Cp1251FromUtf8(std::strerror(error.code().value())));
 }
 
 // The table given as a result file's name, looked at without following a
@@ -29,12 +29,12 @@ bool IsTheInputTable(const fs::path& path, const fs::path& inputTable)
 
 }  // namespace
 
-CResultFile::CResultFile(StagedFile& file, std::string displayName)
+ResultFile::ResultFile(StagedFile& file, std::string displayName)
     : m_file(file), m_displayName(std::move(displayName))
 {
 }
 
-void CResultFile::Write(std::string_view text)
+void ResultFile::Write(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
@@ -50,9 +50,9 @@ void CResultFile::Write(std::string_view text)
     }
 }
 
-CResultFiles::CResultFiles(fs::path inputTable) : m_inputTable(std::move(inputTable)) {}
+ResultFiles::ResultFiles(fs::path inputTable) : m_inputTable(std::move(inputTable)) {}
 
-CResultFile* CResultFiles::Open(const fs::path& path, std::string displayName)
+ResultFile* ResultFiles::Open(const fs::path& path, std::string displayName)
 {
     if (IsTheInputTable(path, m_inputTable))
         return nullptr;
@@ -60,13 +60,13 @@ CResultFile* CResultFiles::Open(const fs::path& path, std::string displayName)
         if (!m_set)
             m_set.emplace(path.parent_path());
         StagedFile& staged = m_set->Add(path.filename().string());
-        return m_files.emplace_back(std::make_unique<CResultFile>(staged, std::move(displayName))).get();
+        return m_files.emplace_back(std::make_unique<ResultFile>(staged, std::move(displayName))).get();
     } catch (const SafeWriteError&) {
         return nullptr;
     }
 }
 
-bool CResultFiles::Commit()
+bool ResultFiles::Commit()
 {
     try {
         if (m_set)
@@ -78,7 +78,7 @@ bool CResultFiles::Commit()
         for (const auto& file : m_files)
             if (file->Staged().Path() == error.path())
                 ThrowWriteFailed(file->DisplayName(), error);
-        throw CFileError(Texts::WriteFailed() + Cp1251FromUtf8(error.path().string()) + " : " +
+        throw FileError(Texts::WriteFailed() + Cp1251FromUtf8(error.path().string()) + " : " +
                          Cp1251FromUtf8(std::strerror(error.code().value())));
     }
 }

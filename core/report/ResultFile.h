@@ -12,11 +12,11 @@
 namespace torv {
 
 // One result file being written, unseen until its set is put in place.
-class CResultFile {
+class ResultFile {
 public:
-    CResultFile(StagedFile& file, std::string displayName);
+    ResultFile(StagedFile& file, std::string displayName);
 
-    // Appends text, each "\n" becoming CR LF. Throws CFileError when the
+    // Appends text, each "\n" becoming CR LF. Throws FileError when the
     // write fails.
     void Write(std::string_view text);
 
@@ -31,27 +31,27 @@ private:
 // The result files of one run. None replaces its earlier version until all
 // are complete; then they replace the earlier set as a whole, so that the
 // folder never holds the files of two runs, nor a cut-off file.
-class CResultFiles {
+class ResultFiles {
 public:
-    explicit CResultFiles(std::filesystem::path inputTable);
+    explicit ResultFiles(std::filesystem::path inputTable);
 
     // Starts the result file at path. Nothing when it cannot be written: its
     // folder cannot be written, something other than a regular file is in
     // its place, the file is read-only, or it is the input table itself,
     // which a report must never overwrite. displayName (Windows-1251) names
     // the file in error texts. All files of a run share one folder.
-    CResultFile* Open(const std::filesystem::path& path, std::string displayName);
+    ResultFile* Open(const std::filesystem::path& path, std::string displayName);
 
     // Puts every opened file in place. False, with nothing replaced, when a
     // file's place no longer takes it (as Open would have refused it).
-    // Throws CFileError when completing or replacing a file fails; the
+    // Throws FileError when completing or replacing a file fails; the
     // earlier set then stays as it was.
     bool Commit();
 
 private:
     std::filesystem::path m_inputTable;
     std::optional<FileSet> m_set;
-    std::vector<std::unique_ptr<CResultFile>> m_files;
+    std::vector<std::unique_ptr<ResultFile>> m_files;
 };
 
 }  // namespace torv

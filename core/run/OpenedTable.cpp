@@ -12,7 +12,7 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
     TableRead read;
     try {
         read = ReadTableLines(work, path, shownPath, header ? &table.headerLine : nullptr);
-    } catch (const CFileError& error) {
+    } catch (const FileError& error) {
         table.messages.push_back(error.what());
         return table;
     }

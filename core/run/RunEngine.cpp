@@ -6,7 +6,7 @@
 
 namespace torv {
 
-RunEngine::RunEngine(RunContext& run) : m_run(run), m_work(run.work), m_strStatus(run.sink.Status()) {}
+RunEngine::RunEngine(RunContext& run) : m_run(run), m_work(run.work), m_status(run.sink.Status()) {}
 
 RunEngine::SearchStart RunEngine::StartSearch()
 {
@@ -22,11 +22,11 @@ RunEngine::SearchStart RunEngine::StartSearch()
             ++targetCount;
     }
     if (targetCount == 0) {
-        MessageBox(Texts::NoTargetRows());
+        Message(Texts::NoTargetRows());
         return {};
     }
     if (targetCount == w.g_rowCount) {
-        MessageBox(Texts::NoNonTargetRows());
+        Message(Texts::NoNonTargetRows());
         return {};
     }
     w.g_allowedNonTarget = AllowedNonTargetRows(m_run.request.tolerance, w.g_rowCount - targetCount);

@@ -39,13 +39,13 @@ protected:
     void ProgressSetRange(int lower, int upper) { m_run.sink.ProgressRange(lower, upper); }
     void ProgressSetStep(int step) { m_run.sink.ProgressStep(step); }
     void ProgressSetPos(int pos) { m_run.sink.ProgressPos(pos); }
-    // Shows the status and the progress (the form's refresh).
-    void UpdateData(bool) { m_run.sink.Refresh(); }
-    void MessageBox(const std::string& text) { m_run.Message(text); }
+    // Shows the status and the progress as they stand.
+    void Refresh() { m_run.sink.Refresh(); }
+    void Message(const std::string& text) { m_run.Message(text); }
 
     RunContext& m_run;
     WorkState& m_work;
-    std::string& m_strStatus;
+    std::string& m_status;
 };
 
 }  // namespace torv

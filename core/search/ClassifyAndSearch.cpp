@@ -35,21 +35,21 @@ void PlainEngine::ClassifyAndSearch()
         FillCodes(w.g_rowExcluded, w.g_rowCount, kUnmarked);
         w.g_moreToExclude = 0;
 
-        const int collides = MatchesNonTargetRow(w, i);
-        if (collides == 1)
+        const bool collides = MatchesNonTargetRow(w, i);
+        if (collides)
             ++w.g_collisionCount;
         if (w.g_collisionCount == targetCount) {
             // The file's lines are kept: nothing was searched.
-            MessageBox(Texts::AllTargetRowsCollide());
+            Message(Texts::AllTargetRowsCollide());
             return;
         }
-        if (collides == 1)
+        if (collides)
             continue;
 
         ++processed;
-        m_strStatus = statusPrefix + std::to_string(processed);
+        m_status = statusPrefix + std::to_string(processed);
         ProgressSetPos(processed);
-        UpdateData(false);
+        Refresh();
 
         FillCodes(w.g_colBlocked, w.g_colCount, kUnmarked);
         w.g_chosenCol = -1;
@@ -91,7 +91,7 @@ bool PlainEngine::TermWithinTolerance() const
     return remaining <= w.g_allowedNonTarget;
 }
 
-int MatchesNonTargetRow(const WorkState& w, int targetRow)
+bool MatchesNonTargetRow(const WorkState& w, int targetRow)
 {
     for (int i = 0; i < w.g_rowCount; ++i) {
         if (w.g_rowClass[i] == kTargetRow)
@@ -106,9 +106,9 @@ int MatchesNonTargetRow(const WorkState& w, int targetRow)
                 ++equalCols;
         }
         if (equalCols == activeCols)
-            return 1;
+            return true;
     }
-    return 0;
+    return false;
 }
 
 }  // namespace torv

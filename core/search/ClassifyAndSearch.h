@@ -12,9 +12,9 @@ void ClassifyAndSearch(RunContext& run, RunEngine& engine);
 
 // The steps of the plain search, over the working state.
 
-// 1 when a non-target row holds the target row's values on every searched
-// column, 0 otherwise.
-int MatchesNonTargetRow(const WorkState& work, int targetRow);
+// Whether a non-target row holds the target row's values on every searched
+// column.
+bool MatchesNonTargetRow(const WorkState& work, int targetRow);
 // The candidate ends of every open column: the nearest values of the
 // non-target rows not yet excluded, nearest rows first.
 void FindNeighbourBounds(WorkState& work, int targetRow);

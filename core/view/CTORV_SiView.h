@@ -19,7 +19,7 @@ namespace torv {
 // the window operations go through its host.
 class CTORV_SiView : public ViewState {
 public:
-    CTORV_SiView(WorkState& work, CViewHost& host);
+    CTORV_SiView(WorkState& work, ViewHost& host);
     ~CTORV_SiView();
     CTORV_SiView(const CTORV_SiView&) = delete;
     CTORV_SiView& operator=(const CTORV_SiView&) = delete;
@@ -121,7 +121,7 @@ private:
     }
 
     WorkState& m_work;
-    CViewHost& m_host;
+    ViewHost& m_host;
     EngineKind m_engineKind = EngineKind::Fast;
     std::optional<std::string> m_outputDir;
     double m_tolerance = 0.0;

@@ -40,7 +40,7 @@ struct CTORV_SiView::StageRun {
     EngineKind kind = EngineKind::Fast;
 };
 
-CTORV_SiView::CTORV_SiView(WorkState& work, CViewHost& host) : m_work(work), m_host(host) {}
+CTORV_SiView::CTORV_SiView(WorkState& work, ViewHost& host) : m_work(work), m_host(host) {}
 
 CTORV_SiView::~CTORV_SiView() = default;
 

@@ -135,7 +135,7 @@ struct ContainmentCase {
     const char* name;
     std::string outer;
     std::string inner;
-    int contained;
+    bool contained;
 };
 
 // Failures name the case rather than dumping its bytes.
@@ -152,19 +152,19 @@ TEST_P(ContainmentCases, TellsWhetherEveryInnerRowIsInTheOuterList)
 INSTANTIATE_TEST_SUITE_P(
     Lists, ContainmentCases,
     testing::Values(
-        ContainmentCase{"Subset", RowList({1, 2, 3, 4}), RowList({2, 3}), 1},
-        ContainmentCase{"OneRowMissing", RowList({1, 2, 3, 4}), RowList({3, 5}), 0},
-        ContainmentCase{"Equal", RowList({4, 9, 17}), RowList({4, 9, 17}), 1},
-        ContainmentCase{"InnerLonger", RowList({2, 3}), RowList({1, 2, 3}), 0},
-        ContainmentCase{"InnerLongerSharingAll", RowList({3}), RowList({3, 4}), 0},
-        ContainmentCase{"RowNumbersNotDigitPrefixes", RowList({1, 12}), RowList({2}), 0},
-        ContainmentCase{"GapsInTheOuterList", RowList({1, 5, 9, 13, 20}), RowList({5, 13, 20}), 1},
-        ContainmentCase{"EmptyInnerInAnyList", RowList({1, 2}), "", 1},
-        ContainmentCase{"EmptyInEmpty", "", "", 1},
-        ContainmentCase{"EmptyOuterHoldsNoRow", "", RowList({1}), 0},
-        ContainmentCase{"WholeLongListsCompared", RowList(RowRange(1, 9999)), RowList(RowRange(9990, 9999)), 1},
-        ContainmentCase{"LastRowOfLongListMissing", RowList(RowRange(1, 9998)), RowList({5, 9999}), 0},
-        ContainmentCase{"LongListInItself", RowList(RowRange(2, 10000)), RowList(RowRange(2, 10000)), 1}),
+        ContainmentCase{"Subset", RowList({1, 2, 3, 4}), RowList({2, 3}), true},
+        ContainmentCase{"OneRowMissing", RowList({1, 2, 3, 4}), RowList({3, 5}), false},
+        ContainmentCase{"Equal", RowList({4, 9, 17}), RowList({4, 9, 17}), true},
+        ContainmentCase{"InnerLonger", RowList({2, 3}), RowList({1, 2, 3}), false},
+        ContainmentCase{"InnerLongerSharingAll", RowList({3}), RowList({3, 4}), false},
+        ContainmentCase{"RowNumbersNotDigitPrefixes", RowList({1, 12}), RowList({2}), false},
+        ContainmentCase{"GapsInTheOuterList", RowList({1, 5, 9, 13, 20}), RowList({5, 13, 20}), true},
+        ContainmentCase{"EmptyInnerInAnyList", RowList({1, 2}), "", true},
+        ContainmentCase{"EmptyInEmpty", "", "", true},
+        ContainmentCase{"EmptyOuterHoldsNoRow", "", RowList({1}), false},
+        ContainmentCase{"WholeLongListsCompared", RowList(RowRange(1, 9999)), RowList(RowRange(9990, 9999)), true},
+        ContainmentCase{"LastRowOfLongListMissing", RowList(RowRange(1, 9998)), RowList({5, 9999}), false},
+        ContainmentCase{"LongListInItself", RowList(RowRange(2, 10000)), RowList(RowRange(2, 10000)), true}),
     [](const testing::TestParamInfo<ContainmentCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -169,7 +169,7 @@ TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFil
         const FileSizeLimit limit(100);
         try {
             f.t.view.ReportResults();
-        } catch (const CFileError& error) {
+        } catch (const FileError& error) {
             message = Utf8FromCp1251(error.what());
         }
     }

@@ -181,7 +181,7 @@ TEST_P(Guard, ShowsTheExceptionsOwnMessageAndEndsTheRun)
 INSTANTIATE_TEST_SUITE_P(
     Cases, Guard,
     testing::Values(GuardCase{"OutOfMemory", [] { throw std::bad_alloc(); }, "Недостаточно памяти."},
-                    GuardCase{"FileError", [] { throw CFileError(Cp1251FromUtf8("Ошибка записи «Torv.txt».")); },
+                    GuardCase{"FileError", [] { throw FileError(Cp1251FromUtf8("Ошибка записи «Torv.txt».")); },
                               "Ошибка записи «Torv.txt»."},
                     GuardCase{"NoText", [] { throw std::runtime_error(""); }, "No error message is available."}),
     [](const auto& info) { return std::string(info.param.name); });

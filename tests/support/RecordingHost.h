@@ -16,7 +16,7 @@ namespace torv {
 // A host for tests: it records every window operation the core performs, in
 // order, as short UTF-8 texts, and answers the open dialog with the next
 // prepared choice.
-class RecordingHost : public CViewHost {
+class RecordingHost : public ViewHost {
 public:
     void UpdateData(ViewState& view, bool saveAndValidate) override
     {
