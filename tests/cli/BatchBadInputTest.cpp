@@ -42,7 +42,12 @@ TEST_P(BatchBadTable, ListsTheVariablesOrSaysWhyNot)
         }
     } else {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        EXPECT_EQ(run.err, table.message.empty() ? "" : table.message + "\n");
+        // Cells without a number are named after the table's own message.
+        const std::string message = table.message.empty() ? "" : table.message + "\n";
+        EXPECT_EQ(run.err.substr(0, message.size()), message);
+        const std::string rest = run.err.substr(std::min(message.size(), run.err.size()));
+        EXPECT_TRUE(rest.empty() || (rest.starts_with("torv: ") && rest.find(" no number and read") != std::string::npos))
+            << rest;
     }
 }
 
