@@ -107,6 +107,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     if (!options->header)
         HintAtHeader(table, err);
+    WarnNumericHeader(table, options->table, err);
     WarnCellsWithoutNumber(table, options->table, err);
     if (options->list) {
         for (const std::string& line : table.columnLines)
@@ -133,6 +134,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<BatchTable> testTable;
     if (options->testTable) {
         testTable = OpenBatchTable(*options->testTable, options->header, err);
+        WarnNumericHeader(*testTable, *options->testTable, err);
         WarnCellsWithoutNumber(*testTable, *options->testTable, err);
         if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;

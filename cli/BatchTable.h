@@ -33,6 +33,10 @@ BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& e
 // Says on err how many cells of a loaded table hold no number, and where the first is.
 void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);
 
+// With a header: says on err when the first line holds only numbers, most
+// likely a row of a table that has no header line.
+void WarnNumericHeader(const BatchTable& table, const std::string& given, std::ostream& err);
+
 // Why a table gave no variables, where the open showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);
 
