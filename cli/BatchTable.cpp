@@ -12,10 +12,11 @@
 
 namespace torv {
 
-BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err)
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err)
 {
     BatchTable table;
     table.work = std::make_unique<WorkState>();
+    table.work->g_maxRows = maxRows;
     table.source = {given, ShownPath(given), Cp1251FromUtf8(std::filesystem::path(given).filename().string())};
     table.header = header;
     OpenedTable opened = OpenTableFile(*table.work, table.source.path, table.source.shownPath, header);
