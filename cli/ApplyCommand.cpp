@@ -81,6 +81,7 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         return 1;
     }
     const BatchTable table = OpenBatchTable(options.table, options.header, err);
+    WarnCellsWithoutNumber(table, options.table, err);
     if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;
     if (classes)

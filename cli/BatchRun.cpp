@@ -107,11 +107,14 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     if (!options->header)
         HintAtHeader(table, err);
+    WarnCellsWithoutNumber(table, options->table, err);
     if (options->list) {
         for (const std::string& line : table.columnLines)
             out << WithName(Utf8FromCp1251(line), table.names) << '\n';
         return 0;
     }
+    if (!options->allValues && !options->value.empty() && HoldsNoNumber(options->value))
+        err << "torv: the value " << options->value << " holds no number and reads as 0\n";
 
     const int columns = table.Columns();
     FieldError fieldError;
@@ -130,6 +133,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<BatchTable> testTable;
     if (options->testTable) {
         testTable = OpenBatchTable(*options->testTable, options->header, err);
+        WarnCellsWithoutNumber(*testTable, *options->testTable, err);
         if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;
     }
@@ -156,6 +160,13 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
+    // A run without target rows gives its message and an empty report: there
+    // was nothing to model, which is no success, and nothing to evaluate.
+    if (outcome.model && outcome.model->targetRows == 0) {
+        if (options->modelFile || testTable)
+            err << "torv: no target rows: no model written, nothing evaluated\n";
+        return 1;
+    }
     if (!outcome.model || (!options->modelFile && !testTable && !options->allValues))
         return status;
 

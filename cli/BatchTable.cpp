@@ -21,9 +21,21 @@ BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& e
     table.tooLongLine = opened.tooLongLine;
     for (const std::string& message : opened.messages)
         err << Utf8FromCp1251(message) << '\n' << std::flush;
+    table.cellsWithoutNumber = opened.cellsWithoutNumber;
+    table.firstWithoutNumber = {opened.firstWithoutNumberRow, opened.firstWithoutNumberColumn};
     if (header)
         table.names = SplitHeaderNames(opened.headerLine);
     return table;
+}
+
+void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err)
+{
+    const int count = table.cellsWithoutNumber;
+    if (count == 0 || !table.Loaded())
+        return;
+    err << "torv: " << count << (count == 1 ? " cell of " : " cells of ") << given << (count == 1 ? " holds" : " hold")
+        << " no number and read" << (count == 1 ? "s" : "") << " as 0, the first in row " << table.firstWithoutNumber[0]
+        << ", column " << table.firstWithoutNumber[1] << '\n';
 }
 
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err)

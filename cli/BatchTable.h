@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -19,6 +20,8 @@ struct BatchTable {
     bool header = false;
     int tooLongLine = 0;             // the line that held too many fields, 0 for none
     std::vector<std::string> names;  // UTF-8; empty without a header
+    int cellsWithoutNumber = 0;      // fields that hold no number and read 0
+    std::array<int, 2> firstWithoutNumber{};  // the 1-based row and column of the first
 
     bool Loaded() const { return !columnLines.empty(); }
     int Columns() const { return work->g_colCount; }
@@ -26,6 +29,9 @@ struct BatchTable {
 
 // Opens the table by the path exactly as given; messages of the open go to err.
 BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err);
+
+// Says on err how many cells of a loaded table hold no number, and where the first is.
+void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);
 
 // Why a table gave no variables, where the open showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);

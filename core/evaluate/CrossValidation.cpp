@@ -46,7 +46,9 @@ CrossValidationRun CrossValidate(const TableView& table, const RunRequest& reque
                 training.emplace_back(table.Row(row), table.Row(row) + table.columnCount);
         }
         RunOutcome outcome = RunRows(*work, training, request);
-        if (outcome.end != RunEnd::Reported || !outcome.model) {
+        // A fold whose training rows hold no target row has no model to
+        // score: every row would be called outside the class.
+        if (outcome.end != RunEnd::Reported || !outcome.model || outcome.model->targetRows == 0) {
             run.stopped = std::move(outcome);
             return run;
         }

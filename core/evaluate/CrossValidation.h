@@ -28,7 +28,8 @@ struct CrossValidation {
 };
 
 // What a cross-validation gives: its figures, or the run of the first fold
-// that did not reach the report (refused by the input check, or failed).
+// that did not reach the report (refused by the input check, or failed) or
+// found no target row among its training rows.
 struct CrossValidationRun {
     CrossValidation validation;
     std::optional<RunOutcome> stopped;

@@ -73,6 +73,16 @@ std::optional<double> Converted(std::string_view number)
 
 }  // namespace
 
+bool HoldsNoNumber(std::string_view text)
+{
+    std::size_t i = SkipSpace(text);
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i >= text.size() || !IsDigit(text[i]);
+}
+
 double LeadingNumber(std::string_view text)
 {
     std::size_t i = SkipSpace(text);

@@ -15,6 +15,10 @@ namespace torv {
 // gives 0.
 double LeadingNumber(std::string_view text);
 
+// Whether a text holds no leading number at all, so that LeadingNumber
+// reads it as 0 although it does not say 0 ("?", "NA", "x7"; not "12abc").
+bool HoldsNoNumber(std::string_view text);
+
 // The integer of a field token after its first character, read as atoi
 // reads: leading white space, an optional sign, the leading digits; 0 when
 // there are none. A value beyond the int range is clamped to it.

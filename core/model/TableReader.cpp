@@ -235,8 +235,9 @@ constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7
 // end is set to the field's end. Most fields are a sign, digits and a
 // fraction of at most 15 digits in all: their digits and their power of ten
 // are exact doubles, so one division gives the correctly rounded value, the
-// same that the general conversion gives. Every other field goes to it.
-double FieldNumber(const char* p, const char* lineEnd, const char*& end)
+// same that the general conversion gives. Every other field goes to it;
+// noNumber is set when the field holds no number at all.
+double FieldNumber(const char* p, const char* lineEnd, const char*& end, bool& noNumber)
 {
     const char* const start = p;
     const bool negative = *p == '-';
@@ -264,7 +265,9 @@ double FieldNumber(const char* p, const char* lineEnd, const char*& end)
     while (p < lineEnd && !IsSeparator(*p))
         ++p;
     end = p;
-    return LeadingNumber(std::string_view(start, static_cast<std::size_t>(p - start)));
+    const std::string_view field(start, static_cast<std::size_t>(p - start));
+    noNumber = HoldsNoNumber(field);
+    return LeadingNumber(field);
 }
 
 // The cells of the first rows that their lines did not supply, up to the
@@ -313,7 +316,12 @@ ParsedTable ParseTableLines(WorkState& work)
                 work.g_table.Widen(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(col) + 1);
                 cells = work.g_table[row].data();
             }
-            cells[col++] = FieldNumber(p, end, p);
+            bool noNumber = false;
+            cells[col++] = FieldNumber(p, end, p, noNumber);
+            if (noNumber && parsed.cellsWithoutNumber++ == 0) {
+                parsed.firstWithoutNumberRow = row + 1;
+                parsed.firstWithoutNumberColumn = col;
+            }
         }
         fieldCounts[row] = static_cast<short>(col);
         work.g_colCount = col;

@@ -38,6 +38,11 @@ struct ParsedTable {
     bool completed = true;
     int tooLongLine = 0;  // 1-based line that held more than 200 fields, when not completed
     std::vector<std::string> listLines;
+    // The fields that hold no number and read 0, and the first of them
+    // (1-based row and column); 0 when there is none.
+    int cellsWithoutNumber = 0;
+    int firstWithoutNumberRow = 0;
+    int firstWithoutNumberColumn = 0;
 };
 
 // Parses g_fileLines into g_table, g_rowCount and g_colCount and returns the

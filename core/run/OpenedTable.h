@@ -15,6 +15,10 @@ struct OpenedTable {
     std::vector<std::string> messages;
     int tooLongLine = 0;  // the 1-based line that held more fields than a row may have; 0 when none did
     std::string headerLine;  // the first line, when it was asked for as the header
+    // The cells that hold no number and read 0; the 1-based row and column of the first.
+    int cellsWithoutNumber = 0;
+    int firstWithoutNumberRow = 0;
+    int firstWithoutNumberColumn = 0;
 };
 
 // Opens the table file at path (the file system's own bytes, opened by

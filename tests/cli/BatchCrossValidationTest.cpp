@@ -94,6 +94,34 @@ TEST_F(BatchCrossValidation, RefusedFieldsGiveTheRunsMessageOnce)
     EXPECT_EQ(run.out, "");
 }
 
+// A value no row holds leaves every fold without target rows: nothing can
+// be scored, and no accuracy is reported.
+TEST_F(BatchCrossValidation, AFoldWithoutTargetRowsIsRefused)
+{
+    const ProcessResult run = Cv({"--cv", "3", "--value", "7", "--report", "cv.json"});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err.substr(0, std::string("Нет целевых строк.\n").size()), "Нет целевых строк.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(dir.Path() / "cv.json"));
+}
+
+// Without target rows a run writes its files as always but fails, and
+// neither writes a model nor evaluates one.
+TEST_F(BatchCrossValidation, ARunWithoutTargetRowsFails)
+{
+    const ProcessResult plain = Cv({"--value", "7"});
+    EXPECT_EQ(plain.exitStatus, 1);
+    EXPECT_EQ(plain.err.substr(0, std::string("Нет целевых строк.\n").size()), "Нет целевых строк.\n");
+    EXPECT_TRUE(fs::exists(dir.Path() / "Torv.txt"));
+    EXPECT_TRUE(fs::exists(dir.Path() / "RImp.txt"));
+
+    const ProcessResult tested = Cv({"--value", "7", "--model", "m.json", "--test", "b.txt", "--report", "r.json"});
+    EXPECT_EQ(tested.exitStatus, 1);
+    EXPECT_TRUE(tested.err.ends_with("torv: no target rows: no model written, nothing evaluated\n")) << tested.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "m.json"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "r.json"));
+}
+
 }  // namespace
 
 }  // namespace torv
