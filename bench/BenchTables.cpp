@@ -86,6 +86,50 @@ std::string OneRowPerPass(const BenchTable& table, int period, int width)
     return text;
 }
 
+// Groups of four rows: a target row whose inputs other than X1 are drawn
+// per column without repetition from 1000..9999 (or from ten values); its
+// twin, a non-target row equal to it but in X1 (or in a column chosen per
+// group), which holds 1 there; two non-target rows of fresh values.
+std::string TwinRows(const BenchTable& table, Random& random)
+{
+    const int inputs = table.cols - 1;
+    const bool anyColumn = table.shape == Shape::TwinRowsAnyColumn;
+    const bool fewValues = table.shape == Shape::TwinRowsFewValues;
+    std::vector<std::vector<int>> pools(inputs);
+    for (auto& pool : pools) {
+        for (int v = 1000; v <= 9999; ++v)
+            pool.push_back(v);
+        for (std::size_t i = pool.size(); i > 1; --i)
+            std::swap(pool[i - 1], pool[random.Below(static_cast<int>(i))]);
+    }
+    std::size_t drawn = 0;
+    std::vector<int> row(table.cols);
+    const auto fresh = [&] {
+        for (int c = 1; c < inputs; ++c)
+            row[c] = fewValues ? 1000 + random.Below(10) : pools[c][drawn];
+        ++drawn;
+    };
+    std::string text;
+    for (int r = 0; r + 3 < table.rows; r += 4) {
+        fresh();
+        row[0] = 0;
+        row.back() = 1;
+        AppendRow(text, row);
+        const int col = anyColumn ? random.Below(inputs) : 0;
+        const int kept = row[col];
+        row[col] = col == 0 ? 1 : kept + 1 + random.Below(5);
+        row.back() = 0;
+        AppendRow(text, row);
+        row[col] = kept;
+        for (int k = 0; k < 2; ++k) {
+            fresh();
+            row[0] = 0;
+            AppendRow(text, row);
+        }
+    }
+    return text;
+}
+
 std::string Shaped(const BenchTable& table, Random& random)
 {
     const int n = table.rows;
@@ -93,6 +137,10 @@ std::string Shaped(const BenchTable& table, Random& random)
     std::string text;
     std::vector<int> row(table.cols);
     switch (table.shape) {
+    case Shape::TwinRows:
+    case Shape::TwinRowsAnyColumn:
+    case Shape::TwinRowsFewValues:
+        return TwinRows(table, random);
     case Shape::OneRowPerPass:
     case Shape::LongTerms:
         return OneRowPerPass(table, 3, 1);
@@ -231,7 +279,17 @@ std::vector<BenchRun> BenchRuns()
         {"wide-differences", {"wide-differences", 10000, 200, Shape::WideDifferences, ""}, target(200)},
         {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
         {"random-differences", {"random-differences", 10000, 200, Shape::RandomDifferences, ""}, target(200)},
+        {"twin-rows", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200)},
+        {"twin-rows-inverse", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200, {"--inverse"})},
+        {"twin-rows-any-column", {"twin-rows-any-column", 10000, 200, Shape::TwinRowsAnyColumn, ""}, target(200)},
+        {"twin-rows-few-values", {"twin-rows-few-values", 10000, 200, Shape::TwinRowsFewValues, ""}, target(200)},
     };
+    // Past the usual row limit: 50 columns of reals and two classes, from
+    // 10,000 to 100,000 rows under --max-rows.
+    for (const int rows : {10000, 20000, 50000, 100000}) {
+        const std::string name = "rows-" + std::to_string(rows / 1000) + "k";
+        runs.push_back({name, {name, rows, 51, Shape::Reals4, ""}, target(51, {"--max-rows", std::to_string(rows)})});
+    }
     // The real data sets, one run per class value of their last column.
     const struct {
         const char* name;

@@ -80,7 +80,8 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
         return 1;
     }
-    const BatchTable table = OpenBatchTable(options.table, options.header, err);
+    const BatchTable table = OpenBatchTable(options.table, options.header, options.maxRows, err);
+    WarnNumericHeader(table, options.table, err);
     WarnCellsWithoutNumber(table, options.table, err);
     if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;

@@ -6,6 +6,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "Capacity.h"
+#include "FormatNumber.h"
 #include "RunRequest.h"
 #include "Tolerance.h"
 
@@ -13,11 +15,11 @@ namespace torv {
 
 const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
-    "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--model FILE] [--test TABLE2 [--report FILE]]\n"
+    "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--max-rows N] [--model FILE] [--test TABLE2 [--report FILE]]\n"
     "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
     "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
     "   or: torv TABLE --list [--header]\n"
-    "   or: torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]\n"
+    "   or: torv apply MODEL TABLE [--header] [--max-rows N] [--predictions FILE] [--report FILE]\n"
     "   or: torv --help | --version\n"
     "\n"
     "Options:\n"
@@ -41,6 +43,7 @@ const char* const kUsage =
     "                 cross-validation on the training rows\n"
     "  --list         print the variables list of TABLE\n"
     "  --header       the first line of each table holds column names, not numbers\n"
+    "  --max-rows N   read up to N rows of each table (default 10,000, at most 1,000,000)\n"
     "  --model FILE   also write the model of the run as JSON\n"
     "  --test TABLE2  evaluate the model on TABLE2, which has the columns of TABLE\n"
     "  --cv K         stratified K-fold cross-validation instead of a run; writes no result files\n"
@@ -180,6 +183,8 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     AddText(app, "--edit", editNeighbours);
     std::optional<std::string> tolerance;
     AddText(app, "--tolerance", tolerance);
+    std::optional<std::string> maxRows;
+    AddText(app, "--max-rows", maxRows);
     AddText(app, "--model", options.modelFile);
     AddText(app, "--test", options.testTable);
     AddText(app, "--report", options.reportFile);
@@ -196,6 +201,7 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     apply->allow_extras();
     apply->add_flag("-h,--help", options.help);
     apply->add_flag("--header", options.header);
+    AddText(*apply, "--max-rows", maxRows);
     AddText(*apply, "--predictions", options.predictionsFile);
     AddText(*apply, "--report", options.reportFile);
     AddText(*apply, "MODEL", applyModel);
@@ -238,6 +244,14 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
             error = "--tolerance takes a number from 0 up to but not including 1";
             return std::nullopt;
         }
+    }
+    if (maxRows) {
+        const auto number = WholeNumber<int>(*maxRows);
+        if (!number || number->beyond || number->value < 1 || number->value > kRowLimit) {
+            error = "--max-rows takes a whole number N from 1 to " + std::to_string(kRowLimit);
+            return std::nullopt;
+        }
+        options.maxRows = number->value;
     }
     if (minRank) {
         const auto number = WholeNumber<int>(*minRank);

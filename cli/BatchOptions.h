@@ -23,6 +23,9 @@ struct BatchOptions {
     // Hidden --engine plain|fast: the plain stages, for comparing and measuring.
     bool plainEngine = false;
 
+    // --max-rows N: the most rows a table may have (the window keeps 10,000).
+    int maxRows = 10000;
+
     // The first line of each table holds column names.
     bool header = false;
     std::optional<std::string> modelFile;    // --model: the run's model as JSON

@@ -96,7 +96,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->apply)
         return RunApply(*options, out, err);
 
-    BatchTable table = OpenBatchTable(options->table, options->header, err);
+    BatchTable table = OpenBatchTable(options->table, options->header, options->maxRows, err);
     if (!table.Loaded()) {
         ExplainEmptyTable(table, err);
         if (!options->list)
@@ -107,6 +107,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     if (!options->header)
         HintAtHeader(table, err);
+    WarnNumericHeader(table, options->table, err);
     WarnCellsWithoutNumber(table, options->table, err);
     if (options->list) {
         for (const std::string& line : table.columnLines)
@@ -132,7 +133,8 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     // take the model leaves every file as it was.
     std::optional<BatchTable> testTable;
     if (options->testTable) {
-        testTable = OpenBatchTable(*options->testTable, options->header, err);
+        testTable = OpenBatchTable(*options->testTable, options->header, options->maxRows, err);
+        WarnNumericHeader(*testTable, *options->testTable, err);
         WarnCellsWithoutNumber(*testTable, *options->testTable, err);
         if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;

@@ -1,19 +1,22 @@
 #include "BatchTable.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 
 #include "Cp1251.h"
 #include "HeaderLine.h"
+#include "NumberRules.h"
 #include "OpenedTable.h"
 #include "ShownPath.h"
 
 namespace torv {
 
-BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err)
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err)
 {
     BatchTable table;
     table.work = std::make_unique<WorkState>();
+    table.work->g_maxRows = maxRows;
     table.source = {given, ShownPath(given), Cp1251FromUtf8(std::filesystem::path(given).filename().string())};
     table.header = header;
     OpenedTable opened = OpenTableFile(*table.work, table.source.path, table.source.shownPath, header);
@@ -36,6 +39,15 @@ void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, s
     err << "torv: " << count << (count == 1 ? " cell of " : " cells of ") << given << (count == 1 ? " holds" : " hold")
         << " no number and read" << (count == 1 ? "s" : "") << " as 0, the first in row " << table.firstWithoutNumber[0]
         << ", column " << table.firstWithoutNumber[1] << '\n';
+}
+
+void WarnNumericHeader(const BatchTable& table, const std::string& given, std::ostream& err)
+{
+    if (!table.header || table.names.empty())
+        return;
+    if (std::all_of(table.names.begin(), table.names.end(), [](const std::string& name) { return !HoldsNoNumber(name); }))
+        err << "torv: the first line of " << given
+            << " holds only numbers, yet --header reads it as column names, not as a row\n";
 }
 
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err)

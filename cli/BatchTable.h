@@ -27,11 +27,16 @@ struct BatchTable {
     int Columns() const { return work->g_colCount; }
 };
 
-// Opens the table by the path exactly as given; messages of the open go to err.
-BatchTable OpenBatchTable(const std::string& given, bool header, std::ostream& err);
+// Opens the table by the path exactly as given, keeping up to maxRows rows;
+// messages of the open go to err.
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err);
 
 // Says on err how many cells of a loaded table hold no number, and where the first is.
 void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);
+
+// With a header: says on err when the first line holds only numbers, most
+// likely a row of a table that has no header line.
+void WarnNumericHeader(const BatchTable& table, const std::string& given, std::ostream& err);
 
 // Why a table gave no variables, where the open showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);

@@ -206,9 +206,9 @@ constexpr long long kMaxInt = std::numeric_limits<int>::max();
 
 void ReadCounts(const Reader& counts, Model& model)
 {
-    model.targetRows = counts["target_rows"].Integer(0, kMaxRows);
-    model.nonTargetRows = counts["non_target_rows"].Integer(0, kMaxRows);
-    model.collisions = counts["collisions"].Integer(0, kMaxRows);
+    model.targetRows = counts["target_rows"].Integer(0, kRowLimit);
+    model.nonTargetRows = counts["non_target_rows"].Integer(0, kRowLimit);
+    model.collisions = counts["collisions"].Integer(0, kRowLimit);
 }
 
 void ReadTerms(const Reader& terms, Model& model)
@@ -216,7 +216,7 @@ void ReadTerms(const Reader& terms, Model& model)
     for (const Reader& item : terms.Items()) {
         Term term;
         term.number = item["number"].Integer(1, kMaxInt);
-        term.rank = static_cast<unsigned>(item["rank"].Integer(0, kMaxRows));
+        term.rank = static_cast<unsigned>(item["rank"].Integer(0, kRowLimit));
         for (const Reader& row : item["rows"].Items())
             term.rows.push_back(row.Integer(1, model.rowCount));
         if (item.Has("non_target_rows"))
@@ -244,7 +244,7 @@ Model ModelFromJson(std::string_view json)
     Model model;
     const Reader table = root["table"];
     model.tablePath = table["path"].Text();
-    model.rowCount = table["rows"].Integer(0, kMaxRows);
+    model.rowCount = table["rows"].Integer(0, kRowLimit);
     model.columnCount = table["columns"].Integer(1, kMaxCols);
     if (const Reader names = table["names"]; !names.IsNull()) {
         for (const Reader& name : names.Items())
@@ -279,11 +279,11 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
     ModelClasses result;
     const Reader means = classes["means"];
     result.means.tolerance = means["tolerance"].Number();
-    result.means.editNeighbours = means["edit_neighbours"].Integer(0, kMaxRows);
-    result.means.rule.minRank = means["min_rank"].Integer(0, kMaxRows);
+    result.means.editNeighbours = means["edit_neighbours"].Integer(0, kRowLimit);
+    result.means.rule.minRank = means["min_rank"].Integer(0, kRowLimit);
     result.means.rule.nearest = means["nearest"].Boolean();
     result.means.rule.soft = means["soft"].Number();
-    result.models.editedRows = classes["edited_rows"].Integer(0, kMaxRows);
+    result.models.editedRows = classes["edited_rows"].Integer(0, kRowLimit);
     for (const Reader& spread : classes["column_spread"].Items())
         result.models.columnSpread.push_back(spread.Number());
     if (static_cast<int>(result.models.columnSpread.size()) != model.columnCount)
@@ -292,7 +292,7 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
         ClassModels::Class c;
         c.valueText = item["value"].Text();
         c.value = item["value_number"].Number();
-        c.trainingRows = item["training_rows"].Integer(0, kMaxRows);
+        c.trainingRows = item["training_rows"].Integer(0, kRowLimit);
         c.model.rowCount = model.rowCount;
         c.model.columnCount = model.columnCount;
         c.model.columnNames = model.columnNames;

@@ -113,6 +113,7 @@ MainFrame::MainFrame() : m_work(std::make_unique<WorkState>())
 
     m_host = std::make_unique<QtViewHost>(*m_form, *this);
     m_view = std::make_unique<CTORV_SiView>(*m_work, *m_host);
+    m_view->SetStopRequest(&m_stop);
 
     CreateMenusAndToolbar();
     CreateAccelerators();
@@ -220,6 +221,17 @@ void MainFrame::CreateMenusAndToolbar()
     QMenu* run = menuBar()->addMenu(QStringLiteral("&Расчёт"));
     run->addAction(m_allValues);
     run->addAction(m_tune);
+    // The key and the status bar's button work while the rest of the window takes no input.
+    QAction* stopRun = AddAction(QStringLiteral("stopRun"), QStringLiteral("Остановить расчёт\tEsc"),
+                                 QStringLiteral("Stop the run going"));
+    stopRun->setShortcut(QKeySequence(Qt::Key_Escape));
+    stopRun->setShortcutContext(Qt::ApplicationShortcut);
+    stopRun->setEnabled(false);
+    m_stopAction = stopRun;
+    connect(stopRun, &QAction::triggered, this, &MainFrame::StopRun);
+    addAction(stopRun);
+    run->addSeparator();
+    run->addAction(stopRun);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(helpTopics);
     help->addSeparator();
@@ -257,6 +269,12 @@ void MainFrame::CreateStatusBar()
         return label;
     };
     statusBar()->setSizeGripEnabled(false);
+    m_stopButton = new QPushButton(QStringLiteral("Остановить"), this);
+    m_stopButton->setObjectName(QStringLiteral("stopButton"));
+    m_stopButton->setToolTip(QStringLiteral("Остановить расчёт (Esc)"));
+    m_stopButton->hide();
+    connect(m_stopButton, &QPushButton::clicked, this, &MainFrame::StopRun);
+    statusBar()->addPermanentWidget(m_stopButton);
     m_capsPane = pane(QStringLiteral("capsPane"), QStringLiteral("CAP"));
     m_numPane = pane(QStringLiteral("numPane"), QStringLiteral("NUM"));
     auto* lockKeyTimer = new QTimer(this);
@@ -396,9 +414,13 @@ void MainFrame::StartRun()
     const bool classes = m_allValues->isChecked();
     const bool tune = m_tune->isChecked();
     m_classSet.reset();
+    m_stop.Clear();
+    m_stopButton->setEnabled(true);
+    m_stopButton->show();
+    m_stopAction->setEnabled(true);
     m_runThread = QThread::create([this, classes, tune] {
         m_view->OnRun();
-        if (!classes || m_view->LastRun().end != RunEnd::Reported)
+        if (!classes || m_view->LastRun().end != RunEnd::Reported || m_stop.Requested())
             return;
         QMetaObject::invokeMethod(this, [this] { statusBar()->showMessage(QStringLiteral("Строятся модели классов…")); });
         ClassBuild build;
@@ -420,6 +442,8 @@ void MainFrame::EndRun()
     delete m_runThread;
     m_runThread = nullptr;
     m_host->EndRun();
+    m_stopButton->hide();
+    m_stopAction->setEnabled(false);
     SetControlsEnabled(true);
     QApplication::restoreOverrideCursor();
     statusBar()->clearMessage();
@@ -460,12 +484,21 @@ void MainFrame::ShowLockKeys()
     m_numPane->setText(keys.numLock ? QStringLiteral("NUM") : QString());
 }
 
+void MainFrame::StopRun()
+{
+    if (!IsRunning())
+        return;
+    m_stop.Request();
+    m_stopButton->setEnabled(false);
+}
+
 void MainFrame::closeEvent(QCloseEvent* event)
 {
-    // A close during a run takes effect when the run has ended.
+    // A close during a run stops it, and takes effect when it has ended.
     if (IsRunning()) {
         m_closeAfterRun = true;
-        statusBar()->showMessage(QStringLiteral("Расчёт ещё идёт: окно закроется, когда он закончится."));
+        StopRun();
+        statusBar()->showMessage(QStringLiteral("Расчёт останавливается: окно закроется, когда он закончится."));
         event->ignore();
         return;
     }
@@ -506,8 +539,14 @@ bool MainFrame::SwallowsInput(QObject* watched, QEvent* event) const
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this || !IsUserInput(event->type()))
         return false;
-    if (IsRunning())
+    if (IsRunning()) {
+        // The stop's button and key stay: they are what a run needs of the window.
+        if (widget == m_stopButton)
+            return false;
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            return static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape;
         return true;
+    }
     const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     return isKey && IsInertAccelerator(*static_cast<QKeyEvent*>(event));
 }

@@ -12,6 +12,7 @@
 
 class QAction;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QThread;
 
@@ -63,6 +64,9 @@ public:
     bool Start(const QString& path, const StartOptions& options);
 
     bool IsRunning() const { return m_runThread != nullptr; }
+    // Asks the run going to stop: it ends between two target rows or two
+    // stages, before its report, and says «Расчёт остановлен.».
+    void StopRun();
 
     FormWidget& Form() { return *m_form; }
     // The model window, made when first shown.
@@ -109,6 +113,9 @@ private:
     QPointer<QWidget> m_focusBeforeRun;
     QAction* m_firstLineNames = nullptr;
     std::unique_ptr<ClassSet> m_classSet;  // built by the last run, until the model window takes it
+    StopRequest m_stop;
+    QPushButton* m_stopButton = nullptr;
+    QAction* m_stopAction = nullptr;  // enabled while a run goes, so that Esc is free otherwise
     QAction* m_allValues = nullptr;
     QAction* m_tune = nullptr;
     std::vector<std::string> m_columnNames;  // UTF-8, of the loaded table

@@ -184,6 +184,8 @@ void FastEngine::ClassifyAndSearch()
         m_status = statusPrefix + std::to_string(k + 1);
         ProgressSetPos(k + 1);
         Refresh();
+        // The helpers stop with the loop, however it ends.
+        StopIfRequested();
 
         TermSlot& slot = slots[k];
         // While its term is not there, this thread builds the next ones no

@@ -15,6 +15,12 @@ const std::string& RowNumberText(int number)
             all[n] = FormatNumber(n, 32) + ";";
         return all;
     }();
+    if (number > kMaxRows) {
+        // Rows past the usual limit are few tables' and written as they come.
+        thread_local std::string text;
+        text = FormatNumber(number, 32) + ";";
+        return text;
+    }
     return texts[number];
 }
 

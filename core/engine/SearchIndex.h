@@ -18,7 +18,7 @@ namespace torv {
 // values by ascending row, with where each rank begins in either order.
 class SearchIndex {
 public:
-    using Index = std::uint16_t;  // rows, ranks and counts all stay below kMaxRows + 1
+    using Index = std::uint32_t;  // rows, ranks and counts all stay below kRowLimit + 1
 
     explicit SearchIndex(const WorkState& work);
 

@@ -16,7 +16,7 @@ constexpr int kDirectWindow = 1024;
 constexpr std::size_t kWalkLimit = 1024;
 
 // Above every rank.
-constexpr int kNoRank = kMaxRows + 1;
+constexpr int kNoRank = kRowLimit + 1;
 
 // A value held by at least this share of the non-target rows is common; a
 // first pass whose own values are all common is scanned over the nearest
@@ -345,7 +345,7 @@ void TermSearch::WindowEnds(int p, int lowRow, int highRow, End& lower, End& upp
 bool TermSearch::WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper) const
 {
     const auto rows = m_index.NonTargetRowsByValue(p);
-    const auto inWindow = [&](std::size_t i) { return rows[i] >= lowRow && rows[i] <= highRow; };
+    const auto inWindow = [&](std::size_t i) { return static_cast<int>(rows[i]) >= lowRow && static_cast<int>(rows[i]) <= highRow; };
 
     std::size_t below = m_equalBegin[p];
     const std::size_t belowLimit = below > kWalkLimit ? below - kWalkLimit : 0;

@@ -79,9 +79,12 @@ std::size_t OrdinaryRun(const char* data, std::size_t limit)
 // by one.
 class PieceCutter {
 public:
-    explicit PieceCutter(std::vector<std::string>& lines) : m_lines(lines) { m_piece.reserve(kMaxPieceLength); }
+    PieceCutter(std::vector<std::string>& lines, int maxLines) : m_lines(lines), m_maxLines(static_cast<std::size_t>(maxLines))
+    {
+        m_piece.reserve(kMaxPieceLength);
+    }
 
-    bool Full() const { return m_lines.size() >= static_cast<std::size_t>(kMaxRows); }
+    bool Full() const { return m_lines.size() >= m_maxLines; }
 
     // Cuts bytes until the table is full; returns how many were taken.
     std::size_t Put(const char* data, std::size_t size)
@@ -138,6 +141,7 @@ private:
     }
 
     std::vector<std::string>& m_lines;
+    std::size_t m_maxLines;
     std::string m_piece;
     bool m_pendingCr = false;
 };
@@ -180,7 +184,7 @@ TableRead ReadTableLines(WorkState& work, const std::string& path, const std::st
     read.opened = true;
 
     work.g_fileLines.clear();
-    PieceCutter cutter(work.g_fileLines);
+    PieceCutter cutter(work.g_fileLines, work.g_maxRows);
     const auto buffer = std::make_unique<char[]>(kBlockSize);
     bool inHeader = headerLine != nullptr;
     if (inHeader)
@@ -287,6 +291,7 @@ ParsedTable ParseTableLines(WorkState& work)
 {
     ParsedTable parsed;
     work.g_colCount = 0;
+    work.ReserveRows(static_cast<int>(work.g_fileLines.size()));
     std::vector<short> fieldCounts(work.g_fileLines.size());
     int row = 0;
     // Row 0 is read at the widest stride, which leaves it in place at any

@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaxPieceLength = 999;
 
 struct TableRead {
     bool opened = false;
-    // The file held more than the 10,000 pieces that were kept.
+    // The file held more than the pieces that were kept (g_maxRows).
     bool linesDropped = false;
     // Why the file could not be opened (Windows-1251, at most 255 characters).
     std::string reason;
@@ -21,7 +21,7 @@ struct TableRead {
 
 // Reads the file at path, opened by exactly that path, into g_fileLines:
 // CR LF becomes LF, then the text is cut into pieces ending with a line feed
-// or after 999 characters. Only the first 10,000 pieces are kept, and
+// or after 999 characters. Only the first g_maxRows pieces are kept, and
 // reading stops as soon as it is known whether another follows, so an
 // endless pipe or device ends like a file of those pieces. shownPath
 // (Windows-1251) names the file in the texts. When the file cannot be

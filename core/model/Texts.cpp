@@ -24,6 +24,7 @@ TORV_TEXT(DurationPrefix, " Время выполнения :")
 TORV_TEXT(DurationSuffix, " сек.")
 TORV_TEXT(NoErrorMessage, "No error message is available.")
 TORV_TEXT(OutOfMemory, "Недостаточно памяти.")
+TORV_TEXT(RunStopped, "Расчёт остановлен.")
 TORV_TEXT(NoTargetRows, "Нет целевых строк.")
 TORV_TEXT(NoNonTargetRows, "Нет НЕцелевых строк.")
 TORV_TEXT(AllTargetRowsCollide, "Все целевые строки совпали с нецелевыми. Нет импликаций.")
@@ -57,6 +58,15 @@ TORV_TEXT(HelpText,
           "цели вносится в соотв. окно с клавиатуры. При запуске программы в этом окне установлено по умолчанию "
           "1.0. После нажатия кнопки RUN запускается процесс вычислений ТОРВ. Результат отображается и "
           "записывается в файлы TORV.txt, RImp.txt, ZnW.txt . Путь к этим файлам  виден в соотв. окне.")
+
+std::string LinesDroppedPast(int limit)
+{
+    // Thousands apart by a space, as the texts write 10 000.
+    std::string digits = std::to_string(limit);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), " ");
+    return Cp1251FromUtf8("В таблице больше " + digits + " строк: прочитаны только первые " + digits + ".");
+}
 
 }  // namespace Texts
 

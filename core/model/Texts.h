@@ -12,6 +12,7 @@ const std::string& AppTitle();             // caption of every message box
 const std::string& OpenFailed();           // followed directly by the reason
 const std::string& NoVariables();
 const std::string& LinesDropped();          // the table had more lines than it may hold
+std::string LinesDroppedPast(int limit);    // the same for a limit other than 10,000
 const std::string& NoTarget();
 const std::string& OnlyOneTarget();
 const std::string& NoTargetValue();
@@ -19,6 +20,7 @@ const std::string& DurationPrefix();
 const std::string& DurationSuffix();
 const std::string& NoErrorMessage();
 const std::string& OutOfMemory();
+const std::string& RunStopped();
 const std::string& NoTargetRows();
 const std::string& NoNonTargetRows();
 const std::string& AllTargetRowsCollide();

@@ -10,22 +10,34 @@ namespace torv {
 
 namespace {
 
-constexpr std::size_t kTableBytes = sizeof(double) * kMaxCols * kMaxRows;
+std::size_t BlockBytes(std::size_t rows) { return sizeof(double) * kMaxCols * rows; }
 
-}  // namespace
-
-TableCells::TableCells()
+double* MapBlock(std::size_t rows)
 {
-    void* block = ::mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* block = ::mmap(nullptr, BlockBytes(rows), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     // A wide table fills thousands of pages: large pages make that a few
     // faults, where the system offers them.
-    ::madvise(block, kTableBytes, MADV_HUGEPAGE);
-    m_cells = static_cast<double*>(block);
+    ::madvise(block, BlockBytes(rows), MADV_HUGEPAGE);
+    return static_cast<double*>(block);
 }
 
-TableCells::~TableCells() { ::munmap(m_cells, kTableBytes); }
+}  // namespace
+
+TableCells::TableCells() : m_cells(MapBlock(kMaxRows)) {}
+
+TableCells::~TableCells() { ::munmap(m_cells, BlockBytes(m_capacity)); }
+
+void TableCells::Reserve(std::size_t rows)
+{
+    if (rows <= m_capacity)
+        return;
+    double* cells = MapBlock(rows);
+    ::munmap(m_cells, BlockBytes(m_capacity));
+    m_cells = cells;
+    m_capacity = rows;
+}
 
 void TableCells::SetStride(std::size_t stride) { m_stride = std::clamp<std::size_t>(stride, 1, kMaxCols); }
 
@@ -42,5 +54,16 @@ void TableCells::Widen(std::size_t rows, std::size_t cells)
 }
 
 WorkState::WorkState() = default;
+
+void WorkState::ReserveRows(int rows)
+{
+    const std::size_t size = static_cast<std::size_t>(rows);
+    g_table.Reserve(size);
+    if (size <= g_targetHit.size())
+        return;
+    for (RowCodes* codes : {&g_targetHit, &g_rowClass, &g_rowExcluded, &g_rowInFactor, &g_rowCovered})
+        codes->resize(size);
+    g_orderIndex.resize(size);
+}
 
 }  // namespace torv

@@ -11,10 +11,11 @@
 
 namespace torv {
 
-// The table's cells: up to kMaxRows rows of up to kMaxCols doubles in one
-// block, rows Stride() cells apart. The block is mapped from the system,
-// which zeroes a page when it is first touched, and rows are packed at the
-// table's own width: a narrow table touches only the pages it fills.
+// The table's cells: up to Capacity() rows (kMaxRows at first) of up to
+// kMaxCols doubles in one block, rows Stride() cells apart. The block is
+// mapped from the system, which zeroes a page when it is first touched, and
+// rows are packed at the table's own width: a narrow table touches only the
+// pages it fills.
 class TableCells {
 public:
     TableCells();
@@ -26,6 +27,11 @@ public:
     std::span<const double> operator[](std::size_t row) const { return {m_cells + row * m_stride, m_stride}; }
     const double* Data() const { return m_cells; }
     std::size_t Stride() const { return m_stride; }
+    std::size_t Capacity() const { return m_capacity; }
+
+    // Makes room for at least this many rows, for a table about to be
+    // written: a larger block keeps none of the cells.
+    void Reserve(std::size_t rows);
 
     // Lays the rows out this many cells apart, for a table about to be
     // written; the cells of row 0 stay, those of other rows are not kept.
@@ -37,6 +43,7 @@ public:
 
 private:
     double* m_cells;
+    std::size_t m_capacity = kMaxRows;
     std::size_t m_stride = kMaxCols;
 };
 
@@ -44,11 +51,19 @@ private:
 // settings, the search arrays and the result lists. Every stage reads and
 // writes it directly. Texts are single-byte Windows-1251 strings.
 struct WorkState {
-    using RowCodes = std::array<short, kMaxRows>;
+    using RowCodes = std::vector<short>;
     using ColCodes = std::array<short, kMaxCols>;
     using ColValues = std::array<double, kMaxCols>;
 
     WorkState();
+
+    // Makes the per-row arrays and the table hold at least this many rows
+    // (kMaxRows at first); they never shrink.
+    void ReserveRows(int rows);
+
+    // The most rows a table may have: kMaxRows unless the batch command was
+    // told more (at most kRowLimit).
+    int g_maxRows = kMaxRows;
 
     // Loaded table.
     std::vector<std::string> g_fileLines;
@@ -62,16 +77,16 @@ struct WorkState {
     int g_targetColCount = 0;
     std::vector<int> g_maskCols;  // the columns the mask field names, in its order
     double g_targetValue = 0.0;
-    RowCodes g_targetHit{};
-    RowCodes g_rowClass{};
+    RowCodes g_targetHit = RowCodes(kMaxRows);
+    RowCodes g_rowClass = RowCodes(kMaxRows);
     // Non-target rows a term may keep inside; 0 for the exact terms.
     int g_allowedNonTarget = 0;
 
     // Search state of the term being built.
     int g_curRow = 0;
-    RowCodes g_rowExcluded{};
-    RowCodes g_rowInFactor{};
-    RowCodes g_rowCovered{};
+    RowCodes g_rowExcluded = RowCodes(kMaxRows);
+    RowCodes g_rowInFactor = RowCodes(kMaxRows);
+    RowCodes g_rowCovered = RowCodes(kMaxRows);
     ColCodes g_colBlocked{};
     ColValues g_lowerBound{};
     ColCodes g_lowerKind{};
@@ -103,13 +118,13 @@ struct WorkState {
     std::vector<Term> g_sortedModels;
 
     // Working storage private to one stage.
-    std::array<int, kMaxRows> g_orderIndex{};
+    std::vector<int> g_orderIndex = std::vector<int>(kMaxRows);
     std::vector<std::string> g_reportTerms;
 };
 
 // Fills the first count entries of a code array (the resets of the search).
-template <std::size_t N>
-void FillCodes(std::array<short, N>& codes, int count, short code)
+template <typename Codes>
+void FillCodes(Codes& codes, int count, short code)
 {
     std::fill(codes.begin(), codes.begin() + count, code);
 }

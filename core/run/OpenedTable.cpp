@@ -32,7 +32,7 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
     if (table.columnLines.empty())
         table.messages.push_back(Texts::NoVariables());
     else if (read.linesDropped)
-        table.messages.push_back(Texts::LinesDropped());
+        table.messages.push_back(work.g_maxRows == kMaxRows ? Texts::LinesDropped() : Texts::LinesDroppedPast(work.g_maxRows));
     return table;
 }
 

@@ -7,6 +7,7 @@
 
 #include "RunOutcome.h"
 #include "RunRequest.h"
+#include "StopRequest.h"
 #include "WorkState.h"
 
 namespace torv {
@@ -58,6 +59,13 @@ struct RunContext {
     {
     }
 
+    // Ends the run, by RunStopped, when a stop has been requested.
+    void StopIfRequested() const
+    {
+        if (stop != nullptr && stop->Requested())
+            throw RunStopped{};
+    }
+
     // A message of the run: shown, and kept in the outcome.
     void Message(const std::string& text)
     {
@@ -70,6 +78,8 @@ struct RunContext {
     const TableSource& table;
     RunSink& sink;
     RunOutcome outcome;
+    // Looked at between target rows and between stages; none: the run goes to its end.
+    const StopRequest* stop = nullptr;
 };
 
 }  // namespace torv

@@ -42,6 +42,8 @@ protected:
     // Shows the status and the progress as they stand.
     void Refresh() { m_run.sink.Refresh(); }
     void Message(const std::string& text) { m_run.Message(text); }
+    // Between target rows: ends the run when a stop has been requested.
+    void StopIfRequested() const { m_run.StopIfRequested(); }
 
     RunContext& m_run;
     WorkState& m_work;

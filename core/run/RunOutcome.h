@@ -9,9 +9,10 @@
 
 namespace torv {
 
-// How a run ended: refused by the input check, failed with a message, or
-// reported (its result list shown, its files as far as they were written).
-enum class RunEnd { NotRun, Refused, Failed, Reported };
+// How a run ended: refused by the input check, failed with a message,
+// stopped on request before its report (no file written), or reported (its
+// result list shown, its files as far as they were written).
+enum class RunEnd { NotRun, Refused, Failed, Stopped, Reported };
 
 // What a run gives back. Texts are Windows-1251.
 struct RunOutcome {

@@ -92,9 +92,11 @@ std::unique_ptr<RunEngine> MakeRunEngine(EngineKind kind, RunContext& run)
     return std::make_unique<FastEngine>(run);
 }
 
-RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink)
+RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink,
+                    const StopRequest* stop)
 {
     RunContext run(work, request, table, sink);
+    run.stop = stop;
     run.outcome.end = RunEnd::Failed;
     const std::int64_t start = sink.CurrentTime();
 
@@ -105,12 +107,21 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
             return Finished(run);
         }
         const std::unique_ptr<RunEngine> engine = MakeRunEngine(request.engine, run);
-        ClassifyAndSearch(run, *engine);
-        OrderByCover(run, *engine);
-        RemoveSubsumedRowSets(run, *engine);
-        RemoveRepeatedFactors(run, *engine);
-        EliminateRedundantTerms(run, *engine);
+        // A stop is looked at between the stages too; the last look comes
+        // before the report, which writes the files.
+        for (void (*stage)(RunContext&, RunEngine&) :
+             {&ClassifyAndSearch, &OrderByCover, &RemoveSubsumedRowSets, &RemoveRepeatedFactors, &EliminateRedundantTerms}) {
+            run.StopIfRequested();
+            stage(run, *engine);
+        }
+        run.StopIfRequested();
         ReportResults(run);
+    } catch (const RunStopped&) {
+        run.outcome.end = RunEnd::Stopped;
+        sink.Status() = Texts::RunStopped();
+        sink.ProgressPos(0);
+        sink.Refresh();
+        return Finished(run);
     } catch (const std::bad_alloc&) {
         failure = Texts::OutOfMemory();
     } catch (const std::exception& error) {

@@ -16,7 +16,10 @@ using TableRows = std::vector<std::vector<double>>;
 // status and messages go to the sink as they come; the outcome says how
 // the run ended and holds what it gave. An error inside a stage ends the
 // run as failed, with its message.
-RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink);
+// A stop, when given and requested, ends the run before its report with
+// the status «Расчёт остановлен.».
+RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink,
+                    const StopRequest* stop = nullptr);
 
 // The same on rows in memory (all as long as the first, at most kMaxRows
 // rows of kMaxCols values), loaded into work, which a caller may keep

@@ -50,6 +50,7 @@ void PlainEngine::ClassifyAndSearch()
         m_status = statusPrefix + std::to_string(processed);
         ProgressSetPos(processed);
         Refresh();
+        StopIfRequested();
 
         FillCodes(w.g_colBlocked, w.g_colCount, kUnmarked);
         w.g_chosenCol = -1;

@@ -56,6 +56,8 @@ public:
     void ApplySettings(const RunSettings& settings);
     // How the last run ended and what it gave.
     const RunOutcome& LastRun() const { return m_lastRun; }
+    // The runs of OnRun look at stop, when given, and end on its request.
+    void SetStopRequest(const StopRequest* stop) { m_stop = stop; }
 
     // The path by which the chosen table is opened, in the file system's
     // own bytes; m_strPathName is only its shown text. The result files go
@@ -127,6 +129,7 @@ private:
     double m_tolerance = 0.0;
     bool m_writeFiles = true;
     RunOutcome m_lastRun;
+    const StopRequest* m_stop = nullptr;
     std::unique_ptr<StageRun> m_stages;
 };
 

@@ -88,7 +88,7 @@ void CTORV_SiView::OnRun()
     UpdateData(false);
     m_host.BeginWaitCursor();
     FormSink sink(*this);
-    m_lastRun = RunTable(m_work, FieldsRequest(), Source(), sink);
+    m_lastRun = RunTable(m_work, FieldsRequest(), Source(), sink, m_stop);
     m_host.EndWaitCursor();
 }
 

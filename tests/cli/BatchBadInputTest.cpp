@@ -143,6 +143,29 @@ TEST(BatchList, AnEndlessPipeIsReadAsItsFirstLines)
     EXPECT_EQ(run.err, kLinesDropped + "\n");
 }
 
+// The row limit names itself in the message; the usual one keeps the
+// usual text.
+TEST(BatchList, AnEndlessPipeIsReadUpToTheRowLimitGiven)
+{
+    const struct {
+        const char* limit;
+        std::string message;
+    } cases[] = {
+        {"10000", kLinesDropped},
+        {"12345", "В таблице больше 12 345 строк: прочитаны только первые 12 345."},
+        {"999", "В таблице больше 999 строк: прочитаны только первые 999."},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const ProcessResult run = RunProcess(
+            "/bin/sh", {"-c", "yes '1 2 3' | \"$0\" /dev/stdin --list --max-rows \"$1\"", TorvExecutable(), c.limit},
+            dir.Path().string());
+        EXPECT_EQ(run.exitStatus, 0) << run.err;
+        EXPECT_EQ(run.out, "X1;  ->1.;\nX2;  ->2.;\nX3;  ->3.;\n");
+        EXPECT_EQ(run.err, c.message + "\n") << c.limit;
+    }
+}
+
 }  // namespace
 
 }  // namespace torv

@@ -136,6 +136,27 @@ TEST(BatchHeader, WithoutItAHeaderLikeFirstLineGetsAHintAndTheRunGoesOn)
     EXPECT_EQ(RunOn(dir, {"--list"}).run.err, "");
 }
 
+// A first line of numbers read as names is most likely a row lost: every
+// command that takes --header says so, and goes on as asked.
+TEST(BatchHeader, WithItAFirstLineOfNumbersGetsAWarning)
+{
+    TempDir dir;
+    dir.Write("t.txt", kRows);
+    const std::string warning =
+        "torv: the first line of t.txt holds only numbers, yet --header reads it as column names, not as a row\n";
+    const Outputs run = RunOn(dir, {"--target", "4", "--header", "--model", "m.json"});
+    EXPECT_EQ(run.run.err.rfind(warning, 0), 0u) << run.run.err;
+    EXPECT_EQ(run.run.exitStatus, 0);
+
+    const ProcessResult applied =
+        RunProcess(TorvExecutable(), {"apply", "m.json", "t.txt", "--header"}, dir.Path().string());
+    EXPECT_EQ(applied.err.rfind(warning, 0), 0u) << applied.err;
+    EXPECT_EQ(applied.exitStatus, 0);
+
+    dir.Write("t.txt", kHeader + kRows);
+    EXPECT_EQ(RunOn(dir, {"--target", "4", "--header"}).run.err.find("holds only numbers"), std::string::npos);
+}
+
 }  // namespace
 
 }  // namespace torv

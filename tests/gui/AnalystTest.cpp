@@ -4,9 +4,12 @@
 // closed table that takes its model with it.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -256,6 +259,59 @@ private slots:
         QCOMPARE(Shown(*models.ConfusionTable()), pooled.counts);
         QVERIFY(models.MeasuresLabel()->text().contains(QStringLiteral("доля верных ") + pooled.accuracy));
         QVERIFY(!models.Progress()->isVisible());
+    }
+
+    // A long run stops within a second by Esc, by the status bar's button or
+    // by closing the window, and replaces no file.
+    void stopEndsALongRunAndReplacesNoFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("button") << "button";
+        QTest::newRow("closing the window") << "close";
+    }
+    void stopEndsALongRunAndReplacesNoFile()
+    {
+        QFETCH(QString, how);
+        // Random cells: the reference engine takes half a minute over them.
+        std::ostringstream rows;
+        std::uint32_t state = 7;
+        for (int r = 0; r < 10000; ++r) {
+            for (int c = 0; c < 40; ++c) {
+                state = state * 1664525u + 1013904223u;
+                rows << (state >> 16) % 100 << ' ';
+            }
+            state = state * 1664525u + 1013904223u;
+            rows << (state >> 16) % 2 << '\n';
+        }
+        const auto table = m_dir->Write("long.txt", rows.str());
+        const auto earlier = m_dir->Write("Torv.txt", "an earlier result\n");
+        m_frame->View().SetEngine(EngineKind::Plain);
+        StartOptions options;
+        options.target = QStringLiteral("41");
+        options.run = true;
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->Form().progress->value() > 3, 20000);
+        QVERIFY(m_frame->IsRunning());
+        QElapsedTimer stopping;
+        stopping.start();
+        if (how == "Esc")
+            QTest::keyClick(m_frame->Form().value, Qt::Key_Escape);
+        else if (how == "button")
+            Click(m_frame->findChild<QPushButton*>(QStringLiteral("stopButton")));
+        else
+            m_frame->close();
+        QVERIFY(finished.count() > 0 || finished.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QCOMPARE(m_frame->View().LastRun().end, RunEnd::Stopped);
+        QCOMPARE(ReadBytes(earlier), std::string("an earlier result\n"));
+        QVERIFY(!std::filesystem::exists(m_dir->Path() / "ZnW.txt"));
+        QVERIFY(!std::filesystem::exists(m_dir->Path() / "RImp.txt"));
+        QCOMPARE(m_frame->Form().status->toPlainText(), QStringLiteral("Расчёт остановлен."));
+        QCOMPARE(m_frame->isVisible(), how != "close");
+        QVERIFY(m_frame->Models().Data() == nullptr);
     }
 
     void closingTheTableClearsTheModelWindow()

@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<QStringList>("items");
         QTest::newRow("File") << 0 << "&File" << QStringList{"&Open...\tCtrl+O", "&Close...\tCtl+C", "Первая строка — имена", "--", "E&xit"};
         QTest::newRow("View") << 1 << "&View" << QStringList{"&Toolbar", "&Status Bar", "--", "Модель\tCtrl+M"};
-        QTest::newRow("Run") << 2 << "&Расчёт" << QStringList{"Модели всех классов", "Подбор средств для классов"};
+        QTest::newRow("Run") << 2 << "&Расчёт" << QStringList{"Модели всех классов", "Подбор средств для классов", "--", "Остановить расчёт\tEsc"};
         QTest::newRow("Help") << 3 << "&Help" << QStringList{"&Help Topics", "--", "&About TORV_DEDE"};
     }
     void menusHoldTheirItems()

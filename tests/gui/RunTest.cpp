@@ -220,13 +220,13 @@ private slots:
         QCOMPARE(activeDuringRun, QStringList());
         for (QWidget* control : controls)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(closeNotice, QStringLiteral("Расчёт ещё идёт: окно закроется, когда он закончится."));
+        QCOMPARE(closeNotice, QStringLiteral("Расчёт останавливается: окно закроется, когда он закончится."));
         QVERIFY(form.inverse->isChecked());
         QCOMPARE(m_frame->View().m_bInverse, 1);
         QVERIFY(form.pickTarget->isChecked());
         QCOMPARE(form.value->text(), QStringLiteral("1.0"));
         QCOMPARE(m_frame->View().m_strValue, std::string("1.0"));
-        // The close asked for during the run takes effect at its end.
+        // The close asked for during the run stopped it and takes effect at its end.
         QVERIFY(!m_frame->isVisible());
     }
 

@@ -36,7 +36,7 @@ cases=(
     'torv iris.txt --test |iris.txt out'
     'torv iris.txt --target |'
     'torv iris.txt --cv |'
-    'torv apply --|--header --help --predictions --report'
+    'torv apply --|--header --help --max-rows --predictions --report'
     'torv apply model.json --predictions |iris.txt out'
 )
 failed=0
