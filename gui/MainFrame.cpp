@@ -430,6 +430,8 @@ void MainFrame::StartRun()
         auto set = std::make_unique<ClassSet>(MakeClassSet(ViewOf(*m_work), build, tune));
         set->tablePath = m_view->m_tablePath;
         set->columnNames = m_columnNames;
+        set->runModel = *m_view->LastRun().model;
+        set->runModel.columnNames = m_columnNames;
         m_classSet = std::move(set);
     });
     connect(m_runThread, &QThread::finished, this, &MainFrame::EndRun);

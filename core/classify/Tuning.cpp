@@ -110,7 +110,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
 }
 
 ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
-                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid)
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid,
+                                          const std::function<void()>& foldDone)
 {
     std::vector<int> all(table.size());
     for (std::size_t r = 0; r < table.size(); ++r)
@@ -152,6 +153,8 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                 const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;
+                if (foldDone)
+                    foldDone();
             } catch (...) {
                 const std::lock_guard lock(failureLock);
                 if (!failure)

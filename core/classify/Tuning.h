@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ClassEvaluation.h"
@@ -68,8 +69,10 @@ struct ClassCrossValidation {
 };
 
 // With tune, each fold's means are chosen on that fold's training rows
-// only; else the given means serve every fold.
+// only; else the given means serve every fold. foldDone, when given, is
+// called as each fold ends, on the thread that validated it.
 ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
-                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {});
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {},
+                                          const std::function<void()>& foldDone = {});
 
 }  // namespace torv
