@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +158,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchClassesUsage,
                                          UsageCase{"EditZero", {"--all-values", "--edit", "0"}},
                                          UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A model file is held to what the command line takes for the same means.
+TEST_F(BatchClasses, AModelFileWithMeansTheCommandLineRefusesIsRefused)
+{
+    ASSERT_EQ(Torv({"iris.txt", "--target", "5", "--all-values", "--model", "all.json"}).exitStatus, 0);
+    const Json good = Json::parse(Read("all.json"));
+    struct Case {
+        const char* about;
+        std::function<void(Json&)> edit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"soft", [](Json& d) { d["classes"]["means"]["soft"] = -1; }, "classes.means.soft is not 0 or above"},
+        {"tolerance", [](Json& d) { d["classes"]["means"]["tolerance"] = 5; },
+         "classes.means.tolerance is not from 0 up to but not including 1"},
+        {"model tolerance", [](Json& d) { d["tolerance"] = 1; }, "tolerance is not from 0 up to but not including 1"},
+        {"spread", [](Json& d) { d["classes"]["column_spread"][2] = -0.5; }, "classes.column_spread[2] is not 0 or above"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Json bad = good;
+        c.edit(bad);
+        dir.Write("bad.json", bad.dump());
+        const ProcessResult run = Torv({"apply", "bad.json", "iris.txt"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "torv: the model bad.json: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
 
 }  // namespace
 

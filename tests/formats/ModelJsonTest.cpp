@@ -153,7 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "upper_inclusive is not true or false"},
         BadCase{"NamesTooFew", "", [](Json& d) { d["table"]["names"].erase(0); }, "table.names does not hold one name per column"},
         BadCase{"TermsNotAList", "", [](Json& d) { d["terms"] = Json::object(); }, "terms is not a list"},
-        BadCase{"TableNotAnObject", "", [](Json& d) { d["table"] = 3; }, "table is not an object"}),
+        BadCase{"TableNotAnObject", "", [](Json& d) { d["table"] = 3; }, "table is not an object"},
+        BadCase{"ToleranceBeyond", "", [](Json& d) { d["tolerance"] = 5; }, "tolerance is not from 0 up to but not including 1"},
+        BadCase{"ToleranceBelow", "", [](Json& d) { d["tolerance"] = -0.1; }, "tolerance is not from 0 up to but not including 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
