@@ -1,5 +1,6 @@
 #include "ModelJson.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -110,6 +111,10 @@ Json Columns(const std::vector<int>& columns)
     return list;
 }
 
+// A side of a factor without a wall (a box open there) is null: JSON has
+// no infinity.
+Json Bound(double value) { return std::isinf(value) ? Json(nullptr) : Json(value); }
+
 Json TermsJson(const Model& model)
 {
     Json terms = Json::array();
@@ -118,13 +123,13 @@ Json TermsJson(const Model& model)
         for (const Factor& factor : term.factors)
             factors.push_back({{"column", factor.column},
                                {"name", ColumnLabel(model, factor.column)},
-                               {"lower", factor.lower},
+                               {"lower", Bound(factor.lower)},
                                {"lower_inclusive", factor.lowerInclusive},
-                               {"upper", factor.upper},
+                               {"upper", Bound(factor.upper)},
                                {"upper_inclusive", factor.upperInclusive}});
         Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
         // Exact terms cover no non-target row; their files stay as they were.
-        if (model.tolerance > 0.0)
+        if (model.tolerance > 0.0 || !term.nonTargetRows.empty())
             item["non_target_rows"] = term.nonTargetRows;
         terms.push_back(std::move(item));
     }
@@ -176,19 +181,31 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
     for (const ClassModels::Class& c : classes.models.classes) {
         Model named = c.model;
         named.columnNames = model.columnNames;
+        Json terms = TermsJson(named);
+        // Kept so that the model reads whole, but marked: below the
+        // min-rank a term takes no part in prediction.
+        const unsigned least = LeastVotingRank(c.model, means.rule);
+        for (std::size_t t = 0; t < c.model.terms.size(); ++t)
+            if (c.model.terms[t].rank < least)
+                terms[t]["votes"] = false;
         models.push_back({{"value", c.valueText},
                           {"value_number", c.value},
                           {"training_rows", c.trainingRows},
                           {"counts", CountsJson(c.model)},
-                          {"terms", TermsJson(named)}});
+                          {"terms", terms}});
+    }
+    Json meansJson = {{"tolerance", means.tolerance},
+                      {"edit_neighbours", means.editNeighbours},
+                      {"min_rank", means.rule.minRank},
+                      {"nearest", means.rule.nearest},
+                      {"soft", means.rule.soft}};
+    // Files of the exact terms stay as they were.
+    if (means.boxes) {
+        meansJson["boxes"] = true;
+        meansJson["box_prune_share"] = means.boxPruneShare;
     }
     document["classes"] = {
-        {"means",
-         {{"tolerance", means.tolerance},
-          {"edit_neighbours", means.editNeighbours},
-          {"min_rank", means.rule.minRank},
-          {"nearest", means.rule.nearest},
-          {"soft", means.rule.soft}}},
+        {"means", meansJson},
         {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
         {"edited_rows", classes.models.editedRows},
         {"column_spread", classes.models.columnSpread},
@@ -226,6 +243,7 @@ void ReadCounts(const Reader& counts, Model& model)
     model.collisions = counts["collisions"].Integer(0, kRowLimit);
 }
 
+// A side written null is open: boxes may be, exact terms never are.
 void ReadTerms(const Reader& terms, Model& model)
 {
     for (const Reader& item : terms.Items()) {
@@ -240,9 +258,10 @@ void ReadTerms(const Reader& terms, Model& model)
         for (const Reader& entry : item["factors"].Items()) {
             Factor factor;
             factor.column = entry["column"].Integer(1, model.columnCount);
-            factor.lower = entry["lower"].Number();
+            constexpr double kOpen = std::numeric_limits<double>::infinity();
+            factor.lower = entry["lower"].IsNull() ? -kOpen : entry["lower"].Number();
             factor.lowerInclusive = entry["lower_inclusive"].Boolean();
-            factor.upper = entry["upper"].Number();
+            factor.upper = entry["upper"].IsNull() ? kOpen : entry["upper"].Number();
             factor.upperInclusive = entry["upper_inclusive"].Boolean();
             term.factors.push_back(factor);
         }
@@ -292,6 +311,10 @@ std::optional<ModelClasses> ClassesOf(const Reader& root, const Model& model)
     result.means.rule.nearest = means["nearest"].Boolean();
     // 0 leaves the votes unweighted; --soft itself takes only numbers above it.
     result.means.rule.soft = means["soft"].NumberFrom(0.0, 1e300, "0 or above");
+    if (means.Has("boxes")) {
+        result.means.boxes = means["boxes"].Boolean();
+        result.means.boxPruneShare = means["box_prune_share"].NumberFrom(0.0, 1.0, "from 0 up to but not including 1");
+    }
     result.models.editedRows = classes["edited_rows"].Integer(0, kRowLimit);
     for (const Reader& spread : classes["column_spread"].Items())
         result.models.columnSpread.push_back(spread.NumberFrom(0.0, std::numeric_limits<double>::infinity(), "0 or above"));

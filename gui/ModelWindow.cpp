@@ -67,7 +67,10 @@ QString MeansText(const ClassMeans& m)
         text += QStringLiteral("мягкое голосование %1").arg(Utf8(ValueText(m.rule.soft)));
     else
         text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
-    return text + QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+    text += QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+    if (m.boxes)
+        text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
+    return text;
 }
 
 std::string ColumnToken(int column1)
@@ -551,7 +554,7 @@ void ModelWindow::StartCrossValidation(int folds)
         const ClassSet& set = *m_classes;
         m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds,
                                       foldDone] {
-            const ClassMeans means{build.tolerance, build.editNeighbours, {}};
+            const ClassMeans means{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
             const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed, {}, foldDone);
             for (const std::string& name : names) {
                 result->rows << QStringLiteral("Факт %1").arg(Utf8(name));

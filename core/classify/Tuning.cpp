@@ -87,6 +87,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         ClassBuild trial = build;
         trial.tolerance = means.tolerance;
         trial.editNeighbours = means.editNeighbours;
+        trial.boxes = means.boxes;
+        trial.boxPruneShare = means.boxPruneShare;
         std::vector<int> correct(grid.rules.size(), 0);
         int predicted = 0;
         for (const std::vector<int>& folds : splits) {
@@ -101,7 +103,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         }
         for (std::size_t r = 0; r < grid.rules.size(); ++r) {
             if (first || correct[r] > result.correct) {
-                result = {{means.tolerance, means.editNeighbours, grid.rules[r]}, correct[r], predicted};
+                result = {{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare}, correct[r],
+                          predicted};
                 first = false;
             }
         }
@@ -150,6 +153,8 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                 ClassBuild withMeans = build;
                 withMeans.tolerance = chosen.tolerance;
                 withMeans.editNeighbours = chosen.editNeighbours;
+                withMeans.boxes = chosen.boxes;
+                withMeans.boxPruneShare = chosen.boxPruneShare;
                 const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;

@@ -13,6 +13,8 @@ struct ClassMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
     PredictionRule rule;
+    bool boxes = false;  // the terms from the box search
+    double boxPruneShare = 1.0 / 3.0;
 
     bool operator==(const ClassMeans&) const = default;
 };
@@ -21,13 +23,15 @@ struct ClassMeans {
 struct BuildMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
+    bool boxes = false;
+    double boxPruneShare = 1.0 / 3.0;
 };
 
 // The choices --tune tries, from the exact model with its plain vote on:
 // builds times prediction rules. Of equally good ones the earlier wins, so
 // a means is taken only where it pays.
 struct TuneGrid {
-    std::vector<BuildMeans> builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    std::vector<BuildMeans> builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
     std::vector<PredictionRule> rules = {
         {0, false, 0.0}, {0, true, 0.0}, {3, true, 0.0}, {10, true, 0.0}, {0, false, 0.01}, {0, false, 0.03},
     };

@@ -129,6 +129,29 @@ TEST_F(BatchClasses, ATolerantModelFileListsTheNonTargetRowsOfEachTerm)
     EXPECT_GT(kept, 0u);
 }
 
+TEST_F(BatchClasses, ABoxModelFileReadsBackAndApplyPredictsAsTheRunDid)
+{
+    const ProcessResult run = Torv({"iris.txt", "--target", "5", "--all-values", "--boxes", "--min-rank", "5",
+                                    "--model", "m.json", "--test", "iris.txt", "--report", "run.json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const Json model = Json::parse(Read("m.json"));
+    const Json means = model["classes"]["means"];
+    EXPECT_EQ(means["boxes"], true);
+    EXPECT_DOUBLE_EQ(means["box_prune_share"].get<double>(), 1.0 / 3.0);
+    for (const Json& c : model["classes"]["models"]) {
+        ASSERT_FALSE(c["terms"].empty());
+        // The largest term of every class votes.
+        EXPECT_FALSE(c["terms"][0].contains("votes"));
+        for (const Json& term : c["terms"])
+            EXPECT_EQ(term.contains("votes"), term["rank"].get<int>() < 5) << term.dump();
+    }
+    ASSERT_EQ(Torv({"apply", "m.json", "iris.txt", "--report", "apply.json"}).exitStatus, 0);
+    const Json ran = Json::parse(Read("run.json"));
+    const Json applied = Json::parse(Read("apply.json"));
+    EXPECT_EQ(applied["confusion"], ran["confusion"]);
+    EXPECT_EQ(applied["means"]["boxes"], true);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -156,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchClassesUsage,
                                          UsageCase{"Inverse", {"--all-values", "--inverse"}},
                                          UsageCase{"SoftZero", {"--all-values", "--soft", "0"}},
                                          UsageCase{"EditZero", {"--all-values", "--edit", "0"}},
-                                         UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}}),
+                                         UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}},
+                                         UsageCase{"BoxesAlone", {"--boxes"}},
+                                         UsageCase{"BoxPruneWithoutBoxes", {"--all-values", "--box-prune", "0"}},
+                                         UsageCase{"BoxPruneOne", {"--all-values", "--boxes", "--box-prune", "1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A model file is held to what the command line takes for the same means.
