@@ -49,48 +49,61 @@ void Shuffle(std::vector<int>& items, std::mt19937_64& random)
 std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                              const std::vector<int>& grow)
 {
+    // Each column's grow rows sorted once; every wall then scans them in
+    // that order, passing over the rows earlier walls left out.
+    std::vector<std::vector<int>> sorted(columns.size(), grow);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int col = columns[k];
+        std::sort(sorted[k].begin(), sorted[k].end(), [&](int a, int b) {
+            return rows[a][col] < rows[b][col] || (rows[a][col] == rows[b][col] && a < b);
+        });
+    }
+    std::vector<char> inside(rows.size(), 0);
+    for (int r : grow)
+        inside[r] = 1;
+    int p0 = 0;
+    for (int r : grow)
+        p0 += inClass[r] != 0;
+    int n0 = static_cast<int>(grow.size()) - p0;
     std::vector<BoxWall> walls;
-    std::vector<int> inside = grow;
-    std::vector<std::pair<double, int>> sorted;
-    for (;;) {
-        int p0 = 0;
-        for (int r : inside)
-            p0 += inClass[r] != 0;
-        const int n0 = static_cast<int>(inside.size()) - p0;
-        if (n0 == 0 || p0 == 0)
-            break;
+    while (n0 > 0 && p0 > 0) {
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
-        for (int col : columns) {
-            sorted.clear();
-            for (int r : inside)
-                sorted.emplace_back(rows[r][col], inClass[r] != 0);
-            std::sort(sorted.begin(), sorted.end());
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            const int col = columns[k];
             int p = 0;
             int n = 0;
-            for (std::size_t i = 0; i + 1 < sorted.size(); ++i) {
-                (sorted[i].second ? p : n) += 1;
-                if (sorted[i].first == sorted[i + 1].first)
+            int previous = -1;  // the last row inside, in this column's order
+            for (int r : sorted[k]) {
+                if (!inside[r])
                     continue;
-                const double below = Gain(p, n, p0, n0);
-                const double above = Gain(p0 - p, n0 - n, p0, n0);
-                if (below > bestGain) {
-                    bestGain = below;
-                    best = WallBetween(col, true, sorted[i].first, sorted[i + 1].first);
-                    found = true;
+                if (previous >= 0 && rows[previous][col] != rows[r][col]) {
+                    const double below = Gain(p, n, p0, n0);
+                    const double above = Gain(p0 - p, n0 - n, p0, n0);
+                    if (below > bestGain) {
+                        bestGain = below;
+                        best = WallBetween(col, true, rows[previous][col], rows[r][col]);
+                        found = true;
+                    }
+                    if (above > bestGain) {
+                        bestGain = above;
+                        best = WallBetween(col, false, rows[previous][col], rows[r][col]);
+                        found = true;
+                    }
                 }
-                if (above > bestGain) {
-                    bestGain = above;
-                    best = WallBetween(col, false, sorted[i].first, sorted[i + 1].first);
-                    found = true;
-                }
+                (inClass[r] ? p : n) += 1;
+                previous = r;
             }
         }
         if (!found)
             break;
         walls.push_back(best);
-        std::erase_if(inside, [&](int r) { return !best.Admits(rows[r][best.column]); });
+        for (int r : grow)
+            if (inside[r] && !best.Admits(rows[r][best.column])) {
+                inside[r] = 0;
+                (inClass[r] ? p0 : n0) -= 1;
+            }
     }
     return walls;
 }
