@@ -98,6 +98,11 @@ std::vector<Variant> Variants()
     v.push_back({"tune", {}, true, {}});
     v.push_back({"tune-old", {}, true, OldGrid()});
     v.push_back({"tune-boxes", {}, true, BoxGrid()});
+    for (const auto& [name, slack] : {std::pair{"tune-slack0.5", 0.005}, std::pair{"tune-slack1", 0.01}, std::pair{"tune-slack2", 0.02}}) {
+        TuneGrid grid;
+        grid.sizeSlack = slack;
+        v.push_back({name, {}, true, grid});
+    }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
     v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
     v.push_back({"unpruned", {0.0, 0, nearest, true, 0.0}, false, {}});

@@ -309,6 +309,14 @@ void MainFrame::OpenTableCommand()
 {
     m_view->OnOpenTable();
     ShowColumnNames();
+    // Cells without a number read 0, as always; the window says so once per table.
+    if (m_view->m_cellsWithoutNumber > 0 && !m_view->m_listVars.empty())
+        statusBar()->showMessage(QStringLiteral("Ячеек без числа в таблице: %1, прочитаны как 0; первая: строка %2, столбец %3.")
+                                     .arg(m_view->m_cellsWithoutNumber)
+                                     .arg(m_view->m_firstWithoutNumberRow)
+                                     .arg(m_view->m_firstWithoutNumberColumn));
+    else
+        statusBar()->clearMessage();
 }
 
 void MainFrame::ShowColumnNames()

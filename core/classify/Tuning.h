@@ -48,6 +48,11 @@ struct TuneGrid {
     // farther than in the table, so what the edit does to the sample says
     // little of what it would do to the table.
     int sampleRows = 700;
+    // Of the choices whose inner accuracy is at most this share of the
+    // inner rows below the best, the one of the fewest voting terms: a
+    // smaller model of about the same accuracy reads better and is less
+    // likely to fit the rows it was built on. 0: always the most accurate.
+    double sizeSlack = 0.0;
 };
 
 struct TuneResult {
