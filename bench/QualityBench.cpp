@@ -5,13 +5,16 @@
 // the time of --cv 10 --tune on a generated 10,000-row table beside one
 // full run.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BenchOptions.h"
@@ -24,37 +27,89 @@ using namespace torv;
 
 namespace {
 
+// One table of the development set with the peers' figures beside it.
 struct QualityTable {
     std::string name;
-    int labelColumn;     // 1-based
-    double peerAccuracy; // the peer's stratified 10-fold figure, in percent
+    int labelColumn = 0;  // 1-based
+    std::map<std::string, double> peers;  // the columns of peers.tsv by name
 };
 
-// The peer's figures: its default options, 10 folds, seed 1, measured on
-// these tables (weka.classifiers.rules.JRip -t TABLE.arff).
-const QualityTable kTables[] = {
-    {"biopsy", 10, 95.90},
-    {"breast_cancer", 31, 94.38},
-    {"iris", 5, 93.33},
-    {"pima", 8, 77.44},
-};
+const char* const kPeers[] = {"JRip", "J48", "PART", "CART", "RF"};
+
+std::vector<QualityTable> ReadPeers(const std::string& folder)
+{
+    std::ifstream file(folder + "/peers.tsv");
+    if (!file) {
+        std::fprintf(stderr, "torv_quality: cannot read %s/peers.tsv\n", folder.c_str());
+        std::exit(1);
+    }
+    std::vector<std::string> header;
+    std::vector<QualityTable> tables;
+    for (std::string line; std::getline(file, line);) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        for (std::string cell; std::getline(fields, cell, '\t');)
+            cells.push_back(cell);
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        QualityTable t;
+        for (std::size_t i = 0; i < cells.size() && i < header.size(); ++i) {
+            if (header[i] == "table")
+                t.name = cells[i];
+            else if (header[i] == "class_column")
+                t.labelColumn = std::stoi(cells[i]);
+            else
+                t.peers[header[i]] = std::strtod(cells[i].c_str(), nullptr);
+        }
+        tables.push_back(std::move(t));
+    }
+    return tables;
+}
 
 struct Variant {
-    const char* name;
+    std::string name;
     ClassMeans means;
     bool tune = false;
+    TuneGrid grid;
+    int rounds = 1;
 };
 
-const Variant kVariants[] = {
-    {"exact", {}},
-    {"tolerance 0.05", {0.05, 0, {}}},
-    {"nearest", {0.0, 0, {0, true, 0.0}}},
-    {"nearest, min-rank 10", {0.0, 0, {10, true, 0.0}}},
-    {"nearest, edit 3", {0.0, 3, {0, true, 0.0}}},
-    {"soft 0.01", {0.0, 0, {0, false, 0.01}}},
-    {"edit 3, soft 0.03", {0.0, 3, {0, false, 0.03}}},
-    {"tune", {}, true},
-};
+TuneGrid OldGrid()
+{
+    TuneGrid grid;
+    grid.builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    return grid;
+}
+
+TuneGrid BoxGrid()
+{
+    TuneGrid grid;
+    grid.builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 3, true, 1.0 / 3.0}, {0.0, 3, true, 0.0}};
+    return grid;
+}
+
+std::vector<Variant> Variants()
+{
+    const PredictionRule nearest{0, true, 0.0};
+    std::vector<Variant> v;
+    v.push_back({"exact", {}, false, {}});
+    v.push_back({"tune", {}, true, {}});
+    v.push_back({"tune-old", {}, true, OldGrid()});
+    v.push_back({"tune-boxes", {}, true, BoxGrid()});
+    for (const auto& [name, slack] : {std::pair{"tune-slack0.5", 0.005}, std::pair{"tune-slack1", 0.01}, std::pair{"tune-slack2", 0.02}}) {
+        TuneGrid grid;
+        grid.sizeSlack = slack;
+        v.push_back({name, {}, true, grid});
+    }
+    v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
+    v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
+    v.push_back({"unpruned", {0.0, 0, nearest, true, 0.0}, false, {}});
+    v.push_back({"unpruned-mr3", {0.0, 0, {3, true, 0.0}, true, 0.0}, false, {}});
+    v.push_back({"rounds3", {0.0, 0, nearest, true}, false, {}, 3});
+    return v;
+}
 
 TableRows LoadTable(const std::string& path)
 {
@@ -81,7 +136,7 @@ std::string Percent(const ClassConfusion& confusion)
 std::string MeansText(const ClassMeans& m)
 {
     std::ostringstream text;
-    text << "T " << m.tolerance << ", edit " << m.editNeighbours;
+    text << (m.boxes ? (m.boxPruneShare > 0.0 ? "boxes" : "boxes unpruned") : "exact") << ", T " << m.tolerance << ", edit " << m.editNeighbours;
     if (m.rule.soft > 0.0)
         text << ", soft " << m.rule.soft;
     else
@@ -91,36 +146,132 @@ std::string MeansText(const ClassMeans& m)
     return text.str();
 }
 
-void Quality(const std::string& folder, std::uint64_t seed)
+// The terms that take part in prediction.
+int VotingTerms(const ClassModels& models, const ClassMeans& means)
 {
+    int count = 0;
+    for (const ClassModels::Class& c : models.classes)
+        for (const Term& term : c.model.terms)
+            count += term.rank >= LeastVotingRank(c.model, means.rule);
+    return count;
+}
+
+struct Cell {
+    double accuracy = 0.0;  // mean over the seeds, in percent
+    int terms = 0;          // voting terms of the model on the whole table
+    std::vector<ClassMeans> chosen;
+};
+
+void Quality(const std::string& folder, const std::vector<std::string>& only, const std::string& tableFilter,
+             int seeds, int threads)
+{
+    std::vector<QualityTable> tables = ReadPeers(folder);
+    if (!tableFilter.empty())
+        std::erase_if(tables, [&](const QualityTable& t) { return t.name.find(tableFilter) == std::string::npos; });
+    std::vector<Variant> variants = Variants();
+    if (!only.empty())
+        std::erase_if(variants, [&](const Variant& v) { return std::find(only.begin(), only.end(), v.name) == only.end(); });
+    std::vector<TableRows> rows(tables.size());
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        rows[t] = LoadTable(folder + "/" + tables[t].name);
+
+    // Every (table, variant) is one job; the jobs run side by side.
+    std::vector<std::vector<Cell>> cells(tables.size(), std::vector<Cell>(variants.size()));
+    std::atomic<std::size_t> next{0};
+    const std::size_t jobs = tables.size() * variants.size();
+    const auto work = [&] {
+        for (std::size_t j = next++; j < jobs; j = next++) {
+            const std::size_t t = j / variants.size();
+            const Variant& v = variants[j % variants.size()];
+            ClassBuild build;
+            build.targetColumn = tables[t].labelColumn - 1;
+            build.boxRounds = v.rounds;
+            Cell& cell = cells[t][j % variants.size()];
+            for (int seed = 1; seed <= seeds; ++seed) {
+                const ClassCrossValidation cv = CrossValidateClasses(rows[t], build, v.means, v.tune, 10, seed, v.grid);
+                cell.accuracy += 100.0 * cv.confusion.Accuracy().value_or(0.0) / seeds;
+                if (seed == 1)
+                    cell.chosen = cv.chosen;
+            }
+            std::vector<int> all(rows[t].size());
+            for (std::size_t r = 0; r < all.size(); ++r)
+                all[r] = static_cast<int>(r);
+            const ClassMeans means = v.tune ? TuneMeans(rows[t], all, build, v.grid, kDefaultFoldSeed).chosen : v.means;
+            build.tolerance = means.tolerance;
+            build.editNeighbours = means.editNeighbours;
+            build.boxes = means.boxes;
+            build.boxPruneShare = means.boxPruneShare;
+            cell.terms = VotingTerms(BuildClassModels(rows[t], all, build), means);
+            std::fprintf(stderr, "  %s %s %.2f (%d terms)\n", tables[t].name.c_str(), v.name.c_str(), cell.accuracy,
+                         cell.terms);
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (int w = 1; w < threads; ++w)
+            pool.emplace_back(work);
+        work();
+    }
+
     std::printf("| table |");
-    for (const Variant& v : kVariants)
-        std::printf(" %s |", v.name);
-    std::printf(" JRip |\n|---|");
-    for (std::size_t i = 0; i <= std::size(kVariants); ++i)
+    for (const Variant& v : variants)
+        std::printf(" %s |", v.name.c_str());
+    for (const char* peer : kPeers)
+        std::printf(" %s |", peer);
+    std::printf("\n|---|");
+    for (std::size_t i = 0; i < variants.size() + std::size(kPeers); ++i)
         std::printf("---|");
     std::printf("\n");
-    std::map<std::string, std::vector<ClassMeans>> choices;
-    for (const QualityTable& t : kTables) {
-        const TableRows table = LoadTable(folder + "/" + t.name + ".txt");
-        ClassBuild build;
-        build.targetColumn = t.labelColumn - 1;
-        std::printf("| %s (%zu × %zu) |", t.name.c_str(), table.size(), table.front().size());
-        for (const Variant& v : kVariants) {
-            const ClassCrossValidation cv = CrossValidateClasses(table, build, v.means, v.tune, 10, seed);
-            std::printf(" %s |", Percent(cv.confusion).c_str());
-            std::fflush(stdout);
-            if (v.tune)
-                choices[t.name] = cv.chosen;
+    std::vector<double> sums(variants.size() + std::size(kPeers), 0.0);
+    std::vector<int> sizes(variants.size() + 3, 0);
+    std::vector<int> nearJRip(variants.size(), 0);
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        std::string name = tables[t].name.substr(0, tables[t].name.rfind('.'));
+        std::printf("| %s (%zu × %zu) |", name.c_str(), rows[t].size(), rows[t].front().size());
+        const double jrip = tables[t].peers["JRip_pct"];
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            std::printf(" %.1f (%d) |", cells[t][v].accuracy, cells[t][v].terms);
+            sums[v] += cells[t][v].accuracy;
+            sizes[v] += cells[t][v].terms;
+            nearJRip[v] += cells[t][v].accuracy >= jrip - 1.0;
         }
-        std::printf(" %.2f |\n", t.peerAccuracy);
+        for (std::size_t p = 0; p < std::size(kPeers); ++p) {
+            const double accuracy = tables[t].peers[std::string(kPeers[p]) + "_pct"];
+            sums[variants.size() + p] += accuracy;
+            if (p < 3) {
+                const char* size = p == 0 ? "JRip_rules" : p == 1 ? "J48_leaves" : "PART_rules";
+                const int n = static_cast<int>(tables[t].peers[size]);
+                sizes[variants.size() + p] += n;
+                std::printf(" %.1f (%d) |", accuracy, n);
+            } else {
+                std::printf(" %.1f |", accuracy);
+            }
+        }
+        std::printf("\n");
     }
-    std::printf("\nMeans chosen by --tune, per fold:\n");
-    for (const auto& [name, chosen] : choices) {
-        std::printf("  %s:\n", name.c_str());
-        for (const ClassMeans& m : chosen)
-            std::printf("    %s\n", MeansText(m).c_str());
+    std::printf("| mean (size in all) |");
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (i < sizes.size())
+            std::printf(" %.2f (%d) |", sums[i] / tables.size(), sizes[i]);
+        else
+            std::printf(" %.2f |", sums[i] / tables.size());
     }
+    std::printf("\n| within 1 point of JRip |");
+    for (std::size_t v = 0; v < variants.size(); ++v)
+        std::printf(" %d of %zu |", nearJRip[v], tables.size());
+    std::printf("\n\nMeans chosen with seed 1, per fold:\n");
+    for (std::size_t t = 0; t < tables.size(); ++t)
+        for (std::size_t v = 0; v < variants.size(); ++v) {
+            if (!variants[v].tune)
+                continue;
+            std::printf("  %s, %s:", tables[t].name.c_str(), variants[v].name.c_str());
+            std::map<std::string, int> counts;
+            for (const ClassMeans& m : cells[t][v].chosen)
+                ++counts[MeansText(m)];
+            for (const auto& [text, n] : counts)
+                std::printf(" %s ×%d;", text.c_str(), n);
+            std::printf("\n");
+        }
 }
 
 double Seconds(const std::chrono::steady_clock::time_point& start)
@@ -179,19 +330,26 @@ void Speed()
 
 int main(int argc, char** argv)
 {
-    std::string folder = TORV_SOURCE_DIR "/examples";
-    std::uint64_t seed = 1;
+    std::string folder = "/work/shared/benchmarks/quality";
+    std::vector<std::string> only;
+    std::string tableFilter;
+    int seeds = 3;
+    int threads = 6;
     bool speed = false;
-    CLI::App app{"Accuracy of the class prediction by stratified 10-fold cross-validation.", "torv_quality"};
-    app.add_option("FOLDER", folder, "where the example tables are")->capture_default_str();
-    app.add_option("--seed", seed, "the seed of the folds; the peer's figures stay those of its seed 1")
-        ->capture_default_str();
+    CLI::App app{"Accuracy of the class prediction by stratified 10-fold cross-validation, seeds 1 to 3, on the "
+                 "tables of a development set beside the peers of its peers.tsv.",
+                 "torv_quality"};
+    app.add_option("FOLDER", folder, "the tables and their peers.tsv")->capture_default_str();
+    app.add_option("--variants", only, "only these columns (exact, tune, boxes, boxes-soft, tune-boxes)")->delimiter(',');
+    app.add_option("--tables", tableFilter, "only the tables whose name holds this text");
+    app.add_option("--seeds", seeds, "fold seeds 1 to this")->capture_default_str();
+    app.add_option("--threads", threads, "tables and variants measured side by side")->capture_default_str();
     app.add_flag("--speed", speed, "time --cv 10 --tune on a 10,000-row table beside one full run instead");
     if (const auto exitCode = ParseBenchOptions(app, argc, argv))
         return *exitCode;
     if (speed)
         Speed();
     else
-        Quality(folder, seed);
+        Quality(folder, only, tableFilter, seeds, threads);
     return 0;
 }

@@ -68,17 +68,21 @@ int EvaluateOnTable(const Model& model, const BatchTable& table, const BatchOpti
 
 int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
 {
-    const auto text = ReadModelFile(options.applyModel, err);
-    if (!text)
-        return 1;
     Model model;
     std::optional<ModelClasses> classes;
-    try {
-        model = ModelFromJson(*text);
-        classes = ModelClassesFromJson(*text);
-    } catch (const ModelFormatError& error) {
-        err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
-        return 1;
+    {
+        // The text goes once it is read, so that it and the model never take room together.
+        const auto text = ReadModelFile(options.applyModel, err);
+        if (!text)
+            return 1;
+        try {
+            ModelFile file = ModelFileFromJson(*text);
+            model = std::move(file.model);
+            classes = std::move(file.classes);
+        } catch (const ModelFormatError& error) {
+            err << "torv: the model " << options.applyModel << ": " << error.what() << '\n';
+            return 1;
+        }
     }
     const BatchTable table = OpenBatchTable(options.table, options.header, options.maxRows, err);
     WarnNumericHeader(table, options.table, err);

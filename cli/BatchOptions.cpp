@@ -17,6 +17,7 @@ const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
     "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--max-rows N] [--model FILE] [--test TABLE2 [--report FILE]]\n"
     "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
+    "                [--boxes [--box-prune S]]\n"
     "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
     "   or: torv TABLE --list [--header]\n"
     "   or: torv apply MODEL TABLE [--header] [--max-rows N] [--predictions FILE] [--report FILE]\n"
@@ -39,6 +40,8 @@ const char* const kUsage =
     "  --min-rank R   terms covering fewer than R rows take no part in predictions\n"
     "  --soft H       every term votes, weighted by exp(-distance / H) (H > 0)\n"
     "  --edit K       leave out training rows whose K nearest rows mostly hold another class\n"
+    "  --boxes        class terms grown as boxes over several columns, pruned on held-out rows\n"
+    "  --box-prune S  the share of rows held out to prune each box (0 <= S < 1, default 1/3; 0: no pruning)\n"
     "  --tune         choose the tolerance and the means above by an inner\n"
     "                 cross-validation on the training rows\n"
     "  --list         print the variables list of TABLE\n"
@@ -133,7 +136,8 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
                                                        {"--nearest", o.nearest},
                                                        {"--min-rank", o.minRank > 0},
                                                        {"--soft", o.soft > 0.0},
-                                                       {"--edit", o.edit > 0}};
+                                                       {"--edit", o.edit > 0},
+                                                       {"--boxes", o.boxes}};
     if (!o.allValues)
         for (const auto& [name, given] : classMeans)
             if (given)
@@ -181,6 +185,9 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     AddText(app, "--min-rank", minRank);
     AddText(app, "--soft", soft);
     AddText(app, "--edit", editNeighbours);
+    app.add_flag("--boxes", options.boxes);
+    std::optional<std::string> boxPrune;
+    AddText(app, "--box-prune", boxPrune);
     std::optional<std::string> tolerance;
     AddText(app, "--tolerance", tolerance);
     std::optional<std::string> maxRows;
@@ -268,6 +275,15 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
             return std::nullopt;
         }
         options.edit = number->value;
+    }
+    if (boxPrune) {
+        const char* end = boxPrune->data() + boxPrune->size();
+        const auto [stop, failure] = std::from_chars(boxPrune->data(), end, options.boxPrune);
+        if (failure != std::errc() || stop != end || !(options.boxPrune >= 0.0 && options.boxPrune < 1.0) ||
+            !options.boxes) {
+            error = "--box-prune takes a number from 0 up to but not including 1, with --boxes";
+            return std::nullopt;
+        }
     }
     if (soft) {
         const char* end = soft->data() + soft->size();

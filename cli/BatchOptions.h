@@ -41,6 +41,8 @@ struct BatchOptions {
     int minRank = 0;                       // --min-rank R
     double soft = 0.0;                     // --soft H
     int edit = 0;                          // --edit K
+    bool boxes = false;                    // --boxes
+    double boxPrune = 1.0 / 3.0;           // --box-prune S
 
     // torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]
     bool apply = false;

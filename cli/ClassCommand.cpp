@@ -41,12 +41,15 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
     build.engine = options.plainEngine ? EngineKind::Plain : EngineKind::Fast;
     build.tolerance = means.tolerance;
     build.editNeighbours = means.editNeighbours;
+    build.boxes = means.boxes;
+    build.boxPruneShare = means.boxPruneShare;
     return build;
 }
 
 ClassMeans MeansOf(const BatchOptions& options)
 {
-    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft}};
+    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft}, options.boxes,
+            options.boxPrune};
 }
 
 std::string Figure(double value)
@@ -68,7 +71,10 @@ std::string MeansText(const ClassMeans& m)
         text += "soft " + ValueText(m.rule.soft);
     else
         text += m.rule.nearest ? "nearest term" : "majority";
-    return text + ", min-rank " + std::to_string(m.rule.minRank);
+    text += ", min-rank " + std::to_string(m.rule.minRank);
+    if (m.boxes)
+        text += ", boxes pruned on " + ValueText(m.boxPruneShare);
+    return text;
 }
 
 void PrintConfusion(const ClassConfusion& c, std::ostream& out)

@@ -10,11 +10,17 @@ using Json = nlohmann::ordered_json;
 
 Json MeansJson(const ClassMeans& m)
 {
-    return {{"tolerance", m.tolerance},
-            {"edit_neighbours", m.editNeighbours},
-            {"min_rank", m.rule.minRank},
-            {"nearest", m.rule.nearest},
-            {"soft", m.rule.soft}};
+    Json means = {{"tolerance", m.tolerance},
+                  {"edit_neighbours", m.editNeighbours},
+                  {"min_rank", m.rule.minRank},
+                  {"nearest", m.rule.nearest},
+                  {"soft", m.rule.soft}};
+    // Reports of the exact terms stay as they were.
+    if (m.boxes) {
+        means["boxes"] = true;
+        means["box_prune_share"] = m.boxPruneShare;
+    }
+    return means;
 }
 
 Json ConfusionObject(const ClassConfusion& c)

@@ -1,5 +1,6 @@
 #include "ModelJson.h"
 
+#include <cmath>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -8,12 +9,16 @@
 #include "ColumnLabel.h"
 #include "Cp1251.h"
 #include "NumberRules.h"
+#include "Tolerance.h"
 
 namespace torv {
 
 namespace {
 
+// Written in the order of its keys; read into a map, whose look-ups and
+// inserts stay cheap however many keys an object holds.
 using Json = nlohmann::ordered_json;
+using ReadJson = nlohmann::json;
 
 constexpr const char* kFormat = "torv-model";
 constexpr int kVersion = 1;
@@ -21,7 +26,7 @@ constexpr int kVersion = 1;
 // Walks a document, naming the place of every fault it finds ("terms[2].rows[0]").
 class Reader {
 public:
-    Reader(const Json& node, std::string place) : m_node(node), m_place(std::move(place)) {}
+    Reader(const ReadJson& node, std::string place) : m_node(node), m_place(std::move(place)) {}
 
     Reader operator[](const char* key) const
     {
@@ -65,6 +70,16 @@ public:
         return m_node.get<double>();
     }
 
+    // A number the command line would take for the same mean: from lowest
+    // (included) up to but not including below.
+    double NumberFrom(double lowest, double below, const std::string& range) const
+    {
+        const double value = Number();
+        if (!(value >= lowest && value < below))
+            Fail("is not " + range);
+        return value;
+    }
+
     bool Boolean() const
     {
         if (!m_node.is_boolean())
@@ -84,7 +99,7 @@ public:
 private:
     std::string Place(const char* key) const { return m_place.empty() ? std::string(key) : m_place + "." + key; }
 
-    const Json& m_node;
+    const ReadJson& m_node;
     std::string m_place;
 };
 
@@ -96,6 +111,10 @@ Json Columns(const std::vector<int>& columns)
     return list;
 }
 
+// A side of a factor without a wall (a box open there) is null: JSON has
+// no infinity.
+Json Bound(double value) { return std::isinf(value) ? Json(nullptr) : Json(value); }
+
 Json TermsJson(const Model& model)
 {
     Json terms = Json::array();
@@ -104,13 +123,13 @@ Json TermsJson(const Model& model)
         for (const Factor& factor : term.factors)
             factors.push_back({{"column", factor.column},
                                {"name", ColumnLabel(model, factor.column)},
-                               {"lower", factor.lower},
+                               {"lower", Bound(factor.lower)},
                                {"lower_inclusive", factor.lowerInclusive},
-                               {"upper", factor.upper},
+                               {"upper", Bound(factor.upper)},
                                {"upper_inclusive", factor.upperInclusive}});
         Json item = {{"number", term.number}, {"rank", term.rank}, {"rows", term.rows}, {"factors", factors}};
         // Exact terms cover no non-target row; their files stay as they were.
-        if (model.tolerance > 0.0)
+        if (model.tolerance > 0.0 || !term.nonTargetRows.empty())
             item["non_target_rows"] = term.nonTargetRows;
         terms.push_back(std::move(item));
     }
@@ -162,19 +181,31 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
     for (const ClassModels::Class& c : classes.models.classes) {
         Model named = c.model;
         named.columnNames = model.columnNames;
+        Json terms = TermsJson(named);
+        // Kept so that the model reads whole, but marked: below the
+        // min-rank a term takes no part in prediction.
+        const unsigned least = LeastVotingRank(c.model, means.rule);
+        for (std::size_t t = 0; t < c.model.terms.size(); ++t)
+            if (c.model.terms[t].rank < least)
+                terms[t]["votes"] = false;
         models.push_back({{"value", c.valueText},
                           {"value_number", c.value},
                           {"training_rows", c.trainingRows},
                           {"counts", CountsJson(c.model)},
-                          {"terms", TermsJson(named)}});
+                          {"terms", terms}});
+    }
+    Json meansJson = {{"tolerance", means.tolerance},
+                      {"edit_neighbours", means.editNeighbours},
+                      {"min_rank", means.rule.minRank},
+                      {"nearest", means.rule.nearest},
+                      {"soft", means.rule.soft}};
+    // Files of the exact terms stay as they were.
+    if (means.boxes) {
+        meansJson["boxes"] = true;
+        meansJson["box_prune_share"] = means.boxPruneShare;
     }
     document["classes"] = {
-        {"means",
-         {{"tolerance", means.tolerance},
-          {"edit_neighbours", means.editNeighbours},
-          {"min_rank", means.rule.minRank},
-          {"nearest", means.rule.nearest},
-          {"soft", means.rule.soft}}},
+        {"means", meansJson},
         {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
         {"edited_rows", classes.models.editedRows},
         {"column_spread", classes.models.columnSpread},
@@ -185,12 +216,12 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
 
 namespace {
 
-Json ParsedDocument(std::string_view json)
+ReadJson ParsedDocument(std::string_view json)
 {
-    Json document;
+    ReadJson document;
     try {
-        document = Json::parse(json);
-    } catch (const Json::exception& error) {
+        document = ReadJson::parse(json);
+    } catch (const ReadJson::exception& error) {
         // Not only syntax: a number beyond the double range is refused as well.
         throw ModelFormatError(std::string("the model file is not JSON: ") + error.what());
     }
@@ -203,6 +234,7 @@ Json ParsedDocument(std::string_view json)
 }
 
 constexpr long long kMaxInt = std::numeric_limits<int>::max();
+constexpr const char* kToleranceRange = "from 0 up to but not including 1";
 
 void ReadCounts(const Reader& counts, Model& model)
 {
@@ -211,6 +243,7 @@ void ReadCounts(const Reader& counts, Model& model)
     model.collisions = counts["collisions"].Integer(0, kRowLimit);
 }
 
+// A side written null is open: boxes may be, exact terms never are.
 void ReadTerms(const Reader& terms, Model& model)
 {
     for (const Reader& item : terms.Items()) {
@@ -225,9 +258,10 @@ void ReadTerms(const Reader& terms, Model& model)
         for (const Reader& entry : item["factors"].Items()) {
             Factor factor;
             factor.column = entry["column"].Integer(1, model.columnCount);
-            factor.lower = entry["lower"].Number();
+            constexpr double kOpen = std::numeric_limits<double>::infinity();
+            factor.lower = entry["lower"].IsNull() ? -kOpen : entry["lower"].Number();
             factor.lowerInclusive = entry["lower_inclusive"].Boolean();
-            factor.upper = entry["upper"].Number();
+            factor.upper = entry["upper"].IsNull() ? kOpen : entry["upper"].Number();
             factor.upperInclusive = entry["upper_inclusive"].Boolean();
             term.factors.push_back(factor);
         }
@@ -235,12 +269,8 @@ void ReadTerms(const Reader& terms, Model& model)
     }
 }
 
-}  // namespace
-
-Model ModelFromJson(std::string_view json)
+Model ModelOf(const Reader& root)
 {
-    const Json document = ParsedDocument(json);
-    const Reader root(document, "");
     Model model;
     const Reader table = root["table"];
     model.tablePath = table["path"].Text();
@@ -261,31 +291,33 @@ Model ModelFromJson(std::string_view json)
     for (const Reader& column : root["mask"].Items())
         model.maskColumns.push_back(column.Integer(1, model.columnCount));
     if (root.Has("tolerance"))
-        model.tolerance = root["tolerance"].Number();
+        model.tolerance = root["tolerance"].NumberFrom(0.0, kMaxTolerance, kToleranceRange);
 
     ReadCounts(root["counts"], model);
     ReadTerms(root["terms"], model);
     return model;
 }
 
-std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
+std::optional<ModelClasses> ClassesOf(const Reader& root, const Model& model)
 {
-    const Model model = ModelFromJson(json);
-    const Json document = ParsedDocument(json);
-    const Reader root(document, "");
     if (!root.Has("classes"))
         return std::nullopt;
     const Reader classes = root["classes"];
     ModelClasses result;
     const Reader means = classes["means"];
-    result.means.tolerance = means["tolerance"].Number();
+    result.means.tolerance = means["tolerance"].NumberFrom(0.0, kMaxTolerance, kToleranceRange);
     result.means.editNeighbours = means["edit_neighbours"].Integer(0, kRowLimit);
     result.means.rule.minRank = means["min_rank"].Integer(0, kRowLimit);
     result.means.rule.nearest = means["nearest"].Boolean();
-    result.means.rule.soft = means["soft"].Number();
+    // 0 leaves the votes unweighted; --soft itself takes only numbers above it.
+    result.means.rule.soft = means["soft"].NumberFrom(0.0, 1e300, "0 or above");
+    if (means.Has("boxes")) {
+        result.means.boxes = means["boxes"].Boolean();
+        result.means.boxPruneShare = means["box_prune_share"].NumberFrom(0.0, 1.0, "from 0 up to but not including 1");
+    }
     result.models.editedRows = classes["edited_rows"].Integer(0, kRowLimit);
     for (const Reader& spread : classes["column_spread"].Items())
-        result.models.columnSpread.push_back(spread.Number());
+        result.models.columnSpread.push_back(spread.NumberFrom(0.0, std::numeric_limits<double>::infinity(), "0 or above"));
     if (static_cast<int>(result.models.columnSpread.size()) != model.columnCount)
         classes["column_spread"].Fail("does not hold one number per column");
     for (const Reader& item : classes["models"].Items()) {
@@ -312,6 +344,29 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
         classes["models"].Fail("holds no class");
     result.models.majority = classes["majority"].Integer(0, classCount - 1);
     return result;
+}
+
+}  // namespace
+
+Model ModelFromJson(std::string_view json)
+{
+    const ReadJson document = ParsedDocument(json);
+    return ModelOf(Reader(document, ""));
+}
+
+std::optional<ModelClasses> ModelClassesFromJson(std::string_view json)
+{
+    return ModelFileFromJson(json).classes;
+}
+
+ModelFile ModelFileFromJson(std::string_view json)
+{
+    const ReadJson document = ParsedDocument(json);
+    const Reader root(document, "");
+    ModelFile file;
+    file.model = ModelOf(root);
+    file.classes = ClassesOf(root, file.model);
+    return file;
 }
 
 }  // namespace torv

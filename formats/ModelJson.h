@@ -40,4 +40,11 @@ std::optional<ModelClasses> ModelClassesFromJson(std::string_view json);
 // column outside the table or a row outside it.
 Model ModelFromJson(std::string_view json);
 
+// Both at once, from one reading of the document.
+struct ModelFile {
+    Model model;
+    std::optional<ModelClasses> classes;
+};
+ModelFile ModelFileFromJson(std::string_view json);
+
 }  // namespace torv

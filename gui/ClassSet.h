@@ -22,6 +22,9 @@ struct ClassSet {
     std::vector<std::string> columnNames;  // UTF-8; empty without a header
     std::vector<int> rowClass;             // by row, the index of its class
     std::vector<std::string> classNames;   // by class, its value as text
+    // The model of the run the classes were built after, which the export
+    // writes them beside, as the batch command's --model does.
+    Model runModel;
 
     std::vector<double> ClassValues() const;
 };

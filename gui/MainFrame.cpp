@@ -309,6 +309,14 @@ void MainFrame::OpenTableCommand()
 {
     m_view->OnOpenTable();
     ShowColumnNames();
+    // Cells without a number read 0, as always; the window says so once per table.
+    if (m_view->m_cellsWithoutNumber > 0 && !m_view->m_listVars.empty())
+        statusBar()->showMessage(QStringLiteral("Ячеек без числа в таблице: %1, прочитаны как 0; первая: строка %2, столбец %3.")
+                                     .arg(m_view->m_cellsWithoutNumber)
+                                     .arg(m_view->m_firstWithoutNumberRow)
+                                     .arg(m_view->m_firstWithoutNumberColumn));
+    else
+        statusBar()->clearMessage();
 }
 
 void MainFrame::ShowColumnNames()
@@ -430,6 +438,8 @@ void MainFrame::StartRun()
         auto set = std::make_unique<ClassSet>(MakeClassSet(ViewOf(*m_work), build, tune));
         set->tablePath = m_view->m_tablePath;
         set->columnNames = m_columnNames;
+        set->runModel = *m_view->LastRun().model;
+        set->runModel.columnNames = m_columnNames;
         m_classSet = std::move(set);
     });
     connect(m_runThread, &QThread::finished, this, &MainFrame::EndRun);

@@ -67,7 +67,10 @@ QString MeansText(const ClassMeans& m)
         text += QStringLiteral("мягкое голосование %1").arg(Utf8(ValueText(m.rule.soft)));
     else
         text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
-    return text + QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+    text += QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+    if (m.boxes)
+        text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
+    return text;
 }
 
 std::string ColumnToken(int column1)
@@ -531,7 +534,8 @@ void ModelWindow::StartCrossValidation(int folds)
         return;
     if (folds < 2 || folds > m_data->rowCount)
         return Message(QStringLiteral("Число частей — от 2 до числа строк таблицы (%1).").arg(m_data->rowCount));
-    m_progress->setRange(0, 0);
+    m_progress->setRange(0, folds);
+    m_progress->setValue(0);
     m_progress->show();
     statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
     // The thread works on copies: the window may show another model meanwhile.
@@ -542,11 +546,16 @@ void ModelWindow::StartCrossValidation(int folds)
         QString text;
     };
     auto result = std::make_shared<Result>();
+    // Each fold's end moves the bar, on the window's thread.
+    const auto foldDone = [this] {
+        QMetaObject::invokeMethod(m_progress, [bar = m_progress] { bar->setValue(bar->value() + 1); });
+    };
     if (m_classes) {
         const ClassSet& set = *m_classes;
-        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds] {
-            const ClassMeans means{build.tolerance, build.editNeighbours, {}};
-            const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed);
+        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds,
+                                      foldDone] {
+            const ClassMeans means{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
+            const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed, {}, foldDone);
             for (const std::string& name : names) {
                 result->rows << QStringLiteral("Факт %1").arg(Utf8(name));
                 result->columns << QStringLiteral("Прогноз %1").arg(Utf8(name));
@@ -577,9 +586,10 @@ void ModelWindow::StartCrossValidation(int folds)
         settings.tolerance = model.tolerance;
         settings.writeFiles = false;
         m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
-                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds] {
+                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds,
+                                      foldDone] {
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
-            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed);
+            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed, foldDone);
             if (run.stopped) {
                 result->text = QStringLiteral("Кросс-проверка не выполнена: %1").arg(QtFromCore(run.stopped->status));
                 return;
@@ -651,8 +661,12 @@ bool ModelWindow::WriteFile(const QString& path, const QByteArray& bytes)
 void ModelWindow::ExportModelJson()
 {
     if (const auto path = AskSavePath(QStringLiteral("Экспорт модели"), QStringLiteral("Модель JSON"), QStringLiteral("*.json"),
-                                      QStringLiteral(".model.json")))
-        WriteFile(*path, QByteArray::fromStdString(ModelToJson(m_data->model)));
+                                      QStringLiteral(".model.json"))) {
+        // Class models go out whole, beside the run's model, so that `torv apply` predicts with them.
+        const std::string json = m_classes ? ModelToJson(m_classes->runModel, ModelClasses{m_classes->models, m_classes->means})
+                                           : ModelToJson(m_data->model);
+        WriteFile(*path, QByteArray::fromStdString(json));
+    }
 }
 
 void ModelWindow::ExportTermsCsv()

@@ -50,6 +50,7 @@ public:
     // The commands of the window's menu.
     void TestOnTable();
     void CrossValidateCommand();
+    // With class models, all of them beside the run's model.
     void ExportModelJson();
     void ExportTermsCsv();
     void ExportPictureSvg();

@@ -17,12 +17,12 @@ build=(
 test=(
   "${build[@]}"
   python3 libgtest-dev libgmock-dev libbenchmark-dev
-  desktop-file-utils appstream bash-completion zsh
+  desktop-file-utils appstream bash-completion zsh lintian
   python3-numpy python3-pandas python3-sklearn python3-pytest
 )
 dev=(
   "${test[@]}"
-  clang libclang-rt-14-dev valgrind lintian
+  clang libclang-rt-14-dev valgrind
   xvfb xauth imagemagick
 )
 case ${1:-test} in

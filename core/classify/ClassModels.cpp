@@ -4,6 +4,7 @@
 #include <charconv>
 #include <memory>
 
+#include "BoxSearch.h"
 #include "NeighbourEdit.h"
 #include "Runner.h"
 
@@ -33,6 +34,40 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
             spread[col] = high - low;
     }
     return spread;
+}
+
+// Every class's terms from the box search, in a model that holds what a
+// run's model would of the training rows.
+void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const ClassBuild& build)
+{
+    const std::vector<int> columns = SearchedColumns(trainingTable, build);
+    BoxSearchOptions options;
+    options.pruneShare = build.boxPruneShare;
+    for (ClassModels::Class& c : models.classes) {
+        std::vector<char> inClass;
+        for (const std::vector<double>& row : trainingTable)
+            inClass.push_back(row[build.targetColumn] == c.value);
+        Model& model = c.model;
+        model.rowCount = static_cast<int>(trainingTable.size());
+        model.columnCount = static_cast<int>(trainingTable.front().size());
+        model.targetColumns = {build.targetColumn + 1};
+        model.valueText = c.valueText;
+        model.value = c.value;
+        for (int col : build.maskColumns)
+            model.maskColumns.push_back(col + 1);
+        model.tolerance = build.tolerance;
+        model.targetRows = c.trainingRows;
+        model.nonTargetRows = model.rowCount - c.trainingRows;
+        for (int round = 0; round < std::max(1, build.boxRounds); ++round) {
+            options.seed = build.boxSeed + round;
+            for (Term& term : SearchBoxes(trainingTable, inClass, columns, options))
+                model.terms.push_back(std::move(term));
+        }
+        std::stable_sort(model.terms.begin(), model.terms.end(),
+                         [](const Term& a, const Term& b) { return a.rank > b.rank; });
+        for (std::size_t t = 0; t < model.terms.size(); ++t)
+            model.terms[t].number = static_cast<int>(t) + 1;
+    }
 }
 
 }  // namespace
@@ -89,11 +124,23 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
         std::vector<int> kept =
             neighbours ? neighbours->RowsKept(rows, classes, build.editNeighbours)
                        : RowsKeptByNeighbours(table, rows, classes, SearchedColumns(table, build), build.editNeighbours);
-        // An edit that leaves nothing would leave no model either.
-        if (!kept.empty()) {
-            models.editedRows = static_cast<int>(rows.size() - kept.size());
-            rows = std::move(kept);
+        // An edit must not take a whole class away: a class without rows
+        // would get no terms, and its rows could never be predicted.
+        std::vector<char> classKept(models.classes.size(), 0);
+        for (int r : kept)
+            classKept[ClassOf(models, table[r][build.targetColumn])] = 1;
+        if (std::find(classKept.begin(), classKept.end(), 0) != classKept.end()) {
+            const std::vector<int> edited = std::move(kept);
+            kept.clear();
+            for (std::size_t i = 0, e = 0; i < rows.size(); ++i) {
+                const bool inEdited = e < edited.size() && edited[e] == rows[i];
+                e += inEdited;
+                if (inEdited || !classKept[classes[i]])
+                    kept.push_back(rows[i]);
+            }
         }
+        models.editedRows = static_cast<int>(rows.size() - kept.size());
+        rows = std::move(kept);
     }
 
     TableRows trainingTable;
@@ -108,6 +155,11 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
             models.majority = static_cast<int>(c);
     if (trainingTable.empty())
         return models;
+
+    if (build.boxes) {
+        BuildBoxModels(models, trainingTable, build);
+        return models;
+    }
 
     RunRequest request;
     request.targetColumns = {build.targetColumn};

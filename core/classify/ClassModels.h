@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,15 @@ struct ClassBuild {
     // editNeighbours nearest training rows hold another class: rows inside
     // the region of another class would only cut its terms into pieces.
     int editNeighbours = 0;
+    // Instead of the run's exact terms, boxes grown and pruned per class
+    // (see BoxSearch.h): terms over several columns as wide as the rows
+    // allow, a few per class.
+    bool boxes = false;
+    std::uint64_t boxSeed = 1;  // the grow and prune splits of the boxes
+    double boxPruneShare = 1.0 / 3.0;
+    // Sets of boxes grown per class, each over other grow and prune splits;
+    // their terms vote together.
+    int boxRounds = 1;
 };
 
 // One model per class, each as a run for that value would build it on the

@@ -1,5 +1,6 @@
 #include "Prediction.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace torv {
@@ -29,20 +30,31 @@ std::vector<double> TermDistances(const ClassModels& models, const std::vector<d
     return distances;
 }
 
+unsigned LeastVotingRank(const Model& model, const PredictionRule& rule)
+{
+    unsigned top = 0;
+    for (const Term& term : model.terms)
+        top = std::max(top, term.rank);
+    return std::min(top, static_cast<unsigned>(std::max(rule.minRank, 0)));
+}
+
 namespace {
 
-// The class of the nearest term of at least the rule's rank: the higher
-// rank of equally near terms, then the earlier class.
-int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+// The class of the nearest voting term, among the classes allowed (all
+// when none are given): the higher rank of equally near terms, then the
+// earlier class.
+int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule,
+                 const std::vector<char>& allowed = {})
 {
     int best = -1;
     double bestDistance = 0.0;
     unsigned bestRank = 0;
     std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        const unsigned least = LeastVotingRank(models.classes[c].model, rule);
         for (const Term& term : models.classes[c].model.terms) {
             const double d = distances[t++];
-            if (term.rank < static_cast<unsigned>(rule.minRank))
+            if (term.rank < least || (!allowed.empty() && !allowed[c]))
                 continue;
             if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank)) {
                 best = static_cast<int>(c);
@@ -67,9 +79,10 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
     std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
         const ClassModels::Class& cls = models.classes[c];
+        const unsigned least = LeastVotingRank(cls.model, rule);
         for (const Term& term : cls.model.terms) {
             const double d = distances[t++];
-            if (term.rank < static_cast<unsigned>(rule.minRank))
+            if (term.rank < least)
                 continue;
             if (rule.soft > 0.0)
                 votes[c] += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
@@ -99,6 +112,19 @@ int PredictClassFrom(const ClassModels& models, const std::vector<double>& dista
         return best;
     if (rule.nearest) {
         const int nearest = NearestClass(models, distances, rule);
+        if (nearest >= 0)
+            return nearest;
+    }
+    // Of classes as large as the majority, the one of the nearest term:
+    // the order of the values says nothing of the row.
+    std::vector<char> largest(models.classes.size(), 0);
+    int tied = 0;
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        largest[c] = models.classes[c].trainingRows == models.classes[models.majority].trainingRows;
+        tied += largest[c];
+    }
+    if (tied > 1) {
+        const int nearest = NearestClass(models, distances, rule, largest);
         if (nearest >= 0)
             return nearest;
     }

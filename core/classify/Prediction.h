@@ -28,6 +28,11 @@ struct PredictionRule {
     bool operator==(const PredictionRule&) const = default;
 };
 
+// The least rank of the model's terms that vote under the rule: its
+// min-rank, but never above the model's highest rank, so that a class of
+// small terms still votes with its largest.
+unsigned LeastVotingRank(const Model& model, const PredictionRule& rule);
+
 // How far a row lies outside a term: per factor, how far its value lies
 // beyond the nearer end, over the column's spread, summed; 0 inside.
 double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread);

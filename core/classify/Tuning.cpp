@@ -80,37 +80,65 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     for (int repeat = 0; repeat < (sampled ? 1 : std::max(1, grid.repeats)); ++repeat)
         splits.push_back(StratifiedClassFolds(classes, innerFolds, seed + 1 + repeat));
 
-    bool first = true;
+    // Every choice with its inner figures, to pick from once all are known.
+    struct Tried {
+        ClassMeans means;
+        int correct = 0;
+        long long terms = 0;  // voting terms over the inner models
+    };
+    std::vector<Tried> tried;
+    int predicted = 0;
     for (const BuildMeans& means : grid.builds) {
         if (sampled && means.editNeighbours > 0)
             continue;
         ClassBuild trial = build;
         trial.tolerance = means.tolerance;
         trial.editNeighbours = means.editNeighbours;
+        trial.boxes = means.boxes;
+        trial.boxPruneShare = means.boxPruneShare;
         std::vector<int> correct(grid.rules.size(), 0);
-        int predicted = 0;
+        std::vector<long long> terms(grid.rules.size(), 0);
+        predicted = 0;
         for (const std::vector<int>& folds : splits) {
             for (int f = 0; f < innerFolds; ++f) {
                 const std::vector<int> test = RowsOfFold(rows, folds, f, true);
                 const ClassModels models = BuildClassModels(table, RowsOfFold(rows, folds, f, false), trial, neighbours);
                 predicted += static_cast<int>(test.size());
                 const auto confusions = EvaluateClasses(models, table, test, build.targetColumn, grid.rules, values);
-                for (std::size_t r = 0; r < grid.rules.size(); ++r)
+                for (std::size_t r = 0; r < grid.rules.size(); ++r) {
                     correct[r] += confusions[r].Correct();
+                    for (const ClassModels::Class& c : models.classes) {
+                        const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
+                        for (const Term& term : c.model.terms)
+                            terms[r] += term.rank >= least;
+                    }
+                }
             }
         }
-        for (std::size_t r = 0; r < grid.rules.size(); ++r) {
-            if (first || correct[r] > result.correct) {
-                result = {{means.tolerance, means.editNeighbours, grid.rules[r]}, correct[r], predicted};
-                first = false;
-            }
-        }
+        for (std::size_t r = 0; r < grid.rules.size(); ++r)
+            tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare},
+                             correct[r],
+                             terms[r]});
     }
-    return result;
+    if (tried.empty())
+        return result;
+    // The most accurate, the earlier of equals; then, of the choices within
+    // the slack of it, the one of the fewest voting terms.
+    const Tried* best = &tried.front();
+    for (const Tried& t : tried)
+        if (t.correct > best->correct)
+            best = &t;
+    const double least = best->correct - grid.sizeSlack * predicted;
+    const Tried* chosen = best;
+    for (const Tried& t : tried)
+        if (grid.sizeSlack > 0.0 && t.correct >= least && t.terms < chosen->terms)
+            chosen = &t;
+    return {chosen->means, chosen->correct, predicted};
 }
 
 ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
-                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid)
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid,
+                                          const std::function<void()>& foldDone)
 {
     std::vector<int> all(table.size());
     for (std::size_t r = 0; r < table.size(); ++r)
@@ -149,9 +177,13 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                 ClassBuild withMeans = build;
                 withMeans.tolerance = chosen.tolerance;
                 withMeans.editNeighbours = chosen.editNeighbours;
+                withMeans.boxes = chosen.boxes;
+                withMeans.boxPruneShare = chosen.boxPruneShare;
                 const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;
+                if (foldDone)
+                    foldDone();
             } catch (...) {
                 const std::lock_guard lock(failureLock);
                 if (!failure)

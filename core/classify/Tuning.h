@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ClassEvaluation.h"
@@ -12,6 +13,8 @@ struct ClassMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
     PredictionRule rule;
+    bool boxes = false;  // the terms from the box search
+    double boxPruneShare = 1.0 / 3.0;
 
     bool operator==(const ClassMeans&) const = default;
 };
@@ -20,13 +23,15 @@ struct ClassMeans {
 struct BuildMeans {
     double tolerance = 0.0;
     int editNeighbours = 0;
+    bool boxes = false;
+    double boxPruneShare = 1.0 / 3.0;
 };
 
 // The choices --tune tries, from the exact model with its plain vote on:
 // builds times prediction rules. Of equally good ones the earlier wins, so
 // a means is taken only where it pays.
 struct TuneGrid {
-    std::vector<BuildMeans> builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    std::vector<BuildMeans> builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
     std::vector<PredictionRule> rules = {
         {0, false, 0.0}, {0, true, 0.0}, {3, true, 0.0}, {10, true, 0.0}, {0, false, 0.01}, {0, false, 0.03},
     };
@@ -43,6 +48,11 @@ struct TuneGrid {
     // farther than in the table, so what the edit does to the sample says
     // little of what it would do to the table.
     int sampleRows = 700;
+    // Of the choices whose inner accuracy is at most this share of the
+    // inner rows below the best, the one of the fewest voting terms: a
+    // smaller model of about the same accuracy reads better and is less
+    // likely to fit the rows it was built on. 0: always the most accurate.
+    double sizeSlack = 0.0;
 };
 
 struct TuneResult {
@@ -68,8 +78,10 @@ struct ClassCrossValidation {
 };
 
 // With tune, each fold's means are chosen on that fold's training rows
-// only; else the given means serve every fold.
+// only; else the given means serve every fold. foldDone, when given, is
+// called as each fold ends, on the thread that validated it.
 ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
-                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {});
+                                          bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {},
+                                          const std::function<void()>& foldDone = {});
 
 }  // namespace torv

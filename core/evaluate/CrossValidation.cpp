@@ -7,7 +7,8 @@
 
 namespace torv {
 
-CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed)
+CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed,
+                                 const std::function<void()>& foldDone)
 {
     CrossValidationRun run;
     CrossValidation& v = run.validation;
@@ -61,6 +62,8 @@ CrossValidationRun CrossValidate(const TableView& table, const RunRequest& reque
         result.evaluation.perRow.clear();
         v.confusion += result.evaluation.confusion;
         v.perFold.push_back(std::move(result));
+        if (foldDone)
+            foldDone();
     }
     v.measures = MeasuresOf(v.confusion);
     return run;

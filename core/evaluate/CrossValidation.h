@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct CrossValidationRun {
 // rows, in table order, with the request's algorithm and engine, and
 // applied to the fold. No file is written. A request the run refuses stops
 // at the first fold.
-CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed);
+// foldDone, when given, is called as each fold ends, for a progress bar.
+CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed,
+                                 const std::function<void()>& foldDone = {});
 
 }  // namespace torv

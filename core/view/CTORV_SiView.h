@@ -76,6 +76,11 @@ public:
     // The 1-based line at which the last parse stopped because it held more
     // than the fields a row may have; 0 when the parse completed.
     int m_tooLongLine = 0;
+    // The cells of the last table opened that hold no number and read 0,
+    // and the 1-based row and column of the first; 0 when there is none.
+    int m_cellsWithoutNumber = 0;
+    int m_firstWithoutNumberRow = 0;
+    int m_firstWithoutNumberColumn = 0;
 
     WorkState& Work() { return m_work; }
 

@@ -26,6 +26,9 @@ void CTORV_SiView::OnOpenTable()
     OpenedTable opened = OpenTableFile(m_work, m_tablePath, m_strPathName, m_tableHasHeader);
     m_headerLine = std::move(opened.headerLine);
     m_tooLongLine = opened.tooLongLine;
+    m_cellsWithoutNumber = opened.cellsWithoutNumber;
+    m_firstWithoutNumberRow = opened.firstWithoutNumberRow;
+    m_firstWithoutNumberColumn = opened.firstWithoutNumberColumn;
     for (const std::string& line : opened.columnLines)
         ListAddString(ListId::Vars, line);
     for (const std::string& message : opened.messages)

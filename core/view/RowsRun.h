@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "CrossValidation.h"
@@ -22,6 +23,6 @@ RunOutcome RunOnRows(WorkState& work, const std::vector<std::vector<double>>& ro
 // Cross-validation with the form's settings; targetColumn (1-based) is the
 // column the target field names.
 CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
-                                 std::uint64_t seed);
+                                 std::uint64_t seed, const std::function<void()>& foldDone = {});
 
 }  // namespace torv

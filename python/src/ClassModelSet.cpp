@@ -57,6 +57,8 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
     }
     build.tolerance = result.classes.means.tolerance;
     build.editNeighbours = result.classes.means.editNeighbours;
+    build.boxes = result.classes.means.boxes;
+    build.boxPruneShare = result.classes.means.boxPruneShare;
     result.classes.models = BuildClassModels(rows, all, build);
     return result;
 }

@@ -63,6 +63,26 @@ TEST(ClassModels, TrainOnTheGivenRowsOnly)
         EXPECT_EQ(cls.model.rowCount, 8);
 }
 
+TEST(ClassModels, AnEditNeverTakesAWholeClassAway)
+{
+    // Three rows of class 1 scattered among class 0: each has class-0
+    // neighbours only, so the edit would leave class 1 without a row.
+    TableRows table;
+    for (int x = 0; x < 30; ++x)
+        table.push_back({static_cast<double>(x), x == 5 || x == 15 || x == 25 ? 1.0 : 0.0});
+    ClassBuild build;
+    build.targetColumn = 1;
+    build.editNeighbours = 3;
+    std::vector<int> rows(30);
+    for (int r = 0; r < 30; ++r)
+        rows[r] = r;
+    const ClassModels models = BuildClassModels(table, rows, build);
+    ASSERT_EQ(models.classes.size(), 2u);
+    EXPECT_EQ(models.classes[1].trainingRows, 3);
+    EXPECT_FALSE(models.classes[1].model.terms.empty());
+    EXPECT_EQ(models.editedRows, 0);
+}
+
 TEST(ClassModels, ValueTextsReadBackAsTheirValues)
 {
     for (double value : {0.0, -0.0, 1.0, 0.1, -2.5, 1e-7, 123456789.125, 1e300})

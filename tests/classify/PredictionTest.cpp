@@ -86,6 +86,45 @@ TEST(ClassPrediction, EqualSumsGoToTheClassWithMoreTrainingRows)
     EXPECT_EQ(PredictClass(models, {1.5}, {}), 1);
 }
 
+TEST(ClassPrediction, AMinRankAboveAllOfAClassLeavesItsLargestTermsVoting)
+{
+    // Every term of class 1 is below the min-rank: its largest still votes.
+    ClassModels models;
+    models.columnSpread = {1.0};
+    models.classes = {{0.0, "0", 50, {}}, {1.0, "1", 8, {}}};
+    models.classes[0].model.terms = {Interval(0, 2, 40)};
+    models.classes[1].model.terms = {Interval(5, 6, 4), Interval(7, 8, 2), Interval(8.5, 9, 4)};
+    EXPECT_EQ(LeastVotingRank(models.classes[0].model, {10, false, 0.0}), 10u);
+    EXPECT_EQ(LeastVotingRank(models.classes[1].model, {10, false, 0.0}), 4u);
+    const PredictionRule rule{10, true, 0.0};
+    EXPECT_EQ(PredictClass(models, {5.5}, rule), 1);
+    EXPECT_EQ(PredictClass(models, {8.7}, rule), 1);
+    // The smaller term does not vote; the row nearest to it is nearer class 1's of rank 4 at 8.5.
+    EXPECT_EQ(PredictClass(models, {7.5}, rule), 1);
+    EXPECT_EQ(PredictClass(models, {2.5}, rule), 0);
+}
+
+TEST(ClassPrediction, AnUncoveredRowOfClassesOfEqualSizeGoesToTheNearestTerm)
+{
+    // Three classes of 20 training rows: without --nearest the majority
+    // decides, but its tie goes by distance, not by the order of the values.
+    ClassModels models;
+    models.columnSpread = {10.0};
+    models.classes = {{0.0, "0", 20, {}}, {1.0, "1", 20, {}}, {2.0, "2", 20, {}}};
+    models.classes[0].model.terms = {Interval(0, 1, 20)};
+    models.classes[1].model.terms = {Interval(4, 5, 20)};
+    models.classes[2].model.terms = {Interval(8, 9, 20)};
+    models.majority = 0;
+    const double rows[] = {1.5, 3.5, 5.5, 9.5};
+    const int expected[] = {0, 1, 1, 2};
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(PredictClass(models, {rows[i]}, {}), expected[i]) << rows[i];
+    // A larger class still takes every uncovered row.
+    models.classes[2].trainingRows = 21;
+    models.majority = 2;
+    EXPECT_EQ(PredictClass(models, {1.5}, {}), 2);
+}
+
 TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)
 {
     Term term;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -127,6 +129,29 @@ TEST_F(BatchClasses, ATolerantModelFileListsTheNonTargetRowsOfEachTerm)
     EXPECT_GT(kept, 0u);
 }
 
+TEST_F(BatchClasses, ABoxModelFileReadsBackAndApplyPredictsAsTheRunDid)
+{
+    const ProcessResult run = Torv({"iris.txt", "--target", "5", "--all-values", "--boxes", "--min-rank", "5",
+                                    "--model", "m.json", "--test", "iris.txt", "--report", "run.json"});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const Json model = Json::parse(Read("m.json"));
+    const Json means = model["classes"]["means"];
+    EXPECT_EQ(means["boxes"], true);
+    EXPECT_DOUBLE_EQ(means["box_prune_share"].get<double>(), 1.0 / 3.0);
+    for (const Json& c : model["classes"]["models"]) {
+        ASSERT_FALSE(c["terms"].empty());
+        // The largest term of every class votes.
+        EXPECT_FALSE(c["terms"][0].contains("votes"));
+        for (const Json& term : c["terms"])
+            EXPECT_EQ(term.contains("votes"), term["rank"].get<int>() < 5) << term.dump();
+    }
+    ASSERT_EQ(Torv({"apply", "m.json", "iris.txt", "--report", "apply.json"}).exitStatus, 0);
+    const Json ran = Json::parse(Read("run.json"));
+    const Json applied = Json::parse(Read("apply.json"));
+    EXPECT_EQ(applied["confusion"], ran["confusion"]);
+    EXPECT_EQ(applied["means"]["boxes"], true);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -154,8 +179,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchClassesUsage,
                                          UsageCase{"Inverse", {"--all-values", "--inverse"}},
                                          UsageCase{"SoftZero", {"--all-values", "--soft", "0"}},
                                          UsageCase{"EditZero", {"--all-values", "--edit", "0"}},
-                                         UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}}),
+                                         UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}},
+                                         UsageCase{"BoxesAlone", {"--boxes"}},
+                                         UsageCase{"BoxPruneWithoutBoxes", {"--all-values", "--box-prune", "0"}},
+                                         UsageCase{"BoxPruneOne", {"--all-values", "--boxes", "--box-prune", "1"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A model file is held to what the command line takes for the same means.
+TEST_F(BatchClasses, AModelFileWithMeansTheCommandLineRefusesIsRefused)
+{
+    ASSERT_EQ(Torv({"iris.txt", "--target", "5", "--all-values", "--model", "all.json"}).exitStatus, 0);
+    const Json good = Json::parse(Read("all.json"));
+    struct Case {
+        const char* about;
+        std::function<void(Json&)> edit;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"soft", [](Json& d) { d["classes"]["means"]["soft"] = -1; }, "classes.means.soft is not 0 or above"},
+        {"tolerance", [](Json& d) { d["classes"]["means"]["tolerance"] = 5; },
+         "classes.means.tolerance is not from 0 up to but not including 1"},
+        {"model tolerance", [](Json& d) { d["tolerance"] = 1; }, "tolerance is not from 0 up to but not including 1"},
+        {"spread", [](Json& d) { d["classes"]["column_spread"][2] = -0.5; }, "classes.column_spread[2] is not 0 or above"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.about);
+        Json bad = good;
+        c.edit(bad);
+        dir.Write("bad.json", bad.dump());
+        const ProcessResult run = Torv({"apply", "bad.json", "iris.txt"});
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "torv: the model bad.json: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
 
 }  // namespace
 

@@ -73,6 +73,23 @@ TEST(ModelJson, ReadsBackTheSameModelWithTheSameDoubles)
     }
 }
 
+TEST(ModelJson, AnOpenSideIsWrittenNullAndReadBackOpen)
+{
+    constexpr double kOpen = std::numeric_limits<double>::infinity();
+    Model model = Sample();
+    model.terms = {Term{1, 2, {1, 9}, {Factor{1, -kOpen, true, 2.5, false}, Factor{3, 1.0, true, kOpen, true}}, {}}};
+    const std::string text = ModelToJson(model);
+    const Json factors = Json::parse(text)["terms"][0]["factors"];
+    EXPECT_TRUE(factors[0]["lower"].is_null());
+    EXPECT_EQ(factors[0]["upper"], 2.5);
+    EXPECT_TRUE(factors[1]["upper"].is_null());
+    const Model back = ModelFromJson(text);
+    ASSERT_EQ(back.terms.size(), 1u);
+    EXPECT_EQ(back.terms[0].factors[0].lower, -kOpen);
+    EXPECT_EQ(back.terms[0].factors[1].upper, kOpen);
+    EXPECT_TRUE(back.terms[0].Covers(std::vector<double>{-1e300, 0.0, 1e300, 0.0}));
+}
+
 TEST(ModelJson, WritesTheDocumentedKeysInUtf8)
 {
     const Json doc = Json::parse(ModelToJson(Sample()));
@@ -138,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"VersionAsText", "", [](Json& d) { d["version"] = "1"; }, "\"version\" is not 1"},
         BadCase{"BoundAsText", "", [](Json& d) { d["terms"][1]["factors"][0]["lower"] = "0.5"; },
                 "terms[1].factors[0].lower is not a number"},
-        BadCase{"BoundNull", "", [](Json& d) { d["terms"][0]["factors"][1]["upper"] = nullptr; },
+        BadCase{"BoundAsList", "", [](Json& d) { d["terms"][0]["factors"][1]["upper"] = Json::array(); },
                 "terms[0].factors[1].upper is not a number"},
         BadCase{"ColumnBeyondTheTable", "", [](Json& d) { d["terms"][0]["factors"][0]["column"] = 5; },
                 "terms[0].factors[0].column is not one of 1..4"},
@@ -153,7 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "upper_inclusive is not true or false"},
         BadCase{"NamesTooFew", "", [](Json& d) { d["table"]["names"].erase(0); }, "table.names does not hold one name per column"},
         BadCase{"TermsNotAList", "", [](Json& d) { d["terms"] = Json::object(); }, "terms is not a list"},
-        BadCase{"TableNotAnObject", "", [](Json& d) { d["table"] = 3; }, "table is not an object"}),
+        BadCase{"TableNotAnObject", "", [](Json& d) { d["table"] = 3; }, "table is not an object"},
+        BadCase{"ToleranceBeyond", "", [](Json& d) { d["tolerance"] = 5; }, "tolerance is not from 0 up to but not including 1"},
+        BadCase{"ToleranceBelow", "", [](Json& d) { d["tolerance"] = -0.1; }, "tolerance is not from 0 up to but not including 1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

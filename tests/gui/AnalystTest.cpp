@@ -246,6 +246,14 @@ private slots:
                  qPrintable(models.MeasuresLabel()->text()));
         QCOMPARE(models.ConfusionTable()->horizontalHeaderItem(2)->text(), QStringLiteral("Прогноз 2"));
 
+        // The exported class models predict as the window did.
+        const QString json = QString::fromStdString((m_dir->Path() / "classes.json").string());
+        m_script->AnswerNextSave(json);
+        models.ExportModelJson();
+        const ProcessResult apply = RunProcess(TorvExecutable(), {"apply", json.toStdString(), test.string()}, m_dir->Path().string());
+        QCOMPARE(apply.exitStatus, 0);
+        QCOMPARE(MatrixAfter(apply.out, "Class prediction").counts, expected.counts);
+
         std::vector<std::string> cv = {train.string(), "--target", "5", "--all-values", "--cv", "3"};
         if (tune)
             cv.push_back("--tune");
@@ -259,6 +267,8 @@ private slots:
         QCOMPARE(Shown(*models.ConfusionTable()), pooled.counts);
         QVERIFY(models.MeasuresLabel()->text().contains(QStringLiteral("доля верных ") + pooled.accuracy));
         QVERIFY(!models.Progress()->isVisible());
+        QCOMPARE(models.Progress()->maximum(), 3);
+        QTRY_COMPARE(models.Progress()->value(), 3);
     }
 
     // A long run stops within a second by Esc, by the status bar's button or
@@ -312,6 +322,39 @@ private slots:
         QCOMPARE(m_frame->Form().status->toPlainText(), QStringLiteral("Расчёт остановлен."));
         QCOMPARE(m_frame->isVisible(), how != "close");
         QVERIFY(m_frame->Models().Data() == nullptr);
+    }
+
+    // The single model's cross-validation, as `torv --cv K` pools it.
+    void crossValidationGivesTheBatchCommandsFigures()
+    {
+        const auto table = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), table);
+        StartOptions options;
+        options.target = QStringLiteral("5");
+        options.value = QStringLiteral("1");
+        options.run = true;
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
+        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        ModelWindow& models = m_frame->Models();
+        QSignalSpy validated(&models, &ModelWindow::crossValidated);
+        models.StartCrossValidation(4);
+        QVERIFY(validated.wait(60000));
+        const ProcessResult batch =
+            RunProcess(TorvExecutable(), {table.string(), "--target", "5", "--value", "1", "--cv", "4"}, m_dir->Path().string());
+        QCOMPARE(batch.exitStatus, 0);
+        const std::vector<std::string> lines = Lines(batch.out);
+        auto pooled = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Pooled", 0) == 0; });
+        QVERIFY(pooled != lines.end());
+        std::vector<std::vector<int>> expected;
+        for (auto line = pooled; line != lines.end(); ++line)
+            if (line->find("  actual ") == 0) {
+                const std::vector<std::string> words = Words(*line);
+                expected.push_back({std::stoi(words[2]), std::stoi(words[3])});
+            }
+        QCOMPARE(Shown(*models.ConfusionTable()), expected);
+        QCOMPARE(models.Progress()->maximum(), 4);
+        QTRY_COMPARE(models.Progress()->value(), 4);
     }
 
     void closingTheTableClearsTheModelWindow()

@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(script.messages[0].caption, QStringLiteral("TORV_RURU"));
     }
 
+    // Cells without a number read 0 and the status bar says how many and
+    // where the first is; a clean table clears the note.
+    void cellsWithoutNumberAreNamedInTheStatusBar()
+    {
+        PromptScript script;
+        TempDir dir;
+        m_frame->OpenTable(QString::fromStdString(dir.Write("na.txt", "1 2 1\n3 NA 0\n? 4 1\n").string()));
+        QCOMPARE(m_frame->statusBar()->currentMessage(),
+                 QStringLiteral("Ячеек без числа в таблице: 2, прочитаны как 0; первая: строка 2, столбец 2."));
+        m_frame->OpenTable(QString::fromStdString(dir.Write("clean.txt", "1 2 1\n3 4 0\n").string()));
+        QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
+    }
+
     void exitClosesTheWindow()
     {
         Action(*m_frame, "exit")->trigger();

@@ -7,7 +7,11 @@
 #include <sstream>
 
 #include "FormatNumber.h"
-#include "support/RecordingHost.h"
+#include "OpenedTable.h"
+#include "RowsRun.h"
+#include "Runner.h"
+#include "ShownPath.h"
+#include "support/RecordingSink.h"
 
 namespace torv {
 
@@ -47,17 +51,13 @@ WholeRun RunOnFile(WorkState& work, const fs::path& table, const fs::path& outDi
 {
     fs::remove_all(outDir);
     fs::create_directories(outDir);
-    RecordingHost host;
-    host.writesShowStatus = true;
-    host.nextChoice = {{table.string(), table.filename().string()}};
-    CTORV_SiView view(work, host);
-    view.OnInitialUpdate();
-    view.OnOpenTable();
-    host.events.clear();
+    const TableSource source{table.string(), ShownPath(table.string()), Cp1251FromUtf8(table.filename().string())};
+    OpenTableFile(work, source.path, source.shownPath, false);
     settings.outputDir = outDir.string() + "/";
+    RecordingSink sink;
     WholeRun run;
-    run.outcome = view.Run(settings);
-    run.events = WithoutRepeatedPositions(host.events);
+    run.outcome = RunTable(work, RequestOf(settings), source, sink);
+    run.events = WithoutRepeatedPositions(sink.events);
     run.torv = FileOrNone(outDir / "Torv.txt");
     run.znw = FileOrNone(outDir / "ZnW.txt");
     run.rimp = FileOrNone(outDir / "RImp.txt");

@@ -4,24 +4,25 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
 #include "Model.h"
+#include "RunSettings.h"
+#include "WorkState.h"
 #include "support/Engines.h"
 
 namespace torv {
 
-// One whole run of the form on a table file, as a user compares runs: every
-// refresh (with the status it shows), list change, progress call and
-// message in order, the outcome, and the bytes of the three result files.
+// One whole run on a table file, as a user compares runs: every refresh
+// (with the status it shows), result line, progress call and message in
+// order, the outcome, and the bytes of the three result files.
 struct WholeRun {
     std::vector<std::string> events;
     RunOutcome outcome;
     std::string torv, znw, rimp;  // "(none)" for a file not written
 };
 
-// Opens the table in a fresh view over work (kept between runs, as in the
-// program) and runs it with settings, the result files going to outDir,
-// which is emptied first.
+// Opens the table into work (kept between runs, as in the program) and
+// runs it with the request the form's settings make, through the runner,
+// the result files going to outDir, which is emptied first.
 WholeRun RunOnFile(WorkState& work, const std::filesystem::path& table, const std::filesystem::path& outDir,
                    RunSettings settings);
 

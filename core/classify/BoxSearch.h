@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ClassModels.h"
+#include "Model.h"
+
+namespace torv {
+
+// How the boxes of one class are grown and pruned.
+struct BoxSearchOptions {
+    // The share of the rows still to cover that is held out, each time a box
+    // is grown, to prune it on: walls that fit only the rows they were
+    // grown on do not hold on the held-out ones.
+    double pruneShare = 1.0 / 3.0;
+    std::uint64_t seed = 1;
+};
+
+// A wall of a box on one column: x <= at (upper) or x >= at, strict when
+// not inclusive.
+struct BoxWall {
+    int column = 0;  // 0-based
+    bool upper = false;
+    double at = 0.0;
+    bool inclusive = true;
+
+    bool Admits(double value) const
+    {
+        if (upper)
+            return inclusive ? value <= at : value < at;
+        return inclusive ? value >= at : value > at;
+    }
+};
+
+// The walls a box is grown with, one at a time: of every wall on every
+// column that the covered rows of the grow set allow, the one of the
+// largest information gain (the class rows it keeps, times how much it
+// raises their share), until no row of another class is left inside or no
+// wall gains. A wall lies midway between the last value it keeps and the
+// first it leaves out. grow holds the rows (indexes into rows) to grow on.
+std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                             const std::vector<int>& grow);
+
+// How many walls of a grown box to keep: the number whose box scores best
+// on the prune rows by (class rows - other rows) / rows inside, of equal
+// scores the fewest; at least one. Without prune rows the box keeps all.
+std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
+                         const std::vector<int>& prune);
+
+// The boxes of one class (inClass[r] != 0), grown one after another: each
+// box is grown on a random part of the rows not yet covered, pruned on the
+// rest, and kept while at least half the held-out rows inside are of the
+// class; the rows it covers are then set aside. Each box becomes a term
+// with one factor per bounded column (a side without a wall is open: an
+// infinite bound), its rank the class rows it covers, its rows and
+// nonTargetRows 1-based; the terms are in descending order of rank.
+std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                              const BoxSearchOptions& options);
+
+}  // namespace torv
