@@ -46,7 +46,6 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
 
     const std::size_t active = m_activeCols.size();
     m_rank.resize(active * work.g_rowCount);
-    m_rankByColumn.resize(active * work.g_rowCount);
     m_nonTargetByValue.resize(active * m_nonTargetRows.size());
     m_nonTargetStarts.resize(active);
     m_targetByValue.resize(active * m_targetRows.size());
@@ -60,11 +59,6 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     else
         for (int block = 0; block < blocks; ++block)
             sortColumns(block);
-    // Ranks are written by column while sorting and read by row while searching.
-    for (int row = 0; row < work.g_rowCount; ++row)
-        for (std::size_t p = 0; p < active; ++p)
-            m_rank[row * active + p] = m_rankByColumn[p * work.g_rowCount + row];
-    m_rankByColumn = {};
     ClassifyTargets();
     ListDifferences();
 
@@ -133,7 +127,6 @@ void SearchIndex::SortColumns(int block)
 
 void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
 {
-    const int rows = m_work.g_rowCount;
     std::vector<Index> byValue;
     RowsByValue(keys, byValue);
 
@@ -146,7 +139,10 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     Index nonTarget = 0;
     Index target = 0;
     int rank = -1;
-    Index* rankOfRow = m_rankByColumn.data() + static_cast<std::size_t>(p) * rows;
+    // Ranks are read by row while searching: written in place, with no
+    // copy by column, which would add a third to the index at its peak.
+    const std::size_t active = m_activeCols.size();
+    Index* rankOfColumn = m_rank.data() + p;
     for (std::size_t i = 0; i < byValue.size(); ++i) {
         const Index row = byValue[i];
         if (i == 0 || keys[i] != keys[i - 1]) {
@@ -154,7 +150,7 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
             nonTargetStarts.push_back(nonTarget);
             targetStarts.push_back(target);
         }
-        rankOfRow[row] = static_cast<Index>(rank);
+        rankOfColumn[row * active] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == kTargetRow) {
             m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
             targetByValue[target++] = m_targetPosition[row];

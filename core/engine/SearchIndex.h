@@ -86,7 +86,6 @@ private:
     std::vector<Index> m_targetPosition;  // by row, for the target rows
     std::vector<int> m_nonTargetRows;
     std::vector<Index> m_rank;
-    std::vector<Index> m_rankByColumn;
     std::vector<Index> m_nonTargetByValue;
     std::vector<std::vector<Index>> m_nonTargetStarts;
     std::vector<Index> m_targetByValue;

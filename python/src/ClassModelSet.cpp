@@ -32,7 +32,8 @@ struct Classes {
 };
 
 Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>& mask, double tolerance, int edit,
-                     int minRank, bool nearest, double soft, bool tune, std::uint64_t seed, bool plain)
+                     int minRank, bool nearest, double soft, bool boxes, double boxPrune, bool tune, std::uint64_t seed,
+                     bool plain)
 {
     const TableRows rows = RowsOf(x, &target);
     CheckTableRows(rows);
@@ -47,6 +48,8 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
     means.rule.minRank = minRank;
     means.rule.nearest = nearest;
     means.rule.soft = soft;
+    means.boxes = boxes;
+    means.boxPruneShare = boxPrune;
     py::gil_scoped_release unlocked;
     const std::vector<int> all = AllRows(rows.size());
     if (tune) {
@@ -159,6 +162,8 @@ void BindClassModels(py::module_& m)
                                    d["min_rank"] = means.rule.minRank;
                                    d["nearest"] = means.rule.nearest;
                                    d["soft"] = means.rule.soft;
+                                   d["boxes"] = means.boxes;
+                                   d["box_prune"] = means.boxPruneShare;
                                    return d;
                                })
         .def_readonly("tuned_correct", &Classes::tunedCorrect)
@@ -175,8 +180,8 @@ void BindClassModels(py::module_& m)
             }));
 
     m.def("build_classes", &BuildClasses, py::arg("x"), py::arg("target"), py::arg("mask"), py::arg("tolerance"),
-          py::arg("edit"), py::arg("min_rank"), py::arg("nearest"), py::arg("soft"), py::arg("tune"),
-          py::arg("seed") = kDefaultFoldSeed, py::arg("plain") = false,
+          py::arg("edit"), py::arg("min_rank"), py::arg("nearest"), py::arg("soft"), py::arg("boxes"),
+          py::arg("box_prune"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed, py::arg("plain") = false,
           "One model per class of the target, the target being the table's last column.");
 }
 

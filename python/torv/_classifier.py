@@ -41,6 +41,12 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     soft : float, default 0.0
         ``--soft H``: every term votes, its rank over its class's training
         rows weighted by exp(-distance / H), in place of the rank sum.
+    boxes : bool, default False
+        ``--boxes``: the terms of each class are boxes grown over several
+        columns and pruned on held-out rows, instead of the exact terms.
+    box_prune : float, default 1/3
+        ``--box-prune S``: the share of rows held out to prune each box
+        (0 <= S < 1; 0, no pruning).
     tune : bool, default False
         ``--tune``: choose the means above by an inner stratified
         cross-validation on the training rows (the means given are then
@@ -59,7 +65,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         training rows the models were built on, which the edit may thin).
     means_ : dict
         The means the prediction uses (chosen by the tune when asked):
-        ``tolerance``, ``edit``, ``min_rank``, ``nearest``, ``soft``.
+        ``tolerance``, ``edit``, ``min_rank``, ``nearest``, ``soft``,
+        ``boxes``, ``box_prune``.
     tuned_ : tuple of int or None
         With tune: the inner predictions that were right, and their count.
     class_models_ : list of torv._core.Model
@@ -83,14 +90,16 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     other labels are numbered 0, 1, … in the order of ``classes_``.
     """
 
-    def __init__(self, mask=None, tolerance=0.0, edit=0, min_rank=0, nearest=False, soft=0.0, tune=False,
-                 random_state=1):
+    def __init__(self, mask=None, tolerance=0.0, edit=0, min_rank=0, nearest=False, soft=0.0, boxes=False,
+                 box_prune=1.0 / 3.0, tune=False, random_state=1):
         self.mask = mask
         self.tolerance = tolerance
         self.edit = edit
         self.min_rank = min_rank
         self.nearest = nearest
         self.soft = soft
+        self.boxes = boxes
+        self.box_prune = box_prune
         self.tune = tune
         self.random_state = random_state
 
@@ -103,6 +112,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
                 raise ValueError(f"{name} must be a whole number of 0 or more, not {value!r}")
         if not (isinstance(self.soft, numbers.Real) and self.soft >= 0.0):
             raise ValueError(f"soft must be a number of 0 or more, not {self.soft!r}")
+        if not (isinstance(self.box_prune, numbers.Real) and 0.0 <= self.box_prune < 1.0):
+            raise ValueError(f"box_prune must lie in 0 <= S < 1, not {self.box_prune!r}")
         seed = 1 if self.random_state is None else self.random_state
         if not isinstance(seed, numbers.Integral) or isinstance(seed, bool) or seed < 0:
             raise ValueError(f"random_state must be a whole number of 0 or more (the tune's seed), not {seed!r}")
@@ -119,7 +130,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         target = self._target_values(codes)
         try:
             built = _core.build_classes(X, target, mask, float(self.tolerance), int(self.edit), int(self.min_rank),
-                                        bool(self.nearest), float(self.soft), bool(self.tune), seed)
+                                        bool(self.nearest), float(self.soft), bool(self.boxes),
+                                        float(self.box_prune), bool(self.tune), seed)
         except ValueError as error:
             if X.shape[1] >= _core.MAX_COLUMNS:
                 raise ValueError(f"X with y as its last column is the table: {error} (X may have at most "

@@ -31,7 +31,8 @@ enum class Cells {
     FewNonTargets,
     Twins,
     Binary,
-    FewDifferences
+    FewDifferences,
+    TwinRows
 };
 
 struct TableShape {
@@ -203,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"Twins", Cells::Twins, 6, 150, 8, 200},
                     DiffCase{"Binary", Cells::Binary, 4, 120, 12, 200},
                     // Classes large enough for lists of differences, and wide enough for several per row.
-                    DiffCase{"FewDifferences", Cells::FewDifferences, 40, 250, 30, 150}),
+                    DiffCase{"FewDifferences", Cells::FewDifferences, 40, 250, 30, 150},
+                    // Wide enough for the lists of differences, long enough for threads.
+                    DiffCase{"TwinRows", Cells::TwinRows, 8, 200, 12, 150},
+                    DiffCase{"WideTwinRows", Cells::TwinRows, 2100, 2600, 60, 3}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

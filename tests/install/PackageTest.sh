@@ -12,13 +12,17 @@ cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2
 
 packages=(torv)
 [ "$with_gui" = 1 ] && packages+=(torv-gui)
+# The Python package, where the build has it.
+[ -f "$build/python/torv/__init__.py" ] && packages+=(python3-torv)
 failed=0
 complain() { echo "$*"; failed=1; }
 for package in "${packages[@]}"; do
   deb=$work/${package}_${version}_$(dpkg --print-architecture).deb
   [ -f "$deb" ] || { complain "no package $deb"; continue; }
   [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || complain "$deb is not the package $package"
-  summary=$(dpkg-deb -f "$deb" Description | head -n 1)
+  # sed reads the whole text: head would close the pipe early, and dpkg-deb's
+  # broken pipe would end the script under pipefail without a word.
+  summary=$(dpkg-deb -f "$deb" Description | sed -n 1p)
   [[ ${summary,,} != "${package,,}"* ]] || complain "$package: the description starts with its name: $summary"
   contents=$(dpkg-deb -c "$deb")
   times=$(awk '{print $4, $5}' <<<"$contents" | sort -u)

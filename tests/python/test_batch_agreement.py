@@ -29,6 +29,8 @@ MEANS = {
     "exact": {},
     "nearest-min-rank-3": {"nearest": True, "min_rank": 3},
     "edit-3-soft-0.03": {"edit": 3, "soft": 0.03},
+    "boxes": {"boxes": True},
+    "boxes-unpruned-nearest": {"boxes": True, "box_prune": 0.0, "nearest": True},
     "tune": {"tune": True},
 }
 

@@ -52,7 +52,7 @@ def test_a_run_the_core_refuses_gives_its_message(iris):
 
 @pytest.mark.parametrize("params,message", [
     ({"tolerance": 1.0}, "tolerance"), ({"edit": -1}, "edit"), ({"min_rank": 1.5}, "min_rank"),
-    ({"soft": -0.1}, "soft"), ({"random_state": "x"}, "random_state"), ({"mask": 7}, "mask 7"),
+    ({"soft": -0.1}, "soft"), ({"box_prune": 1.0}, "box_prune"), ({"random_state": "x"}, "random_state"), ({"mask": 7}, "mask 7"),
     ({"mask": "petal"}, "names no column"),
 ])
 def test_means_out_of_range_are_refused_at_fit(iris, params, message):

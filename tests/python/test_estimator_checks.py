@@ -6,7 +6,7 @@ from torv import TorvClassifier
 
 
 @parametrize_with_checks([TorvClassifier(), TorvClassifier(edit=3, nearest=True, min_rank=2),
-                          TorvClassifier(soft=0.03), TorvClassifier(tune=True)])
+                          TorvClassifier(soft=0.03), TorvClassifier(boxes=True), TorvClassifier(tune=True)])
 def test_scikit_learn_estimator_checks(estimator, check):
     check(estimator)
 

@@ -117,6 +117,45 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
+    case Shape::TwinRows: {
+        // A target row of values drawn per column without repetition; its
+        // twin, a non-target row equal to it but in one column (the first,
+        // or one chosen per group), with a value just off; two non-target
+        // rows of fresh values. Now and then the pools hold few values.
+        const bool anyColumn = rng() % 2 == 0;
+        const int levels = rng() % 3 == 0 ? 3 : 4 * n;
+        std::vector<std::vector<int>> pools(inputs);
+        for (auto& pool : pools) {
+            for (int v = 0; v < levels; ++v)
+                pool.push_back(10 + v);
+            std::shuffle(pool.begin(), pool.end(), rng);
+        }
+        std::size_t drawn = 0;
+        std::vector<int> row(cols);
+        const auto fresh = [&] {
+            for (int c = 1; c < inputs; ++c)
+                row[c] = pools[c][drawn % pools[c].size()];
+            ++drawn;
+        };
+        for (int r = 0; r + 3 < n; r += 4) {
+            fresh();
+            row[0] = 0;
+            row.back() = 1;
+            text += Line(Numbers(row));
+            const int col = anyColumn ? static_cast<int>(rng() % inputs) : 0;
+            const int kept = row[col];
+            row[col] = col == 0 ? 1 : kept + 1 + static_cast<int>(rng() % 3);
+            row.back() = 0;
+            text += Line(Numbers(row));
+            row[col] = kept;
+            for (int k = 0; k < 2; ++k) {
+                fresh();
+                row[0] = 0;
+                text += Line(Numbers(row));
+            }
+        }
+        break;
+    }
     case Shape::FewDifferences: {
         // A few patterns of target rows; every non-target row is one of them
         // with a few cells changed, to values that fall row by row, so that

@@ -16,8 +16,9 @@ enum class Shape {
     Twins,          // every target row beside a near twin
     Binary,         // few distinct values: collisions and equal covers
     FewDifferences, // classes of equal target rows, non-target rows a few columns off them
+    TwinRows,       // groups of four: a target row, its twin one column off, two fresh rows
 };
-inline constexpr int kShapeCount = 7;
+inline constexpr int kShapeCount = 8;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
