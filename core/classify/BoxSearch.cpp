@@ -168,10 +168,13 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
                 (inClass[r] ? p : n) += 1;
         if (p + n > 0 && p < n)
             break;
-        const std::size_t before = left.size();
-        std::erase_if(left, [&](int r) { return InBox(walls, walls.size(), rows[r]); });
-        if (left.size() == before)
+        int covered = 0;
+        for (int r : classRows)
+            covered += InBox(walls, walls.size(), rows[r]);
+        // A box of one row is a sliver: the rows left are strays.
+        if (covered < 2)
             break;
+        std::erase_if(left, [&](int r) { return InBox(walls, walls.size(), rows[r]); });
         boxes.push_back(std::move(walls));
     }
 

@@ -51,7 +51,8 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
 // The boxes of one class (inClass[r] != 0), grown one after another: each
 // box is grown on a random part of the rows not yet covered, pruned on the
 // rest, and kept while at least half the held-out rows inside are of the
-// class; the rows it covers are then set aside. Each box becomes a term
+// class and it holds at least two class rows; the rows it covers are then
+// set aside. Each box becomes a term
 // with one factor per bounded column (a side without a wall is open: an
 // infinite bound), its rank the class rows it covers, its rows and
 // nonTargetRows 1-based; the terms are in descending order of rank.
