@@ -17,15 +17,6 @@ bool InBox(const std::vector<BoxWall>& walls, std::size_t count, const std::vect
     return true;
 }
 
-// The information a wall keeps: p class rows of p + n inside, where there
-// were p0 of p0 + n0.
-double Gain(int p, int n, int p0, int n0)
-{
-    if (p == 0)
-        return 0.0;
-    return p * (std::log2(static_cast<double>(p) / (p + n)) - std::log2(static_cast<double>(p0) / (p0 + n0)));
-}
-
 // A wall between two neighbouring values a < b, midway, on the side that
 // keeps the given one even where no double lies strictly between them.
 BoxWall WallBetween(int column, bool upper, double a, double b)
@@ -44,20 +35,25 @@ void Shuffle(std::vector<int>& items, std::mt19937_64& random)
         std::swap(items[i - 1], items[random() % i]);
 }
 
-}  // namespace
+// One row in a column's order: its value there, its index, its class.
+struct Entry {
+    double value;
+    int row;
+    char inClass;
+};
 
-std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
-                             const std::vector<int>& grow)
+bool Before(const Entry& a, const Entry& b)
 {
-    // Each column's grow rows sorted once; every wall then scans them in
-    // that order, passing over the rows earlier walls left out.
-    std::vector<std::vector<int>> sorted(columns.size(), grow);
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int col = columns[k];
-        std::sort(sorted[k].begin(), sorted[k].end(), [&](int a, int b) {
-            return rows[a][col] < rows[b][col] || (rows[a][col] == rows[b][col] && a < b);
-        });
-    }
+    return a.value < b.value || (a.value == b.value && a.row < b.row);
+}
+
+// GrowBox on the grow rows already in each column's order. After each wall
+// the rows it leaves out are dropped from every order, so that a scan
+// passes only over the rows still inside.
+std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& inClass,
+                                const std::vector<int>& columns, const std::vector<int>& grow,
+                                std::vector<std::vector<Entry>> sorted)
+{
     std::vector<char> inside(rows.size(), 0);
     for (int r : grow)
         inside[r] = 1;
@@ -67,33 +63,34 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
     int n0 = static_cast<int>(grow.size()) - p0;
     std::vector<BoxWall> walls;
     while (n0 > 0 && p0 > 0) {
+        const double base = std::log2(static_cast<double>(p0) / (p0 + n0));
+        const auto gain = [base](int p, int n) {
+            return p == 0 ? 0.0 : p * (std::log2(static_cast<double>(p) / (p + n)) - base);
+        };
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const int col = columns[k];
+            const std::vector<Entry>& order = sorted[k];
             int p = 0;
             int n = 0;
-            int previous = -1;  // the last row inside, in this column's order
-            for (int r : sorted[k]) {
-                if (!inside[r])
-                    continue;
-                if (previous >= 0 && rows[previous][col] != rows[r][col]) {
-                    const double below = Gain(p, n, p0, n0);
-                    const double above = Gain(p0 - p, n0 - n, p0, n0);
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                if (i > 0 && order[i - 1].value != order[i].value) {
+                    const double below = gain(p, n);
+                    const double above = gain(p0 - p, n0 - n);
                     if (below > bestGain) {
                         bestGain = below;
-                        best = WallBetween(col, true, rows[previous][col], rows[r][col]);
+                        best = WallBetween(col, true, order[i - 1].value, order[i].value);
                         found = true;
                     }
                     if (above > bestGain) {
                         bestGain = above;
-                        best = WallBetween(col, false, rows[previous][col], rows[r][col]);
+                        best = WallBetween(col, false, order[i - 1].value, order[i].value);
                         found = true;
                     }
                 }
-                (inClass[r] ? p : n) += 1;
-                previous = r;
+                (order[i].inClass ? p : n) += 1;
             }
         }
         if (!found)
@@ -104,8 +101,25 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
                 inside[r] = 0;
                 (inClass[r] ? p0 : n0) -= 1;
             }
+        for (std::vector<Entry>& order : sorted)
+            std::erase_if(order, [&](const Entry& e) { return !inside[e.row]; });
     }
     return walls;
+}
+
+}  // namespace
+
+std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                             const std::vector<int>& grow)
+{
+    std::vector<std::vector<Entry>> sorted(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int col = columns[k];
+        for (int r : grow)
+            sorted[k].push_back(Entry{rows[r][col], r, inClass[r]});
+        std::sort(sorted[k].begin(), sorted[k].end(), Before);
+    }
+    return GrowSorted(rows, inClass, columns, grow, std::move(sorted));
 }
 
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
@@ -113,19 +127,32 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
 {
     if (prune.empty())
         return walls.size();
+    // A row is inside the first `length` walls when the first wall that
+    // leaves it out comes later: one pass per row counts every length.
+    std::vector<int> outAtP(walls.size() + 1, 0);
+    std::vector<int> outAtN(walls.size() + 1, 0);
+    for (int r : prune) {
+        std::size_t w = 0;
+        while (w < walls.size() && walls[w].Admits(rows[r][walls[w].column]))
+            ++w;
+        (inClass[r] ? outAtP : outAtN)[w] += 1;
+    }
+    int p = 0;
+    int n = 0;
+    for (int r : prune)
+        (inClass[r] ? p : n) += 1;
+    p -= outAtP[0];
+    n -= outAtN[0];
     std::size_t bestLength = std::min<std::size_t>(1, walls.size());
     double bestScore = -2.0;
     for (std::size_t length = 1; length <= walls.size(); ++length) {
-        int p = 0;
-        int n = 0;
-        for (int r : prune)
-            if (InBox(walls, length, rows[r]))
-                (inClass[r] ? p : n) += 1;
         const double score = p + n == 0 ? -1.0 : static_cast<double>(p - n) / (p + n);
         if (score > bestScore) {
             bestScore = score;
             bestLength = length;
         }
+        p -= outAtP[length];
+        n -= outAtN[length];
     }
     return bestLength;
 }
@@ -137,6 +164,16 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     std::vector<int> left(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         left[r] = static_cast<int>(r);
+    // Each column's rows sorted once; a box's grow rows keep that order, and
+    // covered rows leave it.
+    std::vector<std::vector<Entry>> order(columns.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int col = columns[k];
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            order[k].push_back(Entry{rows[r][col], static_cast<int>(r), inClass[r]});
+        std::sort(order[k].begin(), order[k].end(), Before);
+    }
+    std::vector<char> isGrow(rows.size(), 0);
     std::vector<std::vector<BoxWall>> boxes;
     for (;;) {
         std::vector<int> classRows;
@@ -155,7 +192,18 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        std::vector<BoxWall> walls = GrowBox(rows, inClass, columns, grow);
+        for (int r : grow)
+            isGrow[r] = 1;
+        std::vector<std::vector<Entry>> sorted(columns.size());
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            sorted[k].reserve(grow.size());
+            for (const Entry& e : order[k])
+                if (isGrow[e.row])
+                    sorted[k].push_back(e);
+        }
+        for (int r : grow)
+            isGrow[r] = 0;
+        std::vector<BoxWall> walls = GrowSorted(rows, inClass, columns, grow, std::move(sorted));
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())
@@ -174,7 +222,13 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         // A box of one row is a sliver: the rows left are strays.
         if (covered < 2)
             break;
-        std::erase_if(left, [&](int r) { return InBox(walls, walls.size(), rows[r]); });
+        std::vector<char> covers(rows.size(), 0);
+        std::erase_if(left, [&](int r) {
+            covers[r] = InBox(walls, walls.size(), rows[r]);
+            return covers[r] != 0;
+        });
+        for (std::vector<Entry>& column : order)
+            std::erase_if(column, [&](const Entry& e) { return covers[e.row] != 0; });
         boxes.push_back(std::move(walls));
     }
 
