@@ -61,11 +61,21 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
     for (int r : grow)
         p0 += inClass[r] != 0;
     int n0 = static_cast<int>(grow.size()) - p0;
+    std::vector<double> logs(grow.size() + 1, 0.0);
+    for (std::size_t k = 1; k < logs.size(); ++k)
+        logs[k] = std::log2(static_cast<double>(k));
     std::vector<BoxWall> walls;
     while (n0 > 0 && p0 > 0) {
         const double base = std::log2(static_cast<double>(p0) / (p0 + n0));
-        const auto gain = [base](int p, int n) {
-            return p == 0 ? 0.0 : p * (std::log2(static_cast<double>(p) / (p + n)) - base);
+        // The gain of a side that keeps p of p + n, computed in full only
+        // where log2(p) - log2(p + n) from the table, off by far less than
+        // the margin, does not already leave it below the best.
+        const auto gain = [&](int p, int n, double best) {
+            if (p == 0)
+                return 0.0;
+            if (p * (logs[p] - logs[p + n] - base) + 1e-9 * (p + 1) <= best)
+                return 0.0;
+            return p * (std::log2(static_cast<double>(p) / (p + n)) - base);
         };
         double bestGain = 1e-9;
         BoxWall best;
@@ -77,13 +87,13 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
             int n = 0;
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i > 0 && order[i - 1].value != order[i].value) {
-                    const double below = gain(p, n);
-                    const double above = gain(p0 - p, n0 - n);
+                    const double below = gain(p, n, bestGain);
                     if (below > bestGain) {
                         bestGain = below;
                         best = WallBetween(col, true, order[i - 1].value, order[i].value);
                         found = true;
                     }
+                    const double above = gain(p0 - p, n0 - n, bestGain);
                     if (above > bestGain) {
                         bestGain = above;
                         best = WallBetween(col, false, order[i - 1].value, order[i].value);
