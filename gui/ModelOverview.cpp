@@ -4,9 +4,10 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
+
 #include <algorithm>
 
+#include "ToolTip.h"
 
 namespace torv {
 
@@ -107,11 +108,8 @@ std::optional<QString> ModelOverview::TipAt(QPointF point) const
 bool ModelOverview::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (const std::optional<QString> tip = TipAt(help->pos()))
-            QToolTip::showText(help->globalPos(), *tip, this);
-        else
-            QToolTip::hideText();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowToolTip(this, *help, TipAt(help->pos()));
         return true;
     }
     return QWidget::event(event);

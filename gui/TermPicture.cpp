@@ -3,10 +3,11 @@
 #include <QHelpEvent>
 #include <QLocale>
 #include <QPainter>
-#include <QToolTip>
+
 #include <cmath>
 
 #include "ColumnLabel.h"
+#include "ToolTip.h"
 
 namespace torv {
 
@@ -187,11 +188,8 @@ std::optional<QString> TermPicture::TipAt(QPointF point) const
 bool TermPicture::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
-        auto* help = static_cast<QHelpEvent*>(event);
-        if (const std::optional<QString> tip = TipAt(help->pos()))
-            QToolTip::showText(help->globalPos(), *tip, this);
-        else
-            QToolTip::hideText();
+        const auto* help = static_cast<QHelpEvent*>(event);
+        ShowToolTip(this, *help, TipAt(help->pos()));
         return true;
     }
     return QWidget::event(event);

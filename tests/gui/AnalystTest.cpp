@@ -112,6 +112,14 @@ void SplitIris(const std::filesystem::path& train, const std::filesystem::path& 
 class AnalystTest : public QObject, WindowUnderTest {
     Q_OBJECT
 
+    // Starts the window on the table with the options (their --run among
+    // them) and waits at most waitMs for the run to end.
+    bool StartAndFinish(const std::filesystem::path& table, const StartOptions& options, int waitMs)
+    {
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        return m_frame->Start(QString::fromStdString(table.string()), options) && (finished.count() > 0 || finished.wait(waitMs));
+    }
+
 private slots:
     void init() { QVERIFY(OpenWindow()); }
     void cleanup() { CloseWindow(); }
@@ -127,9 +135,7 @@ private slots:
         options.numbers = true;
         options.inverse = true;
         options.run = true;
-        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
-        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
-        QVERIFY(finished.count() > 0 || finished.wait(30000));
+        QVERIFY(StartAndFinish(table, options, 30000));
         FormWidget& form = m_frame->Form();
         QCOMPARE(form.target->text(), QStringLiteral("X3.;"));
         QCOMPARE(form.mask->text(), QStringLiteral("X1.;"));
@@ -163,9 +169,7 @@ private slots:
         options.target = QStringLiteral("10");
         options.value = QStringLiteral("1");
         options.run = true;
-        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
-        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
-        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QVERIFY(StartAndFinish(table, options, 60000));
         ModelWindow& models = m_frame->Models();
         const QString json = QString::fromStdString((m_dir->Path() / "model.json").string());
         m_script->AnswerNextSave(json);
@@ -209,9 +213,7 @@ private slots:
         options.allValues = true;
         options.tune = tune;
         options.run = true;
-        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
-        QVERIFY(m_frame->Start(QString::fromStdString(train.string()), options));
-        QVERIFY(finished.count() > 0 || finished.wait(120000));
+        QVERIFY(StartAndFinish(train, options, 120000));
         ModelWindow& models = m_frame->Models();
         QVERIFY(models.Classes() != nullptr);
 
@@ -333,9 +335,7 @@ private slots:
         options.target = QStringLiteral("5");
         options.value = QStringLiteral("1");
         options.run = true;
-        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
-        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
-        QVERIFY(finished.count() > 0 || finished.wait(60000));
+        QVERIFY(StartAndFinish(table, options, 60000));
         ModelWindow& models = m_frame->Models();
         QSignalSpy validated(&models, &ModelWindow::crossValidated);
         models.StartCrossValidation(4);
@@ -363,9 +363,7 @@ private slots:
         StartOptions options;
         options.target = QStringLiteral("3");
         options.run = true;
-        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
-        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
-        QVERIFY(finished.count() > 0 || finished.wait(30000));
+        QVERIFY(StartAndFinish(table, options, 30000));
         QVERIFY(m_frame->Models().Data() != nullptr);
         Action(*m_frame, "tableClose")->trigger();
         QVERIFY(m_frame->Models().Data() == nullptr);
