@@ -481,11 +481,13 @@ bool TermSearch::LaterPass(int blockedP)
 // the columns. The rows the scan has met are remaining rows too, so what
 // it found stays found. The walks stop at a share of what the rest of the
 // scan costs, and the scan goes on as it was. On success the open
-// positions are those the scan would leave open, with their ends.
+// positions are those the scan would leave open, with their ends. Only
+// the sorted remaining rows are read so: a term whose rows went into the
+// list has had many passes that each excluded few of them.
 bool TermSearch::PassFromSortedColumns(std::size_t scanned)
 {
-    const std::size_t remaining = m_listed ? m_liveCount : m_remaining.size();
-    if (remaining < scanned + kScanBeforeColumns)
+    const std::size_t remaining = m_remaining.size();
+    if (m_listed || remaining < scanned + kScanBeforeColumns)
         return false;
     std::size_t budget = (remaining - scanned) * m_openCount / kColumnsShare;
     const auto step = [&] {
@@ -498,9 +500,7 @@ bool TermSearch::PassFromSortedColumns(std::size_t scanned)
     // Whether the pass runs to its end, and which open columns a remaining
     // row blocks; before that is known, a row is looked up in the sorted
     // remaining rows rather than all of them marked.
-    const auto isRemaining = [&](int r) {
-        return m_listed ? m_liveStamp[r] == m_stamp : std::binary_search(m_remaining.begin(), m_remaining.end(), r);
-    };
+    const auto isRemaining = [&](int r) { return std::binary_search(m_remaining.begin(), m_remaining.end(), r); };
     bool runsToEnd = false;
     m_heldOwn.assign(m_openCount, 0);
     for (std::size_t i = 0; i < m_openCount; ++i) {
@@ -516,10 +516,9 @@ bool TermSearch::PassFromSortedColumns(std::size_t scanned)
     if (!runsToEnd)
         return false;
 
-    if (!m_listed)
-        for (const int r : m_remaining)
-            m_inside[r] = 1;
-    const auto live = [&](int r) { return m_listed ? m_liveStamp[r] == m_stamp : m_inside[r] != 0; };
+    for (const int r : m_remaining)
+        m_inside[r] = 1;
+    const auto live = [&](int r) { return m_inside[r] != 0; };
     m_columnEnds.clear();
     bool withinBudget = true;
     for (std::size_t i = 0; i < m_openCount && withinBudget; ++i) {
@@ -527,23 +526,20 @@ bool TermSearch::PassFromSortedColumns(std::size_t scanned)
             continue;
         const int p = m_openPs[i];
         const auto rows = m_index.NonTargetRowsByValue(p);
-        const std::size_t lowest = m_listed ? m_lowCut[p] : 0;
-        const std::size_t highest = m_listed ? m_highCut[p] : rows.size();
         std::size_t below = m_equalBegin[p];
-        while (withinBudget && below > lowest && !live(static_cast<int>(rows[below - 1])))
+        while (withinBudget && below > 0 && !live(static_cast<int>(rows[below - 1])))
             if ((withinBudget = step()))
                 --below;
         std::size_t above = m_equalEnd[p];
-        while (withinBudget && above < highest && !live(static_cast<int>(rows[above])))
+        while (withinBudget && above < rows.size() && !live(static_cast<int>(rows[above])))
             if ((withinBudget = step()))
                 ++above;
         if (withinBudget)
-            m_columnEnds.push_back({p, below > lowest ? NearestLive(p, rows[below - 1], live) : End{},
-                                    above < highest ? NearestLive(p, rows[above], live) : End{}});
+            m_columnEnds.push_back({p, below > 0 ? NearestLive(p, rows[below - 1], live) : End{},
+                                    above < rows.size() ? NearestLive(p, rows[above], live) : End{}});
     }
-    if (!m_listed)
-        for (const int r : m_remaining)
-            m_inside[r] = 0;
+    for (const int r : m_remaining)
+        m_inside[r] = 0;
     if (!withinBudget)
         return false;
 
