@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Capacity.h"
-#include "EngineKind.h"
-#include "Model.h"
+#include "core/model/Capacity.h"
+#include "core/model/Model.h"
+#include "core/run/EngineKind.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Capacity.h"
+#include "core/model/Capacity.h"
 #include "EngineKind.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "ChildProcess.h"
+#include "tools/process/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace torv {
