@@ -3,7 +3,7 @@
 #include <csignal>
 
 #include "tools/process/ChildProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 
