@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
@@ -126,6 +128,20 @@ private:
 };
 
 bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// A pause before each exchange of a set of several files, in microseconds,
+// from TORV_TEST_EXCHANGE_PAUSE_US: it widens the instants between the
+// exchanges so that the stress tool can kill a run inside them. Nothing
+// else sets it.
+void PauseBeforeExchange()
+{
+    static const long pause = [] {
+        const char* text = std::getenv("TORV_TEST_EXCHANGE_PAUSE_US");
+        return text == nullptr ? 0L : std::max(0L, std::strtol(text, nullptr, 10));
+    }();
+    if (pause > 0)
+        ::usleep(static_cast<useconds_t>(std::min(pause, 10'000'000L)));
+}
 
 }  // namespace
 
@@ -301,6 +317,8 @@ void FileSet::Replace()
         StagedFile& file = *m_files[i];
         const char* temporary = file.m_temporaryName.c_str();
         const char* target = file.m_name.c_str();
+        if (m_files.size() > 1)
+            PauseBeforeExchange();
         int result = ::renameat2(m_folderFd, temporary, m_folderFd, target,
                                  replacing[i] ? RENAME_EXCHANGE : RENAME_NOREPLACE);
         // Removed meanwhile by someone who does not take the lock.
