@@ -16,6 +16,7 @@
 
 #include "InterruptCleanup.h"
 #include "SafeWriteError.h"
+#include "SetJournal.h"
 
 namespace torv {
 
@@ -135,10 +136,8 @@ bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS ||
 // else sets it.
 void PauseBeforeExchange()
 {
-    static const long pause = [] {
-        const char* text = std::getenv("TORV_TEST_EXCHANGE_PAUSE_US");
-        return text == nullptr ? 0L : std::max(0L, std::strtol(text, nullptr, 10));
-    }();
+    const char* text = std::getenv("TORV_TEST_EXCHANGE_PAUSE_US");
+    const long pause = text == nullptr ? 0L : std::strtol(text, nullptr, 10);
     if (pause > 0)
         ::usleep(static_cast<useconds_t>(std::min(pause, 10'000'000L)));
 }
@@ -271,7 +270,10 @@ void FileSet::Replace()
 {
     const interrupt_cleanup::SignalsDeferred deferred;
     const FolderLock lock(m_folderFd);
-    std::vector<std::string> names;
+    // A set a killed run left half exchanged is finished before this one
+    // goes in, so that each set replaces a whole one.
+    set_journal::Restore(m_folderFd, m_folder);
+    std::vector<std::string> names{set_journal::kTemporaryStem};
     for (const auto& file : m_files)
         names.push_back(file->m_name);
     RemoveLeftovers(m_folderFd, names);
@@ -279,9 +281,11 @@ void FileSet::Replace()
     // Looked at again under the lock: another process may have put anything
     // at a name since it was added.
     std::vector<bool> replacing;
+    std::vector<set_journal::Entry> journal;
     for (const auto& file : m_files) {
         struct stat old {};
         replacing.push_back(CheckPlace(m_folderFd, file->m_path, file->m_name, old));
+        journal.push_back({file->m_name, {}, 0, replacing.back() ? old.st_ino : 0});
         if (replacing.back() && TakeOwnerAndMode(file->m_fd, old) && ::fsync(file->m_fd) != 0)
             throw SafeWriteError(Step::Write, file->m_path, errno);
     }
@@ -306,6 +310,26 @@ void FileSet::Replace()
                 removeTemporaries();
                 throw SafeWriteError(Step::Write, file.m_path, error);
             }
+        }
+    }
+
+    const bool journaled = m_files.size() > 1;
+    if (journaled) {
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            struct stat status {};
+            if (::fstat(m_files[i]->m_fd, &status) != 0) {
+                const int error = errno;
+                removeTemporaries();
+                throw SafeWriteError(Step::Write, m_files[i]->m_path, error);
+            }
+            journal[i].temporary = m_files[i]->m_temporaryName;
+            journal[i].newFile = status.st_ino;
+        }
+        try {
+            set_journal::Write(m_folderFd, m_folder, TemporaryName(set_journal::kTemporaryStem), journal);
+        } catch (const SafeWriteError&) {
+            removeTemporaries();
+            throw;
         }
     }
 
@@ -342,9 +366,21 @@ void FileSet::Replace()
             else if (!replacing[j])
                 ::renameat(m_folderFd, done.m_name.c_str(), m_folderFd, done.m_temporaryName.c_str());
         }
+        if (journaled) {
+            ::fsync(m_folderFd);
+            set_journal::Remove(m_folderFd);
+        }
         for (const auto& each : m_files)
             ::unlinkat(m_folderFd, each->m_temporaryName.c_str(), 0);
         throw SafeWriteError(Step::Write, file.m_path, error);
+    }
+    // The exchanges reach the disk before the journal goes, so that no
+    // crash leaves a mixed set without it.
+    int syncError = 0;
+    if (journaled) {
+        if (::fsync(m_folderFd) != 0)
+            syncError = errno;
+        set_journal::Remove(m_folderFd);
     }
     // The temporary names now hold the replaced files, where there were any.
     // Each is held open while its name goes, so that freeing its blocks, which
@@ -366,13 +402,32 @@ void FileSet::Replace()
         file->m_cleanupSlot = -1;
         file->m_temporaryName.clear();
     }
-    const int synced = ::fsync(m_folderFd);
-    const int error = errno;
+    if (::fsync(m_folderFd) != 0 && syncError == 0)
+        syncError = errno;
     for (const int fd : replaced)
         if (fd >= 0)
             ::close(fd);
-    if (synced != 0)
-        throw SafeWriteError(Step::Write, m_folder, error);
+    if (syncError != 0)
+        throw SafeWriteError(Step::Write, m_folder, syncError);
+}
+
+void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        throw SafeWriteError(Step::Open, folder, errno);
+    try {
+        const interrupt_cleanup::SignalsDeferred deferred;
+        const FolderLock lock(folderFd);
+        set_journal::Restore(folderFd, folder);
+        std::vector<std::string> leftovers{set_journal::kTemporaryStem};
+        leftovers.insert(leftovers.end(), names.begin(), names.end());
+        RemoveLeftovers(folderFd, leftovers);
+    } catch (...) {
+        ::close(folderFd);
+        throw;
+    }
+    ::close(folderFd);
 }
 
 }  // namespace torv
