@@ -19,9 +19,9 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "Runner.h"
-#include "TableReader.h"
-#include "Tuning.h"
+#include "core/run/Runner.h"
+#include "core/model/TableReader.h"
+#include "core/classify/Tuning.h"
 
 using namespace torv;
 

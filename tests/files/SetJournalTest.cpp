@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
-#include "FileSet.h"
-#include "SafeWriteError.h"
-#include "SetJournal.h"
-#include "support/TempDir.h"
+#include "core/files/FileSet.h"
+#include "core/files/SafeWriteError.h"
+#include "core/files/SetJournal.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 
