@@ -47,16 +47,59 @@ bool Before(const Entry& a, const Entry& b)
     return a.value < b.value || (a.value == b.value && a.row < b.row);
 }
 
-// GrowBox on the grow rows already in each column's order. After each wall
-// the rows it leaves out are dropped from every order, so that a scan
-// passes only over the rows still inside.
-std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& inClass,
+// The rows inside a growing box by column: each column's distinct values
+// among them, ascending, as bins of class and other rows. A wall's scan
+// then passes over values instead of rows, and a row that a wall leaves
+// out costs one count per column.
+struct Bin {
+    double low;   // the first value of the bin in the column's order
+    double high;  // its last, equal to low unless the two are zeros of both signs
+    int p;
+    int n;
+};
+
+// What growing a box needs beyond its rows, kept from box to box so that
+// its memory is taken once.
+struct GrowScratch {
+    std::vector<std::vector<Bin>> bins;  // per searched column
+    std::vector<int> binOf;              // [slot * columns + k]: a grow row's bin in column k
+    std::vector<int> slot;               // per table row: its place among the grow rows, -1 for none
+};
+
+// GrowBox over the rows of order (each column's rows in its order) that are
+// grow rows.
+std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& inClass,
                                 const std::vector<int>& columns, const std::vector<int>& grow,
-                                std::vector<std::vector<Entry>> sorted)
+                                const std::vector<std::vector<Entry>>& order, GrowScratch& scratch)
 {
-    std::vector<char> inside(rows.size(), 0);
-    for (int r : grow)
-        inside[r] = 1;
+    const std::size_t width = columns.size();
+    std::vector<int>& slot = scratch.slot;
+    slot.assign(rows.size(), -1);
+    for (std::size_t g = 0; g < grow.size(); ++g)
+        slot[grow[g]] = static_cast<int>(g);
+    std::vector<int>& binOf = scratch.binOf;
+    binOf.resize(grow.size() * width);
+    std::vector<std::vector<Bin>>& bins = scratch.bins;
+    bins.resize(width);
+    for (std::size_t k = 0; k < width; ++k) {
+        std::vector<Bin>& column = bins[k];
+        column.clear();
+        for (const Entry& e : order[k]) {
+            const int s = slot[e.row];
+            if (s < 0)
+                continue;
+            if (column.empty() || column.back().high != e.value)
+                column.push_back(Bin{e.value, e.value, 0, 0});
+            column.back().high = e.value;
+            (e.inClass ? column.back().p : column.back().n) += 1;
+            binOf[s * width + k] = static_cast<int>(column.size()) - 1;
+        }
+    }
+
+    std::vector<int> inside(grow.size());
+    for (std::size_t g = 0; g < grow.size(); ++g)
+        inside[g] = static_cast<int>(g);
+    std::size_t insideAtCompaction = inside.size();
     int p0 = 0;
     for (int r : grow)
         p0 += inClass[r] != 0;
@@ -65,6 +108,7 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
     for (std::size_t k = 1; k < logs.size(); ++k)
         logs[k] = std::log2(static_cast<double>(k));
     std::vector<BoxWall> walls;
+    std::vector<std::vector<int>> renumbered(width);
     while (n0 > 0 && p0 > 0) {
         const double base = std::log2(static_cast<double>(p0) / (p0 + n0));
         // The gain of a side that keeps p of p + n, computed in full only
@@ -80,39 +124,74 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
-        for (std::size_t k = 0; k < columns.size(); ++k) {
+        for (std::size_t k = 0; k < width; ++k) {
             const int col = columns[k];
-            const std::vector<Entry>& order = sorted[k];
             int p = 0;
             int n = 0;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (i > 0 && order[i - 1].value != order[i].value) {
+            const Bin* before = nullptr;
+            for (const Bin& bin : bins[k]) {
+                if (bin.p + bin.n == 0)
+                    continue;
+                if (before) {
                     const double below = gain(p, n, bestGain);
                     if (below > bestGain) {
                         bestGain = below;
-                        best = WallBetween(col, true, order[i - 1].value, order[i].value);
+                        best = WallBetween(col, true, before->high, bin.low);
                         found = true;
                     }
                     const double above = gain(p0 - p, n0 - n, bestGain);
                     if (above > bestGain) {
                         bestGain = above;
-                        best = WallBetween(col, false, order[i - 1].value, order[i].value);
+                        best = WallBetween(col, false, before->high, bin.low);
                         found = true;
                     }
                 }
-                (order[i].inClass ? p : n) += 1;
+                p += bin.p;
+                n += bin.n;
+                before = &bin;
             }
         }
         if (!found)
             break;
         walls.push_back(best);
-        for (int r : grow)
-            if (inside[r] && !best.Admits(rows[r][best.column])) {
-                inside[r] = 0;
-                (inClass[r] ? p0 : n0) -= 1;
+        std::erase_if(inside, [&](int g) {
+            const int r = grow[g];
+            if (best.Admits(rows[r][best.column]))
+                return false;
+            const int* of = &binOf[g * width];
+            if (inClass[r]) {
+                --p0;
+                for (std::size_t k = 0; k < width; ++k)
+                    --bins[k][of[k]].p;
+            } else {
+                --n0;
+                for (std::size_t k = 0; k < width; ++k)
+                    --bins[k][of[k]].n;
             }
-        for (std::vector<Entry>& order : sorted)
-            std::erase_if(order, [&](const Entry& e) { return !inside[e.row]; });
+            return true;
+        });
+        // Once half the rows are gone, the emptied bins go too, so that a
+        // scan keeps to the values still inside.
+        if (2 * inside.size() < insideAtCompaction) {
+            insideAtCompaction = inside.size();
+            for (std::size_t k = 0; k < width; ++k) {
+                std::vector<Bin>& column = bins[k];
+                std::vector<int>& to = renumbered[k];
+                to.assign(column.size(), -1);
+                std::size_t kept = 0;
+                for (std::size_t b = 0; b < column.size(); ++b)
+                    if (column[b].p + column[b].n > 0) {
+                        to[b] = static_cast<int>(kept);
+                        column[kept++] = column[b];
+                    }
+                column.resize(kept);
+            }
+            for (int g : inside) {
+                int* of = &binOf[g * width];
+                for (std::size_t k = 0; k < width; ++k)
+                    of[k] = renumbered[k][of[k]];
+            }
+        }
     }
     return walls;
 }
@@ -129,7 +208,8 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
             sorted[k].push_back(Entry{rows[r][col], r, inClass[r]});
         std::sort(sorted[k].begin(), sorted[k].end(), Before);
     }
-    return GrowSorted(rows, inClass, columns, grow, std::move(sorted));
+    GrowScratch scratch;
+    return GrowBinned(rows, inClass, columns, grow, sorted, scratch);
 }
 
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
@@ -167,23 +247,44 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
     return bestLength;
 }
 
+ColumnOrders SortColumns(const TableRows& rows, const std::vector<int>& columns)
+{
+    ColumnOrders orders(columns.size());
+    std::vector<Entry> sorted(rows.size());
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        const int col = columns[k];
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            sorted[r] = Entry{rows[r][col], static_cast<int>(r), 0};
+        std::sort(sorted.begin(), sorted.end(), Before);
+        orders[k].reserve(rows.size());
+        for (const Entry& e : sorted)
+            orders[k].push_back(e.row);
+    }
+    return orders;
+}
+
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options)
+{
+    return SearchBoxes(rows, inClass, columns, SortColumns(rows, columns), options);
+}
+
+std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                              const ColumnOrders& orders, const BoxSearchOptions& options)
 {
     std::mt19937_64 random(options.seed);
     std::vector<int> left(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         left[r] = static_cast<int>(r);
-    // Each column's rows sorted once; a box's grow rows keep that order, and
-    // covered rows leave it.
+    // A box's grow rows keep each column's order, and covered rows leave it.
     std::vector<std::vector<Entry>> order(columns.size());
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const int col = columns[k];
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            order[k].push_back(Entry{rows[r][col], static_cast<int>(r), inClass[r]});
-        std::sort(order[k].begin(), order[k].end(), Before);
+        order[k].reserve(rows.size());
+        for (int r : orders[k])
+            order[k].push_back(Entry{rows[r][col], r, inClass[r]});
     }
-    std::vector<char> isGrow(rows.size(), 0);
+    GrowScratch scratch;
     std::vector<std::vector<BoxWall>> boxes;
     for (;;) {
         std::vector<int> classRows;
@@ -202,18 +303,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        for (int r : grow)
-            isGrow[r] = 1;
-        std::vector<std::vector<Entry>> sorted(columns.size());
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            sorted[k].reserve(grow.size());
-            for (const Entry& e : order[k])
-                if (isGrow[e.row])
-                    sorted[k].push_back(e);
-        }
-        for (int r : grow)
-            isGrow[r] = 0;
-        std::vector<BoxWall> walls = GrowSorted(rows, inClass, columns, grow, std::move(sorted));
+        std::vector<BoxWall> walls = GrowBinned(rows, inClass, columns, grow, order, scratch);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())

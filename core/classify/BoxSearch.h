@@ -59,4 +59,14 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options);
 
+// Per searched column, the rows (indexes into rows) in ascending order of
+// their values there, of equal values by index: the same for every class,
+// so sorted once for all of them.
+using ColumnOrders = std::vector<std::vector<int>>;
+ColumnOrders SortColumns(const TableRows& rows, const std::vector<int>& columns);
+
+// SearchBoxes with the columns already sorted.
+std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                              const ColumnOrders& orders, const BoxSearchOptions& options);
+
 }  // namespace torv
