@@ -15,7 +15,7 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "ChildProcess.h"
+#include "tools/process/ChildProcess.h"
 
 using namespace torv;
 

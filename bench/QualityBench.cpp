@@ -19,10 +19,10 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "ChildProcess.h"
-#include "Runner.h"
-#include "TableReader.h"
-#include "Tuning.h"
+#include "tools/process/ChildProcess.h"
+#include "core/run/Runner.h"
+#include "core/model/TableReader.h"
+#include "core/classify/Tuning.h"
 
 using namespace torv;
 

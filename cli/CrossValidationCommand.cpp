@@ -4,13 +4,13 @@
 
 #include "ApplyCommand.h"
 #include "BatchSink.h"
-#include "CrossValidation.h"
-#include "Cp1251.h"
-#include "EvaluationJson.h"
+#include "core/evaluate/CrossValidation.h"
+#include "core/model/Cp1251.h"
+#include "formats/EvaluationJson.h"
 #include "EvaluationSummary.h"
 #include "OutputFile.h"
-#include "Folds.h"
-#include "Runner.h"
+#include "core/evaluate/Folds.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 

@@ -30,20 +30,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ClassEvaluation.h"
-#include "ColumnLabel.h"
-#include "CrossValidation.h"
-#include "Folds.h"
-#include "FormatNumber.h"
-#include "ModelJson.h"
+#include "core/classify/ClassEvaluation.h"
+#include "formats/ColumnLabel.h"
+#include "core/evaluate/CrossValidation.h"
+#include "core/evaluate/Folds.h"
+#include "core/model/FormatNumber.h"
+#include "formats/ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
-#include "RowsRun.h"
+#include "core/view/RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
 #include "TermsCsv.h"
-#include "Texts.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ClassModels.h"
-#include "Model.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

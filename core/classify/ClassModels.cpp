@@ -6,7 +6,7 @@
 
 #include "BoxSearch.h"
 #include "NeighbourEdit.h"
-#include "Runner.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 

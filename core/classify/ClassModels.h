@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Model.h"
-#include "EngineKind.h"
+#include "core/model/Model.h"
+#include "core/run/EngineKind.h"
 
 namespace torv {
 

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "NeighbourEdit.h"
-#include "Workers.h"
+#include "core/engine/Workers.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Folds.h"
-#include "Runner.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Evaluation.h"
-#include "RunOutcome.h"
-#include "RunRequest.h"
+#include "core/run/RunOutcome.h"
+#include "core/run/RunRequest.h"
 #include "TableView.h"
 
 namespace torv {

@@ -5,17 +5,17 @@
 #include <stdexcept>
 #include <string>
 
-#include "ClassifyAndSearch.h"
-#include "FastEngine.h"
-#include "FormatNumber.h"
-#include "OrderByCover.h"
-#include "PlainEngine.h"
-#include "RedundantTerms.h"
-#include "RepeatedFactors.h"
-#include "ReportResults.h"
-#include "StateCodes.h"
-#include "SubsumedRowSets.h"
-#include "Texts.h"
+#include "core/search/ClassifyAndSearch.h"
+#include "core/engine/FastEngine.h"
+#include "core/model/FormatNumber.h"
+#include "core/reduce/OrderByCover.h"
+#include "core/search/PlainEngine.h"
+#include "core/reduce/RedundantTerms.h"
+#include "core/reduce/RepeatedFactors.h"
+#include "core/report/ReportResults.h"
+#include "core/model/StateCodes.h"
+#include "core/reduce/SubsumedRowSets.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

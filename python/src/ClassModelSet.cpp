@@ -12,11 +12,11 @@
 
 #include "ArrayRows.h"
 #include "Bindings.h"
-#include "Folds.h"
-#include "ModelJson.h"
-#include "Prediction.h"
-#include "Runner.h"
-#include "Tuning.h"
+#include "core/evaluate/Folds.h"
+#include "formats/ModelJson.h"
+#include "core/classify/Prediction.h"
+#include "core/run/Runner.h"
+#include "core/classify/Tuning.h"
 
 namespace py = pybind11;
 

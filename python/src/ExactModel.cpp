@@ -11,12 +11,12 @@
 
 #include "ArrayRows.h"
 #include "Bindings.h"
-#include "ColumnLabel.h"
-#include "CoveringTerms.h"
-#include "Cp1251.h"
-#include "ModelJson.h"
-#include "NumberRules.h"
-#include "Runner.h"
+#include "formats/ColumnLabel.h"
+#include "core/evaluate/CoveringTerms.h"
+#include "core/model/Cp1251.h"
+#include "formats/ModelJson.h"
+#include "core/model/NumberRules.h"
+#include "core/run/Runner.h"
 
 namespace py = pybind11;
 

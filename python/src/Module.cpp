@@ -5,8 +5,8 @@
 #include <pybind11/pybind11.h>
 
 #include "Bindings.h"
-#include "Capacity.h"
-#include "ModelJson.h"
+#include "core/model/Capacity.h"
+#include "formats/ModelJson.h"
 #include "Version.h"
 
 namespace py = pybind11;

@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "BoxSearch.h"
-#include "Prediction.h"
+#include "core/classify/BoxSearch.h"
+#include "core/classify/Prediction.h"
 
 namespace torv {
 

@@ -18,16 +18,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelWindow.h"
-#include "Prompts.h"
-#include "TableFile.h"
-#include "TermTableModel.h"
-#include "gui/GuiDriver.h"
-#include "gui/WindowUnderTest.h"
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelWindow.h"
+#include "gui/Prompts.h"
+#include "gui/TableFile.h"
+#include "gui/TermTableModel.h"
+#include "GuiDriver.h"
+#include "WindowUnderTest.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 

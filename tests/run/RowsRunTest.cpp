@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "RowsRun.h"
-#include "support/TempDir.h"
-#include "support/WholeRun.h"
+#include "core/view/RowsRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 
