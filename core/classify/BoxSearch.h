@@ -59,14 +59,18 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options);
 
-// Per searched column, the rows (indexes into rows) in ascending order of
-// their values there, of equal values by index: the same for every class,
-// so sorted once for all of them.
-using ColumnOrders = std::vector<std::vector<int>>;
-ColumnOrders SortColumns(const TableRows& rows, const std::vector<int>& columns);
+// Per searched column, the distinct values of the rows in ascending order
+// and each row's place among them: the same for every class, so found once
+// for all of them.
+struct RankedColumns {
+    std::vector<int> rank;                  // [row * columns + k]
+    std::vector<std::vector<double>> low;   // per column and place, the first value of equal ones in the column's order
+    std::vector<std::vector<double>> high;  // and the last (they differ only for zeros of both signs)
+};
+RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
 
-// SearchBoxes with the columns already sorted.
+// SearchBoxes with the columns already ranked.
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
-                              const ColumnOrders& orders, const BoxSearchOptions& options);
+                              const RankedColumns& ranked, const BoxSearchOptions& options);
 
 }  // namespace torv
