@@ -167,6 +167,7 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     request.maskColumns = build.maskColumns;
     request.tolerance = build.tolerance;
     request.engine = build.engine;
+    request.maxRows = build.maxRows;
     request.writeFiles = false;
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;
