@@ -150,6 +150,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     request.numbers = options->numbers;
     request.tolerance = options->tolerance;
     request.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
+    request.maxRows = options->maxRows;
     if (options->outDir)
         request.outputDir = *options->outDir;
     if (options->folds && options->allValues)

@@ -43,6 +43,7 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
     build.editNeighbours = means.editNeighbours;
     build.boxes = means.boxes;
     build.boxPruneShare = means.boxPruneShare;
+    build.maxRows = options.maxRows;
     return build;
 }
 

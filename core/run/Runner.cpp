@@ -21,10 +21,11 @@ namespace torv {
 
 namespace {
 
-void LoadRows(WorkState& work, const TableRows& rows)
+void LoadRows(WorkState& work, const TableRows& rows, int maxRows)
 {
-    CheckTableRows(rows);
+    CheckTableRows(rows, maxRows);
     const std::size_t columns = rows.front().size();
+    work.ReserveRows(static_cast<int>(rows.size()));
     work.g_table.SetStride(columns);
     for (std::size_t r = 0; r < rows.size(); ++r)
         std::copy(rows[r].begin(), rows[r].end(), work.g_table[r].begin());
@@ -140,11 +141,14 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     return Finished(run);
 }
 
-void CheckTableRows(const TableRows& rows)
+void CheckTableRows(const TableRows& rows, int maxRows)
 {
+    if (maxRows < 1 || maxRows > kRowLimit)
+        throw std::invalid_argument("a row limit of 1 to " + std::to_string(kRowLimit) + " is needed, not " +
+                                    std::to_string(maxRows));
     const std::size_t columns = rows.empty() ? 0 : rows.front().size();
-    if (rows.empty() || rows.size() > static_cast<std::size_t>(kMaxRows))
-        throw std::invalid_argument("a table of 1 to " + std::to_string(kMaxRows) + " rows is needed, not " +
+    if (rows.empty() || rows.size() > static_cast<std::size_t>(maxRows))
+        throw std::invalid_argument("a table of 1 to " + std::to_string(maxRows) + " rows is needed, not " +
                                     std::to_string(rows.size()));
     if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
         throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
@@ -163,7 +167,7 @@ void CheckTableRows(const TableRows& rows)
 
 RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request)
 {
-    LoadRows(work, rows);
+    LoadRows(work, rows, request.maxRows);
     RunRequest withoutFiles = request;
     withoutFiles.writeFiles = false;
     withoutFiles.outputDir.reset();
