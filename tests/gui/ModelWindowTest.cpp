@@ -531,6 +531,17 @@ private slots:
         QCOMPARE(Column(terms, TermTableModel::TestPrecision), QStringList({"0.5000", "0.5000", "—"}));
     }
 
+    // The table is opened by the file system's bytes of its name, whatever
+    // its characters.
+    void testOnATableOfACyrillicNameOpensIt()
+    {
+        const auto table = m_dir->Write("проверка.txt", "1 5 1\n2 6 0\n4 5 1\n5 8 0\n0 9 0\n");
+        m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        m_window->TestOnTable();
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->ConfusionTable()->item(1, 1)->text(), QStringLiteral("2"));
+    }
+
     void testOnTableRefusesOtherColumns()
     {
         const auto table = m_dir->Write("two.txt", "1 5\n2 6\n");
