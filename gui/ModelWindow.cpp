@@ -305,7 +305,7 @@ void ModelWindow::ShowData(std::unique_ptr<ModelData> data)
     // The views let go of the old data before it goes.
     m_picture->Show(nullptr, -1);
     m_overview->Show(nullptr);
-    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr);
+    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr, data ? &data->written : nullptr);
     m_data = std::move(data);
     m_overview->Show(m_data.get());
     if (!m_classes)
@@ -397,10 +397,12 @@ void ModelWindow::ShowSelectedTerm()
         return;
     }
     const std::vector<int>& rows = m_data->coveredRows[term];
+    const QString note = WrittenNote(m_data->model, m_data->model.terms[term], m_data->written[term]);
     m_coveredRows->setPlainText(QStringLiteral("Терм %1 покрывает строки (%2): %3")
                                     .arg(m_data->model.terms[term].number)
                                     .arg(rows.size())
-                                    .arg(QString::fromStdString(RowList(rows))));
+                                    .arg(QString::fromStdString(RowList(rows))) +
+                                (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
 }
 
 QString ModelWindow::CopySelectedTerms()

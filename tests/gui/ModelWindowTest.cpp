@@ -392,6 +392,39 @@ private slots:
         QCOMPARE(QList<int>(data->coveredRows[0].begin(), data->coveredRows[0].end()), rows);
     }
 
+    // Where a bound's 6-digit text, as Torv.txt and RImp.txt write it, admits
+    // a row its exact value does not (or refuses one it admits), the marks
+    // follow the exact bounds and the term says so, naming those rows; a
+    // term whose texts agree says nothing more.
+    void aTermWhoseWrittenBoundsAdmitOtherRowsSaysSo()
+    {
+        const std::vector<double> values = {1, 5, 1, 2, 6, 1, 3.9999998, 7, 0, 0.9999998, 8, 1, 5, 9, 0};
+        Model model = KnownModel();
+        model.terms = {{1, 3, {1, 2, 4}, {Bounds(1, 0.9999996, true, 3.9999996, false)}, {}},
+                       {2, 0, {}, {Bounds(1, 4.5, false, 6, true)}, {}}};
+        m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), 3, 5, 3})));
+        QCOMPARE(QList<int>(m_window->Data()->coveredRows[0].begin(), m_window->Data()->coveredRows[0].end()),
+                 QList<int>({0, 1, 3}));
+
+        const QAbstractItemModel& terms = *m_window->TermTable()->model();
+        const QModelIndex differing = terms.index(0, TermTableModel::Condition);
+        const QString note = QStringLiteral(
+            "Отметки строк и меры следуют точным границам. В Torv.txt и RImp.txt границы записаны 6 значащими цифрами:\n"
+            "1. <= X1 < 4.\n"
+            "по записи терм допускал бы и строки (1): 3\n"
+            "по записи терм не допускал бы строки (1): 4");
+        QCOMPARE(differing.data(Qt::ToolTipRole).toString(), QStringLiteral("0.9999996 <= X1 < 3.9999996\n\n") + note);
+        QVERIFY(!differing.data(Qt::DecorationRole).isNull());
+        const QModelIndex agreeing = terms.index(1, TermTableModel::Condition);
+        QCOMPARE(agreeing.data(Qt::ToolTipRole).toString(), QStringLiteral("4.5 < X1 <= 6"));
+        QVERIFY(agreeing.data(Qt::DecorationRole).isNull());
+
+        m_window->TermTable()->selectRow(0);
+        QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 1 покрывает строки (3): 1, 2, 4\n") + note);
+        m_window->TermTable()->selectRow(1);
+        QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
+    }
+
     // However large it was asked to be, the window opens within the screen.
     void windowFitsTheScreen()
     {
