@@ -463,6 +463,20 @@ private slots:
         QVERIFY(overview.TipAt(line)->startsWith(QStringLiteral("Терм 2: целевых строк 2, условий 2\nСтрока 1: целевая, покрыта")));
     }
 
+    // With class models a row is named by its class, not as in or out of
+    // the target's.
+    void overviewTipNamesTheClassWithClassModels()
+    {
+        const std::vector<double> values = Flat(kRows);
+        m_window->ShowModel(std::make_unique<ModelData>(
+            MakeModelData(KnownModel(), TableView{values.data(), 3, 6, 3}, {0, 0, 0, 1, 1, 2}, {"setosa", "other", "x"})));
+        m_window->Pictures()->setCurrentIndex(1);
+        const ModelOverview& overview = *m_window->Overview();
+        const OverviewLayout layout(overview.size(), *m_window->Data());
+        const QPointF line = layout.strip.topLeft() + QPointF(layout.StripX(0) + 2, layout.StripY(1) + 2);
+        QCOMPARE(overview.TipAt(line), std::optional<QString>(QStringLiteral("Терм 2: целевых строк 2, условий 2\nСтрока 1: класс setosa, покрыта")));
+    }
+
     void picturesFollowThePalette()
     {
         QPalette dark = m_window->palette();
@@ -646,6 +660,7 @@ private slots:
         const QString svgText = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(svg.toStdString())));
         QVERIFY(svgText.contains(QStringLiteral(">Терм 1 (</text>")));
         QVERIFY(svgText.contains(QStringLiteral(">known.txt, X3 = 1): 1 &lt;= X1 &lt; 3.5</text>")));
+        QVERIFY(svgText.contains(QStringLiteral("<title>TORV: known.txt, X3 = 1</title>")));
         QImage image(png);
         QCOMPARE(image.size(), size);
         QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
@@ -663,6 +678,20 @@ private slots:
         for (const PlotDot& dot : TermPlotLayout(QSizeF(size.width(), size.height() - caption), *data, 0).Dots())
             QCOMPARE(PixelAt(image, dot.centre + QPointF(0, caption)),
                      dot.inClass ? TermPlotLayout::ClassColour() : TermPlotLayout::OtherColour());
+    }
+
+    // A table name that XML would read as markup is escaped in the title.
+    void pictureTitleOfAnyTableNameKeepsTheFileWhole()
+    {
+        Model model = KnownModel();
+        model.tablePath = "/tmp/a<&>b.txt";
+        m_window->ShowModel(KnownData(model));
+        const QString svg = QString::fromStdString((m_dir->Path() / "named.svg").string());
+        m_script->AnswerNextSave(svg);
+        m_window->ExportPictureSvg();
+        QVERIFY(QSvgRenderer(svg).isValid());
+        const QString svgText = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(svg.toStdString())));
+        QVERIFY(svgText.contains(QStringLiteral("<title>TORV: a&lt;&amp;&gt;b.txt, X3 = 1</title>")));
     }
 
     void cancelledPictureSizeWritesNothing()
