@@ -425,6 +425,20 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
     }
 
+    // A term whose text keeps a column's first, wider bounds is written with
+    // those: the note names them and the rows they alone admit.
+    void aTermWrittenWithItsFirstBoundsSaysSo()
+    {
+        const std::vector<double> values = {1, 5, 1, 2, 6, 1, 3, 7, 0, 0.5, 8, 1, 5, 9, 0};
+        Model model = KnownModel();
+        Term term{1, 1, {3}, {Bounds(1, 2, false, 4, false)}, {}};
+        term.firstFactors = {Bounds(1, 0, false, 4, false)};
+        model.terms = {term};
+        m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), 3, 5, 3})));
+        const QString tip = m_window->TermTable()->model()->index(0, TermTableModel::Condition).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("\n0. < X1 < 4.\nпо записи терм допускал бы и строки (3): 1, 2, 4")), qPrintable(tip));
+    }
+
     // However large it was asked to be, the window opens within the screen.
     void windowFitsTheScreen()
     {
