@@ -741,10 +741,15 @@ void TermSearch::WriteOut(FoundTerm& term)
     m_text.clear();
     term.model.factors.clear();
     term.model.factors.reserve(m_factors.size());
+    term.model.firstFactors.clear();
+    bool firstShown = false;
     for (const Factor& first : m_factors) {
         const Factor& merged = m_merged[first.p];
         term.model.factors.push_back({cols[first.p] + 1, Value(first.p, merged.lowerRow), merged.lowerOwn,
                                       Value(first.p, merged.upperRow), merged.upperOwn});
+        const torv::Factor shown{cols[first.p] + 1, Value(first.p, first.lowerRow), first.lowerOwn,
+                                 Value(first.p, first.upperRow), first.upperOwn};
+        firstShown = firstShown || (!writeMerged && !SameBits(shown, term.model.factors.back()));
         const Factor& f = writeMerged ? merged : first;
         m_text += "( ";
         m_text += FormatNumber(Value(f.p, f.lowerRow), 6);
@@ -754,6 +759,12 @@ void TermSearch::WriteOut(FoundTerm& term)
         m_text += FormatNumber(Value(f.p, f.upperRow), 6);
         m_text += " )  &  ";
     }
+    // The report writes the conditions the text shows; they are kept apart
+    // only where they differ from the term's own.
+    if (firstShown)
+        for (const Factor& first : m_factors)
+            term.model.firstFactors.push_back({cols[first.p] + 1, Value(first.p, first.lowerRow), first.lowerOwn,
+                                               Value(first.p, first.upperRow), first.upperOwn});
     // A term's text may be kept until the report: it is built in a reused
     // buffer and copied out at its length, without the room it grew by.
     term.text.assign(m_text);
@@ -767,6 +778,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
     } else {
         term.text.clear();
         term.model.factors.clear();
+        term.model.firstFactors.clear();
     }
 
     // The covered rows: the target rows inside every factor, that is inside
