@@ -34,11 +34,9 @@
 #include "formats/ColumnLabel.h"
 #include "core/evaluate/CrossValidation.h"
 #include "core/evaluate/Folds.h"
-#include "core/model/FormatNumber.h"
 #include "formats/ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
-#include "core/view/RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
@@ -71,14 +69,6 @@ QString MeansText(const ClassMeans& m)
     if (m.boxes)
         text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
     return text;
-}
-
-std::string ColumnToken(int column1)
-{
-    std::string token = "X";
-    token += FormatNumber(column1, 32);
-    token += ';';
-    return token;
 }
 
 // A table that shows all its lines: as high as its header and rows.
@@ -305,7 +295,7 @@ void ModelWindow::ShowData(std::unique_ptr<ModelData> data)
     // The views let go of the old data before it goes.
     m_picture->Show(nullptr, -1);
     m_overview->Show(nullptr);
-    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr);
+    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr, data ? &data->written : nullptr);
     m_data = std::move(data);
     m_overview->Show(m_data.get());
     if (!m_classes)
@@ -397,10 +387,12 @@ void ModelWindow::ShowSelectedTerm()
         return;
     }
     const std::vector<int>& rows = m_data->coveredRows[term];
+    const QString note = WrittenNote(m_data->model, m_data->model.terms[term], m_data->written[term]);
     m_coveredRows->setPlainText(QStringLiteral("Терм %1 покрывает строки (%2): %3")
                                     .arg(m_data->model.terms[term].number)
                                     .arg(rows.size())
-                                    .arg(QString::fromStdString(RowList(rows))));
+                                    .arg(QString::fromStdString(RowList(rows))) +
+                                (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
 }
 
 QString ModelWindow::CopySelectedTerms()
@@ -578,19 +570,20 @@ void ModelWindow::StartCrossValidation(int folds)
         });
     } else {
         const Model& model = m_data->model;
-        RunSettings settings;
-        settings.target = ColumnToken(model.targetColumns.front());
+        // The model's own run again, on the folds.
+        RunRequest request;
+        request.targetColumns = {model.targetColumns.front() - 1};
         for (int column : model.maskColumns)
-            settings.mask += ColumnToken(column);
-        settings.value = model.valueText;
-        settings.inverse = model.inverse;
-        settings.tolerance = model.tolerance;
-        settings.writeFiles = false;
+            request.maskColumns.push_back(column - 1);
+        request.value = model.value;
+        request.valueText = model.valueText;
+        request.inverse = model.inverse;
+        request.tolerance = model.tolerance;
+        request.writeFiles = false;
         m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
-                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds,
-                                      foldDone] {
+                                      columnCount = m_data->columnCount, request, folds, foldDone] {
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
-            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed, foldDone);
+            const CrossValidationRun run = CrossValidate(table, request, folds, kDefaultFoldSeed, foldDone);
             if (run.stopped) {
                 // As the batch command: the fold, and the run's messages; a
                 // fold's status would name a Torv.txt that no fold writes.
@@ -697,14 +690,20 @@ QSize ModelWindow::ShownPictureSize() const
     return m_pictures->currentIndex() == 0 ? m_picture->size() : m_overview->size();
 }
 
+QString ModelWindow::RunText() const
+{
+    const Model& model = m_data->model;
+    return QStringLiteral("%1, %2 %3 %4")
+        .arg(TableName(model), Utf8(ColumnLabel(model, model.targetColumns.front())),
+             model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText));
+}
+
 QString ModelWindow::Caption() const
 {
     if (!m_data)
         return {};
     const Model& model = m_data->model;
-    const QString of = QStringLiteral("%1, %2 %3 %4")
-                           .arg(TableName(model), Utf8(ColumnLabel(model, model.targetColumns.front())),
-                                model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText));
+    const QString of = RunText();
     if (m_pictures->currentIndex() != 0)
         return QStringLiteral("Обзор модели (%1): термов %2").arg(of).arg(model.terms.size());
     if (m_picture->TermIndex() < 0)
@@ -756,8 +755,9 @@ void ModelWindow::ExportPicture(bool svg)
         generator.setSize(size->pixels);
         generator.setResolution(size->dpi);
         generator.setViewBox(QRect(QPoint(0, 0), size->pixels));
-        // Qt writes the title unescaped: a term's conditions would break the file.
-        generator.setTitle(QStringLiteral("TORV"));
+        // Qt writes the title as given, so it is escaped here; the run's
+        // table, target and value, without the conditions of a term.
+        generator.setTitle(QStringLiteral("TORV: %1").arg(RunText()).toHtmlEscaped());
         QPainter painter(&generator);
         PaintExport(painter, size->pixels);
     } else {
