@@ -27,11 +27,11 @@ RunOutcome RunOnRows(const std::vector<std::vector<double>>& rows, const RunSett
 }
 
 CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
-                                 std::uint64_t seed, const std::function<void()>& foldDone)
+                                 std::uint64_t seed, const std::function<void()>& foldDone, const StopRequest* stop)
 {
     RunRequest request = RequestOf(settings);
     request.targetColumns = {targetColumn - 1};
-    return CrossValidate(table, request, k, seed, foldDone);
+    return CrossValidate(table, request, k, seed, foldDone, stop);
 }
 
 }  // namespace torv

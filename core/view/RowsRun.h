@@ -23,6 +23,7 @@ RunOutcome RunOnRows(WorkState& work, const std::vector<std::vector<double>>& ro
 // Cross-validation with the form's settings; targetColumn (1-based) is the
 // column the target field names.
 CrossValidationRun CrossValidate(const TableView& table, const RunSettings& settings, int targetColumn, int k,
-                                 std::uint64_t seed, const std::function<void()>& foldDone = {});
+                                 std::uint64_t seed, const std::function<void()>& foldDone = {},
+                                 const StopRequest* stop = nullptr);
 
 }  // namespace torv
