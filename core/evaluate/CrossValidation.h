@@ -34,6 +34,7 @@ struct CrossValidation {
 struct CrossValidationRun {
     CrossValidation validation;
     std::optional<RunOutcome> stopped;
+    int stoppedFold = 0;  // 1-based, the fold of stopped; 0 when the request was refused as a whole
 };
 
 // Stratified k-fold cross-validation (2 <= k <= the table's rows): folds

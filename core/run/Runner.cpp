@@ -1,12 +1,15 @@
 #include "Runner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "core/search/ClassifyAndSearch.h"
 #include "core/engine/FastEngine.h"
+#include "core/files/FileSet.h"
+#include "core/files/SafeWriteError.h"
 #include "core/model/FormatNumber.h"
 #include "core/reduce/OrderByCover.h"
 #include "core/search/PlainEngine.h"
@@ -100,6 +103,18 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     run.stop = stop;
     run.outcome.end = RunEnd::Failed;
     const std::int64_t start = sink.CurrentTime();
+
+    // A set a killed run left half in place in the output folder is whole
+    // again before anything else, even where this run writes nothing; a
+    // failure here comes again, reported, when the files are put in place.
+    if (request.writeFiles) {
+        try {
+            RestoreInterruptedSet(request.outputDir ? std::filesystem::path(*request.outputDir)
+                                                       : std::filesystem::path(table.path).parent_path(),
+                                  {"Torv.txt", "ZnW.txt", "RImp.txt"});
+        } catch (const SafeWriteError&) {
+        }
+    }
 
     std::string failure;
     try {
