@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -423,6 +427,52 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 1 покрывает строки (3): 1, 2, 4\n") + note);
         m_window->TermTable()->selectRow(1);
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
+    }
+
+    // A cross-validation of many folds ends within the fold under way by the
+    // status bar's button, and by closing the window, which would otherwise
+    // wait for every fold.
+    void aLongCrossValidationStops()
+    {
+        constexpr int kRowCount = 10000;
+        constexpr int kColumns = 41;
+        std::vector<double> values;
+        std::uint32_t state = 7;
+        for (int i = 0; i < kRowCount * kColumns; ++i) {
+            state = state * 1664525u + 1013904223u;
+            values.push_back((i + 1) % kColumns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
+        }
+        Model model;
+        model.rowCount = kRowCount;
+        model.columnCount = kColumns;
+        model.targetColumns = {kColumns};
+        model.valueText = "1";
+        model.value = 1.0;
+        const auto data = [&] {
+            return std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns}));
+        };
+        m_window->ShowModel(data());
+        QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
+        m_window->StartCrossValidation(kRowCount / 20);
+        QVERIFY(m_window->CrossValidationStop()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        QElapsedTimer stopping;
+        stopping.start();
+        QTest::mouseClick(m_window->CrossValidationStop(), Qt::LeftButton);
+        QVERIFY(validated.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QVERIFY2(m_window->MeasuresLabel()->text().startsWith(QStringLiteral("Кросс-проверка остановлена: закончено частей ")),
+                 qPrintable(m_window->MeasuresLabel()->text()));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Кросс-проверка остановлена."));
+        QVERIFY(!m_window->CrossValidationStop()->isVisible());
+        QVERIFY(!m_window->IsCrossValidating());
+
+        m_window->StartCrossValidation(kRowCount / 20);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        stopping.restart();
+        m_window.reset();
+        QVERIFY(stopping.elapsed() < 1000);
     }
 
     // A term whose text keeps a column's first, wider bounds is written with
