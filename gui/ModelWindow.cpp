@@ -202,6 +202,8 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Модель"));
+    command(file, "openModel", QStringLiteral("Открыть модель…"), &ModelWindow::OpenModelCommand);
+    file->addSeparator();
     command(file, "testOnTable", QStringLiteral("Проверить на таблице…"), &ModelWindow::TestOnTable);
     command(file, "crossValidate", QStringLiteral("Кросс-проверка…"), &ModelWindow::CrossValidateCommand);
     file->addSeparator();
@@ -227,8 +229,6 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
 ModelWindow::~ModelWindow()
 {
     if (m_cvThread != nullptr) {
-        // A single model's folds stop part-way; those of class models end
-        // with the fold under way.
         m_cvStop.Request();
         m_cvThread->wait();
         delete m_cvThread;
@@ -445,6 +445,68 @@ void ModelWindow::TestOnTable()
     ShowTest(QFileInfo(*path).fileName(), ViewOf(*table.work));
 }
 
+void ModelWindow::OpenModelCommand()
+{
+    if (const std::optional<QString> path =
+            Prompts::OpenFileName(this, {{QStringLiteral("Модель JSON"), QStringLiteral("*.json")}}))
+        OpenModelFile(*path);
+}
+
+bool ModelWindow::OpenModelFile(const QString& path)
+{
+    if (IsCrossValidating()) {
+        Message(QStringLiteral("Идёт кросс-проверка: модель откроется после неё."));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Message(QStringLiteral("Не открывается файл модели %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const QByteArray json = file.readAll();
+    Model model;
+    try {
+        model = ModelFromJson(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    } catch (const ModelFormatError& error) {
+        Message(QStringLiteral("Файл %1 — не модель: %2").arg(QDir::toNativeSeparators(path), Utf8(error.what())));
+        return false;
+    }
+    // The pictures and measures need the table's rows: the one the model
+    // names, else one the user picks.
+    QString tablePath = QFile::decodeName(QByteArray::fromStdString(model.tablePath));
+    if (tablePath.isEmpty() || !QFileInfo(tablePath).isFile()) {
+        Message(QStringLiteral("Таблица модели «%1» не найдена: выберите таблицу, на которой показать модель.")
+                    .arg(QDir::toNativeSeparators(tablePath)));
+        const std::optional<QString> chosen = Prompts::OpenFileName(this, TableFileFilters(), QFileInfo(path).absolutePath());
+        if (!chosen)
+            return false;
+        tablePath = *chosen;
+    }
+    const TableFile table = ReadTableFile(tablePath, !model.columnNames.empty());
+    for (const QString& message : table.messages)
+        Message(message);
+    if (!table.loaded)
+        return false;
+    const TableView view = ViewOf(*table.work);
+    if (view.columnCount != model.columnCount) {
+        Message(QStringLiteral("Таблица «%1» содержит столбцов: %2, а модель построена на таблице со столбцами: %3.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.columnCount)
+                    .arg(model.columnCount));
+        return false;
+    }
+    if (view.rowCount != model.rowCount)
+        Message(QStringLiteral("Таблица «%1» содержит строк: %2, а модель построена на таблице со строками: %3; "
+                               "меры и отметки — на этой таблице.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.rowCount)
+                    .arg(model.rowCount));
+    model.tablePath = std::string(QFile::encodeName(tablePath).constData());
+    ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), view)));
+    statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
+}
+
 void ModelWindow::ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts)
 {
     m_confusion->clear();
@@ -548,9 +610,8 @@ void ModelWindow::StartCrossValidation(int folds)
     m_progress->setValue(0);
     m_progress->show();
     m_cvStop.Clear();
-    // The class models' folds cannot be stopped part-way.
     m_cvStopButton->setEnabled(true);
-    m_cvStopButton->setVisible(!m_classes);
+    m_cvStopButton->show();
     statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
     // The thread works on copies: the window may show another model meanwhile.
     struct Result {
@@ -568,10 +629,18 @@ void ModelWindow::StartCrossValidation(int folds)
     };
     if (m_classes) {
         const ClassSet& set = *m_classes;
-        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds,
-                                      foldDone] {
+        ClassBuild build = set.build;
+        build.stop = &m_cvStop;
+        m_cvThread = QThread::create([result, rows = set.rows, build, tune = set.tuned, names = set.classNames, folds,
+                                      foldDone, stop = &m_cvStop] {
             const ClassMeans means{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
             const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed, {}, foldDone);
+            // Stopped part-way, some folds' classes have no terms: no figures.
+            if (stop->Requested()) {
+                result->text = QStringLiteral("Кросс-проверка остановлена.");
+                result->stopped = true;
+                return;
+            }
             for (const std::string& name : names) {
                 result->rows << QStringLiteral("Факт %1").arg(Utf8(name));
                 result->columns << QStringLiteral("Прогноз %1").arg(Utf8(name));

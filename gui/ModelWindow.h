@@ -50,6 +50,13 @@ public:
     const ClassSet* Classes() const { return m_classes.get(); }
 
     // The commands of the window's menu.
+    // A model file (torv --model, or the JSON export: its run's model) shown
+    // as a run's model is, on the table it names, or on one chosen when
+    // that cannot be read.
+    void OpenModelCommand();
+    // The same for the file at path; false, after its message, when it is
+    // not shown.
+    bool OpenModelFile(const QString& path);
     void TestOnTable();
     void CrossValidateCommand();
     // With class models, all of them beside the run's model.
@@ -67,7 +74,8 @@ public:
     // progress bar going meanwhile; crossValidated comes when its figures show.
     void StartCrossValidation(int folds);
     bool IsCrossValidating() const { return m_cvThread != nullptr; }
-    // Ends a single model's cross-validation within the fold under way;
+    // Ends the cross-validation within the run under way (a fold's, or with
+    // class models a class's in a fold; boxes grow to their end);
     // crossValidated comes as it ends, its figures not shown.
     void StopCrossValidation();
 
