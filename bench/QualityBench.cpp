@@ -106,6 +106,11 @@ std::vector<Variant> Variants()
         grid.sizeSlack = slack;
         v.push_back({name, {}, true, grid});
     }
+    for (const auto& [name, margin] : {std::pair{"tune-chance0", 0.0}, std::pair{"tune-chance0.5", 0.5}, std::pair{"tune-chance2", 2.0}}) {
+        TuneGrid grid;
+        grid.chanceMargin = margin;
+        v.push_back({name, {}, true, grid});
+    }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
     v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
     v.push_back({"unpruned", {0.0, 0, nearest, true, 0.0}, false, {}});

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -34,11 +35,9 @@
 #include "formats/ColumnLabel.h"
 #include "core/evaluate/CrossValidation.h"
 #include "core/evaluate/Folds.h"
-#include "core/model/FormatNumber.h"
 #include "formats/ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
-#include "core/view/RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
@@ -71,14 +70,6 @@ QString MeansText(const ClassMeans& m)
     if (m.boxes)
         text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
     return text;
-}
-
-std::string ColumnToken(int column1)
-{
-    std::string token = "X";
-    token += FormatNumber(column1, 32);
-    token += ';';
-    return token;
 }
 
 // A table that shows all its lines: as high as its header and rows.
@@ -197,6 +188,12 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     m_progress->setMaximumWidth(200);
     m_progress->hide();
     statusBar()->addPermanentWidget(m_progress);
+    m_cvStopButton = new QPushButton(QStringLiteral("Остановить"), this);
+    m_cvStopButton->setObjectName(QStringLiteral("cvStopButton"));
+    m_cvStopButton->setToolTip(QStringLiteral("Остановить кросс-проверку"));
+    m_cvStopButton->hide();
+    connect(m_cvStopButton, &QPushButton::clicked, this, &ModelWindow::StopCrossValidation);
+    statusBar()->addPermanentWidget(m_cvStopButton);
 
     const auto command = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
         QAction* action = menu->addAction(text);
@@ -230,6 +227,9 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
 ModelWindow::~ModelWindow()
 {
     if (m_cvThread != nullptr) {
+        // A single model's folds stop part-way; those of class models end
+        // with the fold under way.
+        m_cvStop.Request();
         m_cvThread->wait();
         delete m_cvThread;
     }
@@ -517,6 +517,14 @@ void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
     FitColumns();
 }
 
+void ModelWindow::StopCrossValidation()
+{
+    if (!IsCrossValidating())
+        return;
+    m_cvStop.Request();
+    m_cvStopButton->setEnabled(false);
+}
+
 void ModelWindow::CrossValidateCommand()
 {
     if (!m_data)
@@ -539,6 +547,10 @@ void ModelWindow::StartCrossValidation(int folds)
     m_progress->setRange(0, folds);
     m_progress->setValue(0);
     m_progress->show();
+    m_cvStop.Clear();
+    // The class models' folds cannot be stopped part-way.
+    m_cvStopButton->setEnabled(true);
+    m_cvStopButton->setVisible(!m_classes);
     statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
     // The thread works on copies: the window may show another model meanwhile.
     struct Result {
@@ -547,6 +559,7 @@ void ModelWindow::StartCrossValidation(int folds)
         std::vector<std::vector<int>> counts;
         QString text;
         bool refused = false;
+        bool stopped = false;
     };
     auto result = std::make_shared<Result>();
     // Each fold's end moves the bar, on the window's thread.
@@ -580,19 +593,27 @@ void ModelWindow::StartCrossValidation(int folds)
         });
     } else {
         const Model& model = m_data->model;
-        RunSettings settings;
-        settings.target = ColumnToken(model.targetColumns.front());
+        // The model's own run again, on the folds.
+        RunRequest request;
+        request.targetColumns = {model.targetColumns.front() - 1};
         for (int column : model.maskColumns)
-            settings.mask += ColumnToken(column);
-        settings.value = model.valueText;
-        settings.inverse = model.inverse;
-        settings.tolerance = model.tolerance;
-        settings.writeFiles = false;
+            request.maskColumns.push_back(column - 1);
+        request.value = model.value;
+        request.valueText = model.valueText;
+        request.inverse = model.inverse;
+        request.tolerance = model.tolerance;
+        request.writeFiles = false;
         m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
-                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds,
-                                      foldDone] {
+                                      columnCount = m_data->columnCount, request, folds, foldDone, stop = &m_cvStop] {
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
-            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed, foldDone);
+            const CrossValidationRun run = CrossValidate(table, request, folds, kDefaultFoldSeed, foldDone, stop);
+            if (run.stopped && run.stopped->end == RunEnd::Stopped) {
+                result->text = QStringLiteral("Кросс-проверка остановлена: закончено частей %1 из %2.")
+                                   .arg(run.stoppedFold - 1)
+                                   .arg(folds);
+                result->stopped = true;
+                return;
+            }
             if (run.stopped) {
                 // As the batch command: the fold, and the run's messages; a
                 // fold's status would name a Torv.txt that no fold writes.
@@ -632,8 +653,10 @@ void ModelWindow::StartCrossValidation(int folds)
         delete m_cvThread;
         m_cvThread = nullptr;
         m_progress->hide();
-        statusBar()->showMessage(result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
-                                                 : QStringLiteral("Кросс-проверка закончена."),
+        m_cvStopButton->hide();
+        statusBar()->showMessage(result->stopped   ? QStringLiteral("Кросс-проверка остановлена.")
+                                 : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
+                                                   : QStringLiteral("Кросс-проверка закончена."),
                                  10000);
         if (!result->counts.empty())
             ShowConfusion(result->rows, result->columns, result->counts);

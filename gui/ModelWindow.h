@@ -8,11 +8,13 @@
 #include "core/evaluate/Evaluation.h"
 #include "ModelData.h"
 #include "Prompts.h"
+#include "core/run/StopRequest.h"
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QSortFilterProxyModel;
 class QTableView;
@@ -65,6 +67,9 @@ public:
     // progress bar going meanwhile; crossValidated comes when its figures show.
     void StartCrossValidation(int folds);
     bool IsCrossValidating() const { return m_cvThread != nullptr; }
+    // Ends a single model's cross-validation within the fold under way;
+    // crossValidated comes as it ends, its figures not shown.
+    void StopCrossValidation();
 
     QTableView* TermTable() const { return m_table; }
     TermTableModel* Terms() const { return m_terms; }
@@ -77,6 +82,7 @@ public:
     QComboBox* ClassSelector() const { return m_classSelector; }
     QTabWidget* Pictures() const { return m_pictures; }
     QProgressBar* Progress() const { return m_progress; }
+    QPushButton* CrossValidationStop() const { return m_cvStopButton; }
 
     // The picture on the tab shown, as exported: a caption (the term's
     // number and conditions, or what the overview shows) over the picture,
@@ -129,6 +135,8 @@ private:
     QLabel* m_measures;
     QProgressBar* m_progress;
     QThread* m_cvThread = nullptr;
+    QPushButton* m_cvStopButton;
+    StopRequest m_cvStop;
     int m_conditionWidth = 0;  // the conditions' own width, before stretching
     bool m_placed = false;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -84,7 +85,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     struct Tried {
         ClassMeans means;
         int correct = 0;
-        long long terms = 0;  // voting terms over the inner models
+        long long terms = 0;     // voting terms over the inner models
+        std::vector<char> right;  // per inner row predicted, in turn
     };
     std::vector<Tried> tried;
     int predicted = 0;
@@ -98,15 +100,24 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         trial.boxPruneShare = means.boxPruneShare;
         std::vector<int> correct(grid.rules.size(), 0);
         std::vector<long long> terms(grid.rules.size(), 0);
+        std::vector<std::vector<char>> right(grid.rules.size(), std::vector<char>(rows.size() * splits.size(), 0));
         predicted = 0;
         for (const std::vector<int>& folds : splits) {
             for (int f = 0; f < innerFolds; ++f) {
                 const std::vector<int> test = RowsOfFold(rows, folds, f, true);
                 const ClassModels models = BuildClassModels(table, RowsOfFold(rows, folds, f, false), trial, neighbours);
-                predicted += static_cast<int>(test.size());
-                const auto confusions = EvaluateClasses(models, table, test, build.targetColumn, grid.rules, values);
+                for (int row : test) {
+                    const double actual = table[row][build.targetColumn];
+                    const std::vector<double> distances = TermDistances(models, table[row]);
+                    for (std::size_t r = 0; r < grid.rules.size(); ++r) {
+                        const bool hit = !models.classes.empty() &&
+                                         models.classes[PredictClassFrom(models, distances, grid.rules[r])].value == actual;
+                        correct[r] += hit;
+                        right[r][predicted] = hit;
+                    }
+                    ++predicted;
+                }
                 for (std::size_t r = 0; r < grid.rules.size(); ++r) {
-                    correct[r] += confusions[r].Correct();
                     for (const ClassModels::Class& c : models.classes) {
                         const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
                         for (const Term& term : c.model.terms)
@@ -118,18 +129,31 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         for (std::size_t r = 0; r < grid.rules.size(); ++r)
             tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare},
                              correct[r],
-                             terms[r]});
+                             terms[r],
+                             std::move(right[r])});
     }
     if (tried.empty())
         return result;
-    // The most accurate, the earlier of equals; then, of the choices within
-    // the slack of it, the one of the fewest voting terms.
+    // The most accurate, the earlier of equals; then the earliest that it
+    // does not beat by more than chance would; then, of the choices within
+    // the slack of the best, the one of the fewest voting terms.
     const Tried* best = &tried.front();
     for (const Tried& t : tried)
         if (t.correct > best->correct)
             best = &t;
-    const double least = best->correct - grid.sizeSlack * predicted;
     const Tried* chosen = best;
+    for (const Tried& t : tried) {
+        if (&t == best)
+            break;
+        int disagree = 0;
+        for (std::size_t i = 0; i < t.right.size(); ++i)
+            disagree += t.right[i] != best->right[i];
+        if (best->correct - t.correct <= grid.chanceMargin * std::sqrt(static_cast<double>(disagree))) {
+            chosen = &t;
+            break;
+        }
+    }
+    const double least = best->correct - grid.sizeSlack * predicted;
     for (const Tried& t : tried)
         if (grid.sizeSlack > 0.0 && t.correct >= least && t.terms < chosen->terms)
             chosen = &t;

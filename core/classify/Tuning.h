@@ -53,6 +53,13 @@ struct TuneGrid {
     // smaller model of about the same accuracy reads better and is less
     // likely to fit the rows it was built on. 0: always the most accurate.
     double sizeSlack = 0.0;
+    // A choice earlier in the grid wins over the most accurate one unless
+    // that one is right on more inner rows by more than this many standard
+    // deviations of chance: of the rows where the two disagree, each as
+    // likely to go either way. On rows that hold nothing to learn every
+    // choice is as good as a coin, and the more exact, smaller model
+    // should not lose to one that won a toss. 0: always the most accurate.
+    double chanceMargin = 1.0;
 };
 
 struct TuneResult {

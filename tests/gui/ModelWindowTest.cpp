@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -425,6 +429,66 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
     }
 
+    // A cross-validation of many folds ends within the fold under way by the
+    // status bar's button, and by closing the window, which would otherwise
+    // wait for every fold.
+    void aLongCrossValidationStops()
+    {
+        constexpr int kRowCount = 10000;
+        constexpr int kColumns = 41;
+        std::vector<double> values;
+        std::uint32_t state = 7;
+        for (int i = 0; i < kRowCount * kColumns; ++i) {
+            state = state * 1664525u + 1013904223u;
+            values.push_back((i + 1) % kColumns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
+        }
+        Model model;
+        model.rowCount = kRowCount;
+        model.columnCount = kColumns;
+        model.targetColumns = {kColumns};
+        model.valueText = "1";
+        model.value = 1.0;
+        const auto data = [&] {
+            return std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns}));
+        };
+        m_window->ShowModel(data());
+        QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
+        m_window->StartCrossValidation(kRowCount / 20);
+        QVERIFY(m_window->CrossValidationStop()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        QElapsedTimer stopping;
+        stopping.start();
+        QTest::mouseClick(m_window->CrossValidationStop(), Qt::LeftButton);
+        QVERIFY(validated.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QVERIFY2(m_window->MeasuresLabel()->text().startsWith(QStringLiteral("Кросс-проверка остановлена: закончено частей ")),
+                 qPrintable(m_window->MeasuresLabel()->text()));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Кросс-проверка остановлена."));
+        QVERIFY(!m_window->CrossValidationStop()->isVisible());
+        QVERIFY(!m_window->IsCrossValidating());
+
+        m_window->StartCrossValidation(kRowCount / 20);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        stopping.restart();
+        m_window.reset();
+        QVERIFY(stopping.elapsed() < 1000);
+    }
+
+    // A term whose text keeps a column's first, wider bounds is written with
+    // those: the note names them and the rows they alone admit.
+    void aTermWrittenWithItsFirstBoundsSaysSo()
+    {
+        const std::vector<double> values = {1, 5, 1, 2, 6, 1, 3, 7, 0, 0.5, 8, 1, 5, 9, 0};
+        Model model = KnownModel();
+        Term term{1, 1, {3}, {Bounds(1, 2, false, 4, false)}, {}};
+        term.firstFactors = {Bounds(1, 0, false, 4, false)};
+        model.terms = {term};
+        m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), 3, 5, 3})));
+        const QString tip = m_window->TermTable()->model()->index(0, TermTableModel::Condition).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("\n0. < X1 < 4.\nпо записи терм допускал бы и строки (3): 1, 2, 4")), qPrintable(tip));
+    }
+
     // However large it was asked to be, the window opens within the screen.
     void windowFitsTheScreen()
     {
@@ -576,6 +640,17 @@ private slots:
         QCOMPARE(Column(terms, TermTableModel::TestTarget), QStringList({"1", "1", "0"}));
         QCOMPARE(Column(terms, TermTableModel::TestNonTarget), QStringList({"1", "1", "0"}));
         QCOMPARE(Column(terms, TermTableModel::TestPrecision), QStringList({"0.5000", "0.5000", "—"}));
+    }
+
+    // The table is opened by the file system's bytes of its name, whatever
+    // its characters.
+    void testOnATableOfACyrillicNameOpensIt()
+    {
+        const auto table = m_dir->Write("проверка.txt", "1 5 1\n2 6 0\n4 5 1\n5 8 0\n0 9 0\n");
+        m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        m_window->TestOnTable();
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->ConfusionTable()->item(1, 1)->text(), QStringLiteral("2"));
     }
 
     void testOnTableRefusesOtherColumns()
