@@ -202,6 +202,8 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Модель"));
+    command(file, "openModel", QStringLiteral("Открыть модель…"), &ModelWindow::OpenModelCommand);
+    file->addSeparator();
     command(file, "testOnTable", QStringLiteral("Проверить на таблице…"), &ModelWindow::TestOnTable);
     command(file, "crossValidate", QStringLiteral("Кросс-проверка…"), &ModelWindow::CrossValidateCommand);
     file->addSeparator();
@@ -443,6 +445,68 @@ void ModelWindow::TestOnTable()
     if (!table.loaded)
         return;
     ShowTest(QFileInfo(*path).fileName(), ViewOf(*table.work));
+}
+
+void ModelWindow::OpenModelCommand()
+{
+    if (const std::optional<QString> path =
+            Prompts::OpenFileName(this, {{QStringLiteral("Модель JSON"), QStringLiteral("*.json")}}))
+        OpenModelFile(*path);
+}
+
+bool ModelWindow::OpenModelFile(const QString& path)
+{
+    if (IsCrossValidating()) {
+        Message(QStringLiteral("Идёт кросс-проверка: модель откроется после неё."));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Message(QStringLiteral("Не открывается файл модели %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const QByteArray json = file.readAll();
+    Model model;
+    try {
+        model = ModelFromJson(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    } catch (const ModelFormatError& error) {
+        Message(QStringLiteral("Файл %1 — не модель: %2").arg(QDir::toNativeSeparators(path), Utf8(error.what())));
+        return false;
+    }
+    // The pictures and measures need the table's rows: the one the model
+    // names, else one the user picks.
+    QString tablePath = QFile::decodeName(QByteArray::fromStdString(model.tablePath));
+    if (tablePath.isEmpty() || !QFileInfo(tablePath).isFile()) {
+        Message(QStringLiteral("Таблица модели «%1» не найдена: выберите таблицу, на которой показать модель.")
+                    .arg(QDir::toNativeSeparators(tablePath)));
+        const std::optional<QString> chosen = Prompts::OpenFileName(this, TableFileFilters(), QFileInfo(path).absolutePath());
+        if (!chosen)
+            return false;
+        tablePath = *chosen;
+    }
+    const TableFile table = ReadTableFile(tablePath, !model.columnNames.empty());
+    for (const QString& message : table.messages)
+        Message(message);
+    if (!table.loaded)
+        return false;
+    const TableView view = ViewOf(*table.work);
+    if (view.columnCount != model.columnCount) {
+        Message(QStringLiteral("Таблица «%1» содержит столбцов: %2, а модель построена на таблице со столбцами: %3.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.columnCount)
+                    .arg(model.columnCount));
+        return false;
+    }
+    if (view.rowCount != model.rowCount)
+        Message(QStringLiteral("Таблица «%1» содержит строк: %2, а модель построена на таблице со строками: %3; "
+                               "меры и отметки — на этой таблице.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.rowCount)
+                    .arg(model.rowCount));
+    model.tablePath = std::string(QFile::encodeName(tablePath).constData());
+    ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), view)));
+    statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
 }
 
 void ModelWindow::ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts)

@@ -50,6 +50,13 @@ public:
     const ClassSet* Classes() const { return m_classes.get(); }
 
     // The commands of the window's menu.
+    // A model file (torv --model, or the JSON export: its run's model) shown
+    // as a run's model is, on the table it names, or on one chosen when
+    // that cannot be read.
+    void OpenModelCommand();
+    // The same for the file at path; false, after its message, when it is
+    // not shown.
+    bool OpenModelFile(const QString& path);
     void TestOnTable();
     void CrossValidateCommand();
     // With class models, all of them beside the run's model.

@@ -90,6 +90,14 @@ std::unique_ptr<ModelData> KnownData(Model model = KnownModel())
     return std::make_unique<ModelData>(MakeModelData(std::move(model), table));
 }
 
+std::string FormatRow(const std::vector<double>& row)
+{
+    std::string line;
+    for (double value : row)
+        line += (line.empty() ? "" : " ") + QString::number(value).toStdString();
+    return line + "\n";
+}
+
 QStringList Column(const QTableView& view, int column)
 {
     QStringList texts;
@@ -688,6 +696,52 @@ private slots:
                 QCOMPARE(back.terms[t].factors[f].upperInclusive, known.terms[t].factors[f].upperInclusive);
             }
         }
+    }
+
+    // A model file opens on the table it names, with the covers the run's
+    // model has there; without that table, on one chosen; a file that is no
+    // model, or a table of other columns, is refused with a message and the
+    // model shown stays.
+    void aModelFileOpensOnItsTable()
+    {
+        std::string rows;
+        for (const std::vector<double>& row : kRows)
+            rows += FormatRow(row);
+        const std::filesystem::path table = m_dir->Write("known.txt", rows);
+        Model model = KnownModel();
+        model.tablePath = table.string();
+        const QString file = QString::fromStdString(m_dir->Write("known.model.json", ModelToJson(model)).string());
+        const std::unique_ptr<ModelData> expected = KnownData(model);
+
+        m_window->ShowModel(nullptr);
+        QVERIFY(m_window->OpenModelFile(file));
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->Data()->model.terms.size(), std::size_t{3});
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
+        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Condition),
+                 QStringList({"1 <= X1 < 3.5", "0.5 < X1 <= 2 & 4 <= X2 < 6.5", "2.5 < X1 < 3.5"}));
+
+        model.tablePath = (m_dir->Path() / "gone.txt").string();
+        const QString moved = QString::fromStdString(m_dir->Write("moved.model.json", ModelToJson(model)).string());
+        m_window->ShowModel(nullptr);
+        m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        QVERIFY(m_window->OpenModelFile(moved));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("gone.txt")));
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
+
+        m_script->messages.clear();
+        const QString notModel = QString::fromStdString(m_dir->Write("t.json", "{\"format\": \"other\"}").string());
+        QVERIFY(!m_window->OpenModelFile(notModel));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.startsWith(QStringLiteral("Файл ")));
+
+        m_script->messages.clear();
+        m_dir->Write("known.txt", "1 2\n3 4\n");
+        QVERIFY(!m_window->OpenModelFile(file));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("столбцов: 2")));
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
     }
 
     void exportedTermsReadBack()
