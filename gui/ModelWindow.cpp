@@ -229,8 +229,6 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
 ModelWindow::~ModelWindow()
 {
     if (m_cvThread != nullptr) {
-        // A single model's folds stop part-way; those of class models end
-        // with the fold under way.
         m_cvStop.Request();
         m_cvThread->wait();
         delete m_cvThread;
@@ -612,9 +610,8 @@ void ModelWindow::StartCrossValidation(int folds)
     m_progress->setValue(0);
     m_progress->show();
     m_cvStop.Clear();
-    // The class models' folds cannot be stopped part-way.
     m_cvStopButton->setEnabled(true);
-    m_cvStopButton->setVisible(!m_classes);
+    m_cvStopButton->show();
     statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
     // The thread works on copies: the window may show another model meanwhile.
     struct Result {
@@ -632,10 +629,18 @@ void ModelWindow::StartCrossValidation(int folds)
     };
     if (m_classes) {
         const ClassSet& set = *m_classes;
-        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds,
-                                      foldDone] {
+        ClassBuild build = set.build;
+        build.stop = &m_cvStop;
+        m_cvThread = QThread::create([result, rows = set.rows, build, tune = set.tuned, names = set.classNames, folds,
+                                      foldDone, stop = &m_cvStop] {
             const ClassMeans means{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
             const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed, {}, foldDone);
+            // Stopped part-way, some folds' classes have no terms: no figures.
+            if (stop->Requested()) {
+                result->text = QStringLiteral("Кросс-проверка остановлена.");
+                result->stopped = true;
+                return;
+            }
             for (const std::string& name : names) {
                 result->rows << QStringLiteral("Факт %1").arg(Utf8(name));
                 result->columns << QStringLiteral("Прогноз %1").arg(Utf8(name));

@@ -74,7 +74,8 @@ public:
     // progress bar going meanwhile; crossValidated comes when its figures show.
     void StartCrossValidation(int folds);
     bool IsCrossValidating() const { return m_cvThread != nullptr; }
-    // Ends a single model's cross-validation within the fold under way;
+    // Ends the cross-validation within the run under way (a fold's, or with
+    // class models a class's in a fold; boxes grow to their end);
     // crossValidated comes as it ends, its figures not shown.
     void StopCrossValidation();
 

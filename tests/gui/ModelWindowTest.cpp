@@ -30,6 +30,7 @@
 #include "gui/MainFrame.h"
 #include "gui/ModelData.h"
 #include "formats/ModelJson.h"
+#include "gui/ClassSet.h"
 #include "gui/ModelOverview.h"
 #include "gui/ModelWindow.h"
 #include "gui/NotifyListBox.h"
@@ -475,6 +476,20 @@ private slots:
         QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Кросс-проверка остановлена."));
         QVERIFY(!m_window->CrossValidationStop()->isVisible());
         QVERIFY(!m_window->IsCrossValidating());
+
+        // With class models each class's run in a fold stops.
+        ClassBuild build;
+        build.targetColumn = kColumns - 1;
+        m_window->ShowClasses(std::make_unique<ClassSet>(
+            MakeClassSet(TableView{values.data(), kColumns, kRowCount, kColumns}, build, false)));
+        m_window->StartCrossValidation(kRowCount / 20);
+        QVERIFY(m_window->CrossValidationStop()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        stopping.restart();
+        QTest::mouseClick(m_window->CrossValidationStop(), Qt::LeftButton);
+        QVERIFY(validated.wait(5000));
+        QVERIFY(stopping.elapsed() < 1000);
+        QCOMPARE(m_window->MeasuresLabel()->text(), QStringLiteral("Кросс-проверка остановлена."));
 
         m_window->StartCrossValidation(kRowCount / 20);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
