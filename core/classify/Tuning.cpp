@@ -7,6 +7,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "CompactModels.h"
 #include "NeighbourEdit.h"
 #include "Workers.h"
 
@@ -53,7 +54,32 @@ std::unique_ptr<NeighbourLists> ListsFor(const TableRows& table, const std::vect
     return std::make_unique<NeighbourLists>(table, rows, SearchedColumns(table, build), 4 * k + 8);
 }
 
+long long VotingTerms(const ClassModels& models, const PredictionRule& rule)
+{
+    long long count = 0;
+    for (const ClassModels::Class& c : models.classes) {
+        const unsigned least = LeastVotingRank(c.model, rule);
+        for (const Term& term : c.model.terms)
+            count += term.rank >= least;
+    }
+    return count;
+}
+
 }  // namespace
+
+ClassModels BuildModelsWithMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                                 const ClassMeans& means, const NeighbourLists* neighbours)
+{
+    ClassBuild withMeans = build;
+    withMeans.tolerance = means.tolerance;
+    withMeans.editNeighbours = means.editNeighbours;
+    withMeans.boxes = means.boxes;
+    withMeans.boxPruneShare = means.boxPruneShare;
+    ClassModels models = BuildClassModels(table, trainingRows, withMeans, neighbours);
+    if (means.compact)
+        CompactClassModels(models, table, trainingRows, build.targetColumn, means.rule);
+    return models;
+}
 
 TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
                      const TuneGrid& grid, std::uint64_t seed, const NeighbourLists* neighbours)
@@ -96,37 +122,49 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         trial.editNeighbours = means.editNeighbours;
         trial.boxes = means.boxes;
         trial.boxPruneShare = means.boxPruneShare;
-        std::vector<int> correct(grid.rules.size(), 0);
-        std::vector<long long> terms(grid.rules.size(), 0);
+        // Per rule as built, then per rule compacted for it.
+        const std::size_t ruleCount = grid.rules.size();
+        const std::size_t choices = (grid.compact ? 2 : 1) * ruleCount;
+        std::vector<int> correct(choices, 0);
+        std::vector<long long> terms(choices, 0);
         predicted = 0;
         for (const std::vector<int>& folds : splits) {
             for (int f = 0; f < innerFolds; ++f) {
                 const std::vector<int> test = RowsOfFold(rows, folds, f, true);
-                const ClassModels models = BuildClassModels(table, RowsOfFold(rows, folds, f, false), trial, neighbours);
+                const std::vector<int> training = RowsOfFold(rows, folds, f, false);
+                const ClassModels models = BuildClassModels(table, training, trial, neighbours);
                 predicted += static_cast<int>(test.size());
                 const auto confusions = EvaluateClasses(models, table, test, build.targetColumn, grid.rules, values);
-                for (std::size_t r = 0; r < grid.rules.size(); ++r) {
+                for (std::size_t r = 0; r < ruleCount; ++r) {
                     correct[r] += confusions[r].Correct();
-                    for (const ClassModels::Class& c : models.classes) {
-                        const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
-                        for (const Term& term : c.model.terms)
-                            terms[r] += term.rank >= least;
-                    }
+                    terms[r] += VotingTerms(models, grid.rules[r]);
+                }
+                for (std::size_t r = ruleCount; r < choices; ++r) {
+                    const PredictionRule& rule = grid.rules[r - ruleCount];
+                    ClassModels compacted = models;
+                    CompactClassModels(compacted, table, training, build.targetColumn, rule);
+                    correct[r] += EvaluateClasses(compacted, table, test, build.targetColumn, rule, values).Correct();
+                    terms[r] += VotingTerms(compacted, rule);
                 }
             }
         }
-        for (std::size_t r = 0; r < grid.rules.size(); ++r)
-            tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare},
+        for (std::size_t r = 0; r < choices; ++r)
+            tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r % ruleCount], means.boxes,
+                              means.boxPruneShare, r >= ruleCount},
                              correct[r],
                              terms[r]});
     }
     if (tried.empty())
         return result;
-    // The most accurate, the earlier of equals; then, of the choices within
-    // the slack of it, the one of the fewest voting terms.
+    // The best by rows right less the cost of the terms, the earlier of
+    // equals; then, of the choices within the slack of it, the one of the
+    // fewest voting terms.
+    const double passes = static_cast<double>(splits.size());
+    const double innerModels = passes * innerFolds;
+    const auto score = [&](const Tried& t) { return t.correct / passes - grid.termCost * (t.terms / innerModels); };
     const Tried* best = &tried.front();
     for (const Tried& t : tried)
-        if (t.correct > best->correct)
+        if (score(t) > score(*best))
             best = &t;
     const double least = best->correct - grid.sizeSlack * predicted;
     const Tried* chosen = best;
@@ -174,12 +212,7 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                     std::call_once(listsMade, [&] { lists = ListsFor(table, all, build, deepestEdit); });
                     neighbours = lists.get();
                 }
-                ClassBuild withMeans = build;
-                withMeans.tolerance = chosen.tolerance;
-                withMeans.editNeighbours = chosen.editNeighbours;
-                withMeans.boxes = chosen.boxes;
-                withMeans.boxPruneShare = chosen.boxPruneShare;
-                const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
+                const ClassModels models = BuildModelsWithMeans(table, training, build, chosen, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;
                 if (foldDone)

@@ -15,6 +15,9 @@ struct ClassMeans {
     PredictionRule rule;
     bool boxes = false;  // the terms from the box search
     double boxPruneShare = 1.0 / 3.0;
+    // The models keep only the terms the rule's prediction of the
+    // training rows needs (see CompactModels.h).
+    bool compact = false;
 
     bool operator==(const ClassMeans&) const = default;
 };
@@ -53,6 +56,16 @@ struct TuneGrid {
     // smaller model of about the same accuracy reads better and is less
     // likely to fit the rows it was built on. 0: always the most accurate.
     double sizeSlack = 0.0;
+    // Every rule is tried on the models as built and on the models
+    // compacted for it.
+    bool compact = true;
+    // Choices are weighed by the inner rows they predict right, per pass
+    // over the rows, less this many for each voting term of an inner model:
+    // a term that does not predict half a held-out row more right is not
+    // worth its place. Two models of about the same accuracy then go to the
+    // smaller, which reads better and less often fits only the rows it was
+    // built on.
+    double termCost = 0.5;
 };
 
 struct TuneResult {
@@ -60,6 +73,11 @@ struct TuneResult {
     int correct = 0;  // inner rows predicted right with it
     int rows = 0;     // inner rows predicted
 };
+
+// The models of the given means: built with its build means on the given
+// rows and, when it compacts, left with the terms its rule needs for them.
+ClassModels BuildModelsWithMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                                 const ClassMeans& means, const NeighbourLists* neighbours = nullptr);
 
 // Chooses the means by an inner stratified cross-validation on the given
 // training rows only. build gives the target, mask and engine; its means
