@@ -15,7 +15,7 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "ChildProcess.h"
+#include "tools/process/ChildProcess.h"
 
 using namespace torv;
 
@@ -98,8 +98,6 @@ Measured Measure(const std::string& torv, const std::string& cores, const fs::pa
 {
     fs::create_directories(out);
     std::vector<std::string> command;
-    if (limit > 0)
-        command = {"/usr/bin/timeout", "-s", "KILL", std::to_string(limit)};
     if (!cores.empty())
         command.insert(command.end(), {"/usr/bin/taskset", "-c", cores});
     command.push_back(torv);
@@ -110,10 +108,10 @@ Measured Measure(const std::string& torv, const std::string& cores, const fs::pa
     std::vector<double> seconds;
     Measured measured;
     for (int i = 0; i < runs; ++i) {
-        const ChildUsage usage = RunChild(command, (out / "stdout").string(), (out / "stderr").string());
+        const ChildUsage usage = RunChild(command, (out / "stdout").string(), (out / "stderr").string(), limit);
         seconds.push_back(usage.seconds);
         measured.peakKilobytes = std::max(measured.peakKilobytes, usage.peakKilobytes);
-        measured.stopped = measured.stopped || (limit > 0 && usage.exitStatus == -1);
+        measured.stopped = measured.stopped || usage.timedOut;
         measured.succeeded = measured.succeeded && usage.exitStatus == 0;
     }
     std::sort(seconds.begin(), seconds.end());

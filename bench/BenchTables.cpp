@@ -130,6 +130,49 @@ std::string TwinRows(const BenchTable& table, Random& random)
     return text;
 }
 
+// Three classes as in a table of DNA sequences around a splice site: a
+// quarter of the rows hold the letters 2, 3 at X90, X91, a quarter 0, 1 at
+// X93, X94, the rest neither; the other letter columns are random, the
+// columns after the 180th noise of reals, and one class in twenty is
+// drawn at random instead.
+std::string Motifs(const BenchTable& table, Random& random)
+{
+    const int letters = std::min(180, table.cols - 1);
+    std::string text;
+    char cell[32];
+    std::vector<int> row(letters);
+    for (int r = 0; r < table.rows; ++r) {
+        const int draw = random.Below(4);
+        const int label = draw < 2 ? draw : 2;
+        for (int& letter : row)
+            letter = random.Below(4);
+        if (label == 0) {
+            row[89] = 2;
+            row[90] = 3;
+        } else if (label == 1) {
+            row[92] = 0;
+            row[93] = 1;
+        } else {
+            if (row[89] == 2 && row[90] == 3)
+                row[90] = random.Below(3);
+            if (row[92] == 0 && row[93] == 1)
+                row[93] = 2 + random.Below(2);
+        }
+        for (int letter : row) {
+            std::snprintf(cell, sizeof cell, "%d ", letter);
+            text += cell;
+        }
+        for (int c = letters; c + 1 < table.cols; ++c) {
+            std::snprintf(cell, sizeof cell, "%d.%04d ", random.Below(100), random.Below(10000));
+            text += cell;
+        }
+        const int shown = random.Below(20) == 0 ? random.Below(3) : label;
+        std::snprintf(cell, sizeof cell, "%d\n", shown);
+        text += cell;
+    }
+    return text;
+}
+
 std::string Shaped(const BenchTable& table, Random& random)
 {
     const int n = table.rows;
@@ -141,6 +184,8 @@ std::string Shaped(const BenchTable& table, Random& random)
     case Shape::TwinRowsAnyColumn:
     case Shape::TwinRowsFewValues:
         return TwinRows(table, random);
+    case Shape::Motifs:
+        return Motifs(table, random);
     case Shape::OneRowPerPass:
     case Shape::LongTerms:
         return OneRowPerPass(table, 3, 1);

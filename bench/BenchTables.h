@@ -31,6 +31,10 @@ struct BenchTable {
         TwinRows,           // groups of four: a target row, its twin one column off, two fresh rows
         TwinRowsAnyColumn,  // the same with the twin's column chosen per group
         TwinRowsFewValues,  // the same with ten values per column
+        // Something to learn: three classes told by motifs in the middle of
+        // 180 columns of four letters, 19 columns of noise, 5 % of the
+        // classes wrong.
+        Motifs,
         // A real data set of the project's examples/ folder.
         Example,
     };

@@ -20,10 +20,10 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "ChildProcess.h"
-#include "Evaluation.h"
-#include "ModelJson.h"
-#include "TableReader.h"
+#include "tools/process/ChildProcess.h"
+#include "core/evaluate/Evaluation.h"
+#include "formats/ModelJson.h"
+#include "core/model/TableReader.h"
 
 using namespace torv;
 

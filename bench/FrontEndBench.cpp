@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "TableReader.h"
-#include "support/PlainTableReader.h"
+#include "core/model/TableReader.h"
+#include "tests/support/PlainTableReader.h"
 
 using namespace torv;
 

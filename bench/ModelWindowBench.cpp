@@ -10,9 +10,9 @@
 #include <memory>
 #include <random>
 
-#include "ModelData.h"
-#include "ModelWindow.h"
-#include "TermPicture.h"
+#include "gui/ModelData.h"
+#include "gui/ModelWindow.h"
+#include "gui/TermPicture.h"
 
 using namespace torv;
 

@@ -2,13 +2,13 @@
 // 10-fold cross-validation of one model per class on real tables, with the
 // exact model and with each means that trades exactness for generality,
 // next to a peer rule learner's figures on the same tables. With --speed,
-// the time of --cv 10 --tune on a generated 10,000-row table beside one
-// full run.
+// the time of torv --all-values --tune --cv 10 on generated 10,000-row
+// tables beside one full run, on several sets of cores.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -19,11 +19,14 @@
 
 #include "BenchOptions.h"
 #include "BenchTables.h"
-#include "Runner.h"
-#include "TableReader.h"
-#include "Tuning.h"
+#include "tools/process/ChildProcess.h"
+#include "core/run/Runner.h"
+#include "core/model/TableReader.h"
+#include "core/classify/Tuning.h"
 
 using namespace torv;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -133,13 +136,6 @@ TableRows LoadTable(const std::string& path)
     for (int r = 0; r < work->g_rowCount; ++r)
         rows[r].assign(work->g_table[r].begin(), work->g_table[r].begin() + work->g_colCount);
     return rows;
-}
-
-std::string Percent(const ClassConfusion& confusion)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", 100.0 * confusion.Accuracy().value_or(0.0));
-    return text;
 }
 
 std::string MeansText(const ClassMeans& m)
@@ -281,56 +277,93 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
         }
 }
 
-double Seconds(const std::chrono::steady_clock::time_point& start)
+// The whole command on each set of cores (taskset), so that the pool of
+// workers sees only those: a plain exact run of one value of the table
+// (load, run, three files) beside --all-values --tune --cv 10 on the same
+// table, run in turn so that a busy machine weighs on both alike; medians.
+struct SpeedOptions {
+    std::vector<std::string> cores{"0", "0,1", "0-7"};
+    int runs = 3;
+    std::string tables;  // only the tables whose name holds this text
+    fs::path workDir = fs::temp_directory_path() / "torv-quality-speed";
+};
+
+double Median(std::vector<double> values)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
-void Speed()
+std::string ReadText(const fs::path& path)
 {
-    const BenchTable shape{"reals", 10000, 20, BenchTable::Shape::Reals4, ""};
-    std::istringstream text(GenerateTable(shape, ""));
-    TableRows table;
-    for (std::string line; std::getline(text, line);) {
-        std::istringstream cells(line);
-        std::vector<double> row;
-        for (double v; cells >> v;)
-            row.push_back(v);
-        table.push_back(std::move(row));
-    }
-    RunRequest request;
-    request.targetColumns = {shape.cols - 1};
-    request.value = 1.0;
-    ClassBuild build;
-    build.targetColumn = shape.cols - 1;
-    // Side by side, so that a busy machine weighs on both alike: a full run
-    // before and after every cross-validation, medians of each.
-    std::vector<double> runs;
-    std::vector<double> validations;
-    ClassCrossValidation cv;
-    const auto fullRun = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        RunRows(table, request);
-        runs.push_back(Seconds(start));
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// The pooled accuracy line of a cross-validation's output.
+std::string AccuracyOf(const std::string& output)
+{
+    const auto at = output.rfind("accuracy ");
+    return at == std::string::npos ? "?" : output.substr(at + 9, output.find(' ', at + 9) - at - 9);
+}
+
+void Speed(const SpeedOptions& options)
+{
+    const BenchTable shapes[] = {
+        {"reals", 10000, 20, BenchTable::Shape::Reals4, ""},
+        {"levels4", 10000, 200, BenchTable::Shape::Levels4, ""},
+        {"motifs", 10000, 200, BenchTable::Shape::Motifs, ""},
     };
-    fullRun();
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        cv = CrossValidateClasses(table, build, {}, true, 10, 1);
-        validations.push_back(Seconds(start));
-        fullRun();
-        fullRun();
+    fs::create_directories(options.workDir);
+    const fs::path out = options.workDir / "out";
+    fs::create_directories(out);
+    std::printf("| table | cores | one full run | `--all-values --tune --cv 10` | ratio | accuracy |\n|---|---|---|---|---|---|\n");
+    for (const BenchTable& shape : shapes) {
+        if (shape.name.find(options.tables) == std::string::npos)
+            continue;
+        const fs::path table = options.workDir / (shape.name + ".txt");
+        if (!fs::exists(table))
+            std::ofstream(table, std::ios::binary) << GenerateTable(shape, "");
+        const std::string target = std::to_string(shape.cols);
+        for (const std::string& cores : options.cores) {
+            std::vector<std::string> taskset;
+            if (!cores.empty())
+                taskset = {"/usr/bin/taskset", "-c", cores};
+            const auto command = [&](std::vector<std::string> args) {
+                std::vector<std::string> full = taskset;
+                full.push_back(TORV_EXECUTABLE);
+                full.push_back(table.string());
+                full.insert(full.end(), args.begin(), args.end());
+                return full;
+            };
+            const auto once = [&](const std::vector<std::string>& args) {
+                const ChildUsage usage = RunChild(command(args), (out / "stdout").string(), (out / "stderr").string());
+                if (usage.exitStatus != 0) {
+                    std::fprintf(stderr, "torv_quality: torv failed on %s: %s\n", shape.name.c_str(),
+                                 ReadText(out / "stderr").c_str());
+                    std::exit(1);
+                }
+                return usage.seconds;
+            };
+            const std::vector<std::string> run{"--target", target, "--value", "1", "--out", out.string()};
+            const std::vector<std::string> tuned{"--target", target, "--all-values", "--tune", "--cv", "10"};
+            std::vector<double> runs;
+            std::vector<double> validations;
+            std::string accuracy;
+            for (int i = 0; i < options.runs; ++i) {
+                runs.push_back(once(run));
+                validations.push_back(once(tuned));
+                accuracy = AccuracyOf(ReadText(out / "stdout"));
+            }
+            const double one = Median(runs);
+            const double cv = Median(validations);
+            std::printf("| %s (%d × %d) | %s | %.3f s | %.2f s | %.1f× | %s |\n", shape.name.c_str(), shape.rows,
+                        shape.cols, cores.empty() ? "all" : cores.c_str(), one, cv, cv / one, accuracy.c_str());
+            std::fflush(stdout);
+        }
     }
-    std::sort(runs.begin(), runs.end());
-    std::sort(validations.begin(), validations.end());
-    const double run = runs[runs.size() / 2];
-    const double tuned = validations[1];
-    int edited = 0;
-    for (const ClassMeans& m : cv.chosen)
-        edited += m.editNeighbours > 0;
-    std::printf("%d x %d reals: one full run %.3f s (median of %zu), --cv 10 --tune %.2f s (median of 3): %.1f times; "
-                "accuracy %s; %d folds chose an edit\n",
-                shape.rows, shape.cols, run, runs.size(), tuned, tuned / run, Percent(cv.confusion).c_str(), edited);
 }
 
 }  // namespace
@@ -343,6 +376,7 @@ int main(int argc, char** argv)
     int seeds = 3;
     int threads = 6;
     bool speed = false;
+    SpeedOptions speedOptions;
     CLI::App app{"Accuracy of the class prediction by stratified 10-fold cross-validation, seeds 1 to 3, on the "
                  "tables of a development set beside the peers of its peers.tsv.",
                  "torv_quality"};
@@ -351,11 +385,20 @@ int main(int argc, char** argv)
     app.add_option("--tables", tableFilter, "only the tables whose name holds this text");
     app.add_option("--seeds", seeds, "fold seeds 1 to this")->capture_default_str();
     app.add_option("--threads", threads, "tables and variants measured side by side")->capture_default_str();
-    app.add_flag("--speed", speed, "time --cv 10 --tune on a 10,000-row table beside one full run instead");
+    app.add_flag("--speed", speed,
+                 "time torv --all-values --tune --cv 10 on 10,000-row tables beside one full run instead");
+    app.add_option("--cores", speedOptions.cores, "with --speed: run torv under taskset -c LIST, \"\" for all cores")
+        ->capture_default_str();
+    app.add_option("--runs", speedOptions.runs, "with --speed: runs of each command, the median is shown")
+        ->check(CLI::Range(1, 1000))
+        ->capture_default_str();
+    app.add_option("--dir", speedOptions.workDir, "with --speed: where the tables and results go")->capture_default_str();
     if (const auto exitCode = ParseBenchOptions(app, argc, argv))
         return *exitCode;
-    if (speed)
-        Speed();
+    if (speed) {
+        speedOptions.tables = tableFilter;
+        Speed(speedOptions);
+    }
     else
         Quality(folder, only, tableFilter, seeds, threads);
     return 0;

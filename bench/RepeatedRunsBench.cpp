@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "OpenedTable.h"
-#include "Runner.h"
+#include "core/run/OpenedTable.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 

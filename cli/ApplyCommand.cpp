@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "ClassCommand.h"
-#include "Evaluation.h"
-#include "EvaluationJson.h"
+#include "core/evaluate/Evaluation.h"
+#include "formats/EvaluationJson.h"
 #include "EvaluationSummary.h"
-#include "ModelJson.h"
+#include "formats/ModelJson.h"
 #include "OutputFile.h"
-#include "PredictionsCsv.h"
+#include "formats/PredictionsCsv.h"
 
 namespace torv {
 

@@ -5,7 +5,7 @@
 
 #include "BatchOptions.h"
 #include "BatchTable.h"
-#include "Model.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

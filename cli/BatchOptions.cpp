@@ -6,10 +6,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "Capacity.h"
-#include "FormatNumber.h"
-#include "RunRequest.h"
-#include "Tolerance.h"
+#include "core/model/Capacity.h"
+#include "core/model/FormatNumber.h"
+#include "core/run/RunRequest.h"
+#include "core/model/Tolerance.h"
 
 namespace torv {
 

@@ -10,14 +10,14 @@
 #include "BatchSink.h"
 #include "BatchTable.h"
 #include "ClassCommand.h"
-#include "Cp1251.h"
+#include "core/model/Cp1251.h"
 #include "CrossValidationCommand.h"
-#include "HeaderLine.h"
-#include "ModelJson.h"
-#include "NumberRules.h"
+#include "core/model/HeaderLine.h"
+#include "formats/ModelJson.h"
+#include "core/model/NumberRules.h"
 #include "OutputChecks.h"
 #include "OutputFile.h"
-#include "Runner.h"
+#include "core/run/Runner.h"
 #include "Version.h"
 
 namespace torv {
@@ -150,6 +150,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     request.numbers = options->numbers;
     request.tolerance = options->tolerance;
     request.engine = options->plainEngine ? EngineKind::Plain : EngineKind::Fast;
+    request.maxRows = options->maxRows;
     if (options->outDir)
         request.outputDir = *options->outDir;
     if (options->folds && options->allValues)

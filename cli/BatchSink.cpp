@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "Cp1251.h"
+#include "core/model/Cp1251.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "RunContext.h"
+#include "core/run/RunContext.h"
 
 namespace torv {
 

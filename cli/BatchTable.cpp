@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <ostream>
 
-#include "Cp1251.h"
-#include "HeaderLine.h"
-#include "NumberRules.h"
-#include "OpenedTable.h"
-#include "ShownPath.h"
+#include "core/model/Cp1251.h"
+#include "core/model/HeaderLine.h"
+#include "core/model/NumberRules.h"
+#include "core/run/OpenedTable.h"
+#include "core/model/ShownPath.h"
 
 namespace torv {
 

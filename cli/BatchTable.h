@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RunContext.h"
-#include "WorkState.h"
+#include "core/run/RunContext.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "ApplyCommand.h"
-#include "ClassEvaluationJson.h"
-#include "ColumnLabel.h"
+#include "formats/ClassEvaluationJson.h"
+#include "formats/ColumnLabel.h"
 #include "CrossValidationCommand.h"
-#include "Folds.h"
+#include "core/evaluate/Folds.h"
 #include "OutputFile.h"
 
 namespace torv {
@@ -43,6 +43,7 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
     build.editNeighbours = means.editNeighbours;
     build.boxes = means.boxes;
     build.boxPruneShare = means.boxPruneShare;
+    build.maxRows = options.maxRows;
     return build;
 }
 

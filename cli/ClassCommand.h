@@ -5,8 +5,8 @@
 
 #include "BatchOptions.h"
 #include "BatchTable.h"
-#include "Model.h"
-#include "ModelJson.h"
+#include "core/model/Model.h"
+#include "formats/ModelJson.h"
 
 namespace torv {
 

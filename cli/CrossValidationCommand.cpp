@@ -4,13 +4,13 @@
 
 #include "ApplyCommand.h"
 #include "BatchSink.h"
-#include "CrossValidation.h"
-#include "Cp1251.h"
-#include "EvaluationJson.h"
+#include "core/evaluate/CrossValidation.h"
+#include "core/model/Cp1251.h"
+#include "formats/EvaluationJson.h"
 #include "EvaluationSummary.h"
 #include "OutputFile.h"
-#include "Folds.h"
-#include "Runner.h"
+#include "core/evaluate/Folds.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 
@@ -41,7 +41,13 @@ int RunCrossValidation(BatchTable& table, const RunRequest& request, const Batch
     if (run.stopped) {
         for (const std::string& message : run.stopped->messages)
             err << Utf8FromCp1251(message) << '\n';
-        err << Utf8FromCp1251(run.stopped->status) << '\n';
+        // A fold that reached its report without target rows leaves a status
+        // naming a Torv.txt, which no fold writes.
+        if (run.stopped->end != RunEnd::Reported)
+            err << Utf8FromCp1251(run.stopped->status) << '\n';
+        if (run.stoppedFold > 0)
+            err << "torv: cross-validation stopped at fold " << run.stoppedFold << " of " << *options.folds
+                << ": no model to score\n";
         return 1;
     }
     Model inputs;

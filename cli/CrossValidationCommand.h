@@ -4,7 +4,7 @@
 
 #include "BatchOptions.h"
 #include "BatchTable.h"
-#include "RunRequest.h"
+#include "core/run/RunRequest.h"
 
 namespace torv {
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "ColumnLabel.h"
-#include "Cp1251.h"
+#include "formats/ColumnLabel.h"
+#include "core/model/Cp1251.h"
 
 namespace torv {
 

@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "AtomicWrite.h"
-#include "SafeWriteError.h"
+#include "core/files/AtomicWrite.h"
+#include "core/files/SafeWriteError.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Tuning.h"
+#include "core/classify/Tuning.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Model.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ColumnLabel.h"
-#include "Cp1251.h"
+#include "core/model/Cp1251.h"
 
 namespace torv {
 

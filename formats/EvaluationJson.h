@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "CrossValidation.h"
-#include "Evaluation.h"
+#include "core/evaluate/CrossValidation.h"
+#include "core/evaluate/Evaluation.h"
 
 namespace torv {
 

@@ -5,11 +5,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Capacity.h"
+#include "core/model/Capacity.h"
 #include "ColumnLabel.h"
-#include "Cp1251.h"
-#include "NumberRules.h"
-#include "Tolerance.h"
+#include "core/model/Cp1251.h"
+#include "core/model/NumberRules.h"
+#include "core/model/Tolerance.h"
 
 namespace torv {
 

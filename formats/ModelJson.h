@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "Model.h"
-#include "Tuning.h"
+#include "core/model/Model.h"
+#include "core/classify/Tuning.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Evaluation.h"
+#include "core/evaluate/Evaluation.h"
 
 namespace torv {
 

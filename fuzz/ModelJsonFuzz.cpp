@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "ModelJson.h"
+#include "formats/ModelJson.h"
 #include "FuzzProperty.h"
 
 using namespace torv;

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "FormatNumber.h"
+#include "core/model/FormatNumber.h"
 
 using namespace torv;
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "NumberRules.h"
-#include "TableReader.h"
-#include "support/PlainTableReader.h"
+#include "core/model/NumberRules.h"
+#include "core/model/TableReader.h"
+#include "tests/support/PlainTableReader.h"
 #include "FuzzProperty.h"
 
 using namespace torv;

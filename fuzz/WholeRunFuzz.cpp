@@ -14,8 +14,8 @@
 #include <random>
 #include <string>
 
-#include "support/ShapedTables.h"
-#include "support/WholeRun.h"
+#include "tests/support/ShapedTables.h"
+#include "tests/support/WholeRun.h"
 
 using namespace torv;
 

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "Folds.h"
+#include "core/evaluate/Folds.h"
 
 namespace torv {
 

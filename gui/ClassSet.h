@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "ClassModels.h"
+#include "core/classify/ClassModels.h"
 #include "ModelData.h"
-#include "Tuning.h"
+#include "core/classify/Tuning.h"
 
 namespace torv {
 

@@ -21,10 +21,10 @@
 #include <algorithm>
 
 #include "AboutDialog.h"
-#include "BatchOptions.h"
+#include "cli/BatchOptions.h"
 #include "ClassSet.h"
 #include "FormWidget.h"
-#include "HeaderLine.h"
+#include "core/model/HeaderLine.h"
 #include "LockKeys.h"
 #include "ModelData.h"
 #include "ModelWindow.h"
@@ -33,8 +33,8 @@
 #include "QtText.h"
 #include "QtViewHost.h"
 #include "TableFile.h"
-#include "TableView.h"
-#include "Texts.h"
+#include "core/evaluate/TableView.h"
+#include "core/model/Texts.h"
 
 // Qt names the resource initialiser at global scope, which a namespace would hide.
 static void InitGuiResources() { Q_INIT_RESOURCE(torv_gui); }

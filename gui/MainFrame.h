@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CTORV_SiView.h"
-#include "WorkState.h"
+#include "core/view/CTORV_SiView.h"
+#include "core/model/WorkState.h"
 
 class QAction;
 class QLabel;

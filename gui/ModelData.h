@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "Evaluation.h"
-#include "Model.h"
-#include "TableView.h"
+#include "core/evaluate/Evaluation.h"
+#include "core/model/Model.h"
+#include "core/evaluate/TableView.h"
 
 namespace torv {
 

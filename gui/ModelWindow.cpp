@@ -30,20 +30,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ClassEvaluation.h"
-#include "ColumnLabel.h"
-#include "CrossValidation.h"
-#include "Folds.h"
-#include "FormatNumber.h"
-#include "ModelJson.h"
+#include "core/classify/ClassEvaluation.h"
+#include "formats/ColumnLabel.h"
+#include "core/evaluate/CrossValidation.h"
+#include "core/evaluate/Folds.h"
+#include "core/model/FormatNumber.h"
+#include "formats/ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
-#include "RowsRun.h"
+#include "core/view/RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
 #include "TermsCsv.h"
-#include "Texts.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 
@@ -544,6 +544,7 @@ void ModelWindow::StartCrossValidation(int folds)
         QStringList columns;
         std::vector<std::vector<int>> counts;
         QString text;
+        bool refused = false;
     };
     auto result = std::make_shared<Result>();
     // Each fold's end moves the bar, on the window's thread.
@@ -591,7 +592,18 @@ void ModelWindow::StartCrossValidation(int folds)
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
             const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed, foldDone);
             if (run.stopped) {
-                result->text = QStringLiteral("Кросс-проверка не выполнена: %1").arg(QtFromCore(run.stopped->status));
+                // As the batch command: the fold, and the run's messages; a
+                // fold's status would name a Torv.txt that no fold writes.
+                QString text = QStringLiteral("Кросс-проверка не выполнена");
+                if (run.stoppedFold > 0)
+                    text += QStringLiteral(": часть %1 из %2 — нет модели для оценки").arg(run.stoppedFold).arg(folds);
+                text += QLatin1Char('.');
+                for (const std::string& message : run.stopped->messages)
+                    text += QLatin1Char('\n') + QtFromCore(message);
+                if (run.stopped->end != RunEnd::Reported && !run.stopped->status.empty())
+                    text += QLatin1Char('\n') + QtFromCore(run.stopped->status);
+                result->text = text;
+                result->refused = true;
                 return;
             }
             const CrossValidation& v = run.validation;
@@ -618,7 +630,9 @@ void ModelWindow::StartCrossValidation(int folds)
         delete m_cvThread;
         m_cvThread = nullptr;
         m_progress->hide();
-        statusBar()->showMessage(QStringLiteral("Кросс-проверка закончена."), 10000);
+        statusBar()->showMessage(result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
+                                                 : QStringLiteral("Кросс-проверка закончена."),
+                                 10000);
         if (!result->counts.empty())
             ShowConfusion(result->rows, result->columns, result->counts);
         m_measures->setText(result->text);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "ClassSet.h"
-#include "Evaluation.h"
+#include "core/evaluate/Evaluation.h"
 #include "ModelData.h"
 #include "Prompts.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <string>
 
-#include "Cp1251.h"
+#include "core/model/Cp1251.h"
 
 namespace torv {
 

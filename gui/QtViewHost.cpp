@@ -18,7 +18,7 @@
 #include "Prompts.h"
 #include "QtText.h"
 #include "TableFile.h"
-#include "Texts.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ViewHost.h"
-#include "ViewState.h"
+#include "core/model/ViewHost.h"
+#include "core/model/ViewState.h"
 
 class QListWidget;
 class QWidget;

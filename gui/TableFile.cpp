@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "CTORV_SiView.h"
-#include "HeaderLine.h"
+#include "core/view/CTORV_SiView.h"
+#include "core/model/HeaderLine.h"
 #include "QtText.h"
 
 namespace torv {

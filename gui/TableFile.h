@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Prompts.h"
-#include "WorkState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

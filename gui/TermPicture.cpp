@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ColumnLabel.h"
+#include "formats/ColumnLabel.h"
 #include "ToolTip.h"
 
 namespace torv {

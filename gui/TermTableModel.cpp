@@ -1,6 +1,6 @@
 #include "TermTableModel.h"
 
-#include "ColumnLabel.h"
+#include "formats/ColumnLabel.h"
 
 namespace torv {
 

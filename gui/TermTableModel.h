@@ -3,8 +3,8 @@
 #include <QAbstractTableModel>
 #include <optional>
 
-#include "Evaluation.h"
-#include "Model.h"
+#include "core/evaluate/Evaluation.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

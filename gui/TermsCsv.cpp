@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "ColumnLabel.h"
+#include "formats/ColumnLabel.h"
 
 namespace torv {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Evaluation.h"
-#include "Model.h"
+#include "core/evaluate/Evaluation.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

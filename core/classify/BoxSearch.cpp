@@ -1,6 +1,8 @@
 #include "BoxSearch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -35,11 +37,10 @@ void Shuffle(std::vector<int>& items, std::mt19937_64& random)
         std::swap(items[i - 1], items[random() % i]);
 }
 
-// One row in a column's order: its value there, its index, its class.
+// One row in a column's order: its value there and its index.
 struct Entry {
     double value;
     int row;
-    char inClass;
 };
 
 bool Before(const Entry& a, const Entry& b)
@@ -47,16 +48,107 @@ bool Before(const Entry& a, const Entry& b)
     return a.value < b.value || (a.value == b.value && a.row < b.row);
 }
 
-// GrowBox on the grow rows already in each column's order. After each wall
-// the rows it leaves out are dropped from every order, so that a scan
-// passes only over the rows still inside.
-std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& inClass,
+// The rows inside a growing box by column: each column's distinct values
+// among them, ascending, as bins of class and other rows. A wall's scan
+// then passes over values instead of rows, and a row that a wall leaves
+// out costs one count per column.
+struct Bin {
+    int p;
+    int n;
+    int value;  // its place among the column's values (RankedColumns)
+};
+
+// A value's rows among the grow rows while the bins are made, and then
+// its bin.
+struct Tally {
+    int p = 0;
+    int n = 0;
+    int bin = 0;
+};
+
+// What growing a box needs beyond its rows, kept from box to box so that
+// its memory is taken once.
+struct GrowScratch {
+    std::vector<std::vector<Bin>> bins;            // per searched column
+    std::vector<int> binOf;                        // [g * columns + k]: the bin of grow row g in column k
+    std::vector<std::vector<Tally>> tally;         // per column and value of the table; zero between boxes
+    std::vector<std::vector<std::uint64_t>> held;  // per column, a bit per value some grow row holds
+};
+
+// GrowBox with the columns ranked.
+std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& inClass,
                                 const std::vector<int>& columns, const std::vector<int>& grow,
-                                std::vector<std::vector<Entry>> sorted)
+                                const RankedColumns& ranked, GrowScratch& scratch)
 {
-    std::vector<char> inside(rows.size(), 0);
-    for (int r : grow)
-        inside[r] = 1;
+    const std::size_t width = columns.size();
+    std::vector<int>& binOf = scratch.binOf;
+    binOf.resize(grow.size() * width);
+    std::vector<std::vector<Bin>>& bins = scratch.bins;
+    bins.resize(width);
+    scratch.tally.resize(width);
+    scratch.held.resize(width);
+    for (std::size_t k = 0; k < width; ++k) {
+        scratch.tally[k].resize(ranked.low[k].size());
+        scratch.held[k].resize((ranked.low[k].size() + 63) / 64);
+    }
+    for (int r : grow) {
+        const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
+        const bool in = inClass[r] != 0;
+        for (std::size_t k = 0; k < width; ++k) {
+            Tally& t = scratch.tally[k][rank[k]];
+            (in ? t.p : t.n) += 1;
+            scratch.held[k][rank[k] / 64] |= std::uint64_t{1} << (rank[k] % 64);
+        }
+    }
+    // The bins in ascending order of value, found from the bits, so that a
+    // column of many values costs the values the grow rows hold.
+    for (std::size_t k = 0; k < width; ++k) {
+        std::vector<Bin>& column = bins[k];
+        column.clear();
+        std::vector<std::uint64_t>& held = scratch.held[k];
+        for (std::size_t word = 0; word < held.size(); ++word) {
+            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                Tally& t = scratch.tally[k][v];
+                t.bin = static_cast<int>(column.size());
+                column.push_back(Bin{t.p, t.n, static_cast<int>(v)});
+                t.p = 0;
+                t.n = 0;
+            }
+            held[word] = 0;
+        }
+    }
+    for (std::size_t g = 0; g < grow.size(); ++g) {
+        const int* rank = &ranked.rank[static_cast<std::size_t>(grow[g]) * width];
+        int* of = &binOf[g * width];
+        for (std::size_t k = 0; k < width; ++k)
+            of[k] = scratch.tally[k][rank[k]].bin;
+    }
+
+    std::vector<int> inside(grow.size());
+    for (std::size_t g = 0; g < grow.size(); ++g)
+        inside[g] = static_cast<int>(g);
+    std::size_t insideAtCompaction = inside.size();
+    std::vector<std::vector<int>> renumbered(width);
+    const auto compact = [&] {
+        for (std::size_t k = 0; k < width; ++k) {
+            std::vector<Bin>& column = bins[k];
+            std::vector<int>& to = renumbered[k];
+            to.assign(column.size(), -1);
+            std::size_t kept = 0;
+            for (std::size_t b = 0; b < column.size(); ++b)
+                if (column[b].p + column[b].n > 0) {
+                    to[b] = static_cast<int>(kept);
+                    column[kept++] = column[b];
+                }
+            column.resize(kept);
+        }
+        for (int g : inside) {
+            int* of = &binOf[g * width];
+            for (std::size_t k = 0; k < width; ++k)
+                of[k] = renumbered[k][of[k]];
+        }
+    };
     int p0 = 0;
     for (int r : grow)
         p0 += inClass[r] != 0;
@@ -80,39 +172,58 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
-        for (std::size_t k = 0; k < columns.size(); ++k) {
+        for (std::size_t k = 0; k < width; ++k) {
             const int col = columns[k];
-            const std::vector<Entry>& order = sorted[k];
             int p = 0;
             int n = 0;
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                if (i > 0 && order[i - 1].value != order[i].value) {
+            const Bin* before = nullptr;
+            for (const Bin& bin : bins[k]) {
+                if (bin.p + bin.n == 0)
+                    continue;
+                if (before) {
                     const double below = gain(p, n, bestGain);
                     if (below > bestGain) {
                         bestGain = below;
-                        best = WallBetween(col, true, order[i - 1].value, order[i].value);
+                        best = WallBetween(col, true, ranked.high[k][before->value], ranked.low[k][bin.value]);
                         found = true;
                     }
                     const double above = gain(p0 - p, n0 - n, bestGain);
                     if (above > bestGain) {
                         bestGain = above;
-                        best = WallBetween(col, false, order[i - 1].value, order[i].value);
+                        best = WallBetween(col, false, ranked.high[k][before->value], ranked.low[k][bin.value]);
                         found = true;
                     }
                 }
-                (order[i].inClass ? p : n) += 1;
+                p += bin.p;
+                n += bin.n;
+                before = &bin;
             }
         }
         if (!found)
             break;
         walls.push_back(best);
-        for (int r : grow)
-            if (inside[r] && !best.Admits(rows[r][best.column])) {
-                inside[r] = 0;
-                (inClass[r] ? p0 : n0) -= 1;
+        std::erase_if(inside, [&](int g) {
+            const int r = grow[g];
+            if (best.Admits(rows[r][best.column]))
+                return false;
+            const int* of = &binOf[g * width];
+            if (inClass[r]) {
+                --p0;
+                for (std::size_t k = 0; k < width; ++k)
+                    --bins[k][of[k]].p;
+            } else {
+                --n0;
+                for (std::size_t k = 0; k < width; ++k)
+                    --bins[k][of[k]].n;
             }
-        for (std::vector<Entry>& order : sorted)
-            std::erase_if(order, [&](const Entry& e) { return !inside[e.row]; });
+            return true;
+        });
+        // Once half the rows are gone, the emptied bins go too, so that a
+        // scan keeps to the values still inside.
+        if (2 * inside.size() < insideAtCompaction) {
+            insideAtCompaction = inside.size();
+            compact();
+        }
     }
     return walls;
 }
@@ -122,14 +233,8 @@ std::vector<BoxWall> GrowSorted(const TableRows& rows, const std::vector<char>& 
 std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                              const std::vector<int>& grow)
 {
-    std::vector<std::vector<Entry>> sorted(columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int col = columns[k];
-        for (int r : grow)
-            sorted[k].push_back(Entry{rows[r][col], r, inClass[r]});
-        std::sort(sorted[k].begin(), sorted[k].end(), Before);
-    }
-    return GrowSorted(rows, inClass, columns, grow, std::move(sorted));
+    GrowScratch scratch;
+    return GrowBinned(rows, inClass, columns, grow, RankColumns(rows, columns), scratch);
 }
 
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
@@ -167,23 +272,45 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
     return bestLength;
 }
 
+RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns)
+{
+    RankedColumns ranked;
+    const std::size_t width = columns.size();
+    ranked.rank.resize(rows.size() * width);
+    ranked.low.resize(width);
+    ranked.high.resize(width);
+    std::vector<Entry> sorted(rows.size());
+    for (std::size_t k = 0; k < width; ++k) {
+        const int col = columns[k];
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            sorted[r] = Entry{rows[r][col], static_cast<int>(r)};
+        std::sort(sorted.begin(), sorted.end(), Before);
+        for (std::size_t i = 0; i < sorted.size(); ++i) {
+            if (i == 0 || sorted[i - 1].value != sorted[i].value) {
+                ranked.low[k].push_back(sorted[i].value);
+                ranked.high[k].push_back(sorted[i].value);
+            }
+            ranked.high[k].back() = sorted[i].value;
+            ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low[k].size()) - 1;
+        }
+    }
+    return ranked;
+}
+
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options)
+{
+    return SearchBoxes(rows, inClass, columns, RankColumns(rows, columns), options);
+}
+
+std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                              const RankedColumns& ranked, const BoxSearchOptions& options)
 {
     std::mt19937_64 random(options.seed);
     std::vector<int> left(rows.size());
     for (std::size_t r = 0; r < rows.size(); ++r)
         left[r] = static_cast<int>(r);
-    // Each column's rows sorted once; a box's grow rows keep that order, and
-    // covered rows leave it.
-    std::vector<std::vector<Entry>> order(columns.size());
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int col = columns[k];
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            order[k].push_back(Entry{rows[r][col], static_cast<int>(r), inClass[r]});
-        std::sort(order[k].begin(), order[k].end(), Before);
-    }
-    std::vector<char> isGrow(rows.size(), 0);
+    GrowScratch scratch;
     std::vector<std::vector<BoxWall>> boxes;
     for (;;) {
         std::vector<int> classRows;
@@ -202,18 +329,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        for (int r : grow)
-            isGrow[r] = 1;
-        std::vector<std::vector<Entry>> sorted(columns.size());
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            sorted[k].reserve(grow.size());
-            for (const Entry& e : order[k])
-                if (isGrow[e.row])
-                    sorted[k].push_back(e);
-        }
-        for (int r : grow)
-            isGrow[r] = 0;
-        std::vector<BoxWall> walls = GrowSorted(rows, inClass, columns, grow, std::move(sorted));
+        std::vector<BoxWall> walls = GrowBinned(rows, inClass, columns, grow, ranked, scratch);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())
@@ -237,8 +353,6 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             covers[r] = InBox(walls, walls.size(), rows[r]);
             return covers[r] != 0;
         });
-        for (std::vector<Entry>& column : order)
-            std::erase_if(column, [&](const Entry& e) { return covers[e.row] != 0; });
         boxes.push_back(std::move(walls));
     }
 

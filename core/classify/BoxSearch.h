@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ClassModels.h"
-#include "Model.h"
+#include "core/model/Model.h"
 
 namespace torv {
 
@@ -58,5 +58,19 @@ std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass
 // nonTargetRows 1-based; the terms are in descending order of rank.
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options);
+
+// Per searched column, the distinct values of the rows in ascending order
+// and each row's place among them: the same for every class, so found once
+// for all of them.
+struct RankedColumns {
+    std::vector<int> rank;                  // [row * columns + k]
+    std::vector<std::vector<double>> low;   // per column and place, the first value of equal ones in the column's order
+    std::vector<std::vector<double>> high;  // and the last (they differ only for zeros of both signs)
+};
+RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
+
+// SearchBoxes with the columns already ranked.
+std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
+                              const RankedColumns& ranked, const BoxSearchOptions& options);
 
 }  // namespace torv

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "ClassModels.h"
-#include "Folds.h"
+#include "core/evaluate/Folds.h"
 #include "Prediction.h"
 
 namespace torv {

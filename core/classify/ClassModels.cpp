@@ -6,7 +6,7 @@
 
 #include "BoxSearch.h"
 #include "NeighbourEdit.h"
-#include "Runner.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 
@@ -41,6 +41,7 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
 void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const ClassBuild& build)
 {
     const std::vector<int> columns = SearchedColumns(trainingTable, build);
+    const RankedColumns ranked = RankColumns(trainingTable, columns);
     BoxSearchOptions options;
     options.pruneShare = build.boxPruneShare;
     for (ClassModels::Class& c : models.classes) {
@@ -60,7 +61,7 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
         model.nonTargetRows = model.rowCount - c.trainingRows;
         for (int round = 0; round < std::max(1, build.boxRounds); ++round) {
             options.seed = build.boxSeed + round;
-            for (Term& term : SearchBoxes(trainingTable, inClass, columns, options))
+            for (Term& term : SearchBoxes(trainingTable, inClass, columns, ranked, options))
                 model.terms.push_back(std::move(term));
         }
         std::stable_sort(model.terms.begin(), model.terms.end(),
@@ -166,6 +167,7 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     request.maskColumns = build.maskColumns;
     request.tolerance = build.tolerance;
     request.engine = build.engine;
+    request.maxRows = build.maxRows;
     request.writeFiles = false;
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;

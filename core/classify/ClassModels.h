@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Model.h"
-#include "EngineKind.h"
+#include "core/model/Capacity.h"
+#include "core/model/Model.h"
+#include "core/run/EngineKind.h"
 
 namespace torv {
 
@@ -32,6 +33,8 @@ struct ClassBuild {
     // Sets of boxes grown per class, each over other grow and prune splits;
     // their terms vote together.
     int boxRounds = 1;
+    // The most training rows a model may be built on (a run's maxRows).
+    int maxRows = kMaxRows;
 };
 
 // One model per class, each as a run for that value would build it on the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Workers.h"
+#include "core/engine/Workers.h"
 
 namespace torv {
 

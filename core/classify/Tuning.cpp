@@ -9,7 +9,7 @@
 
 #include "CompactModels.h"
 #include "NeighbourEdit.h"
-#include "Workers.h"
+#include "core/engine/Workers.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 
 #include "CoverStore.h"
 #include "DeferredTerms.h"
-#include "RunEngine.h"
+#include "core/run/RunEngine.h"
 
 namespace torv {
 

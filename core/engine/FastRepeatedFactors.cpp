@@ -5,7 +5,7 @@
 
 #include "FastEngine.h"
 #include "FastRepeatedFactors.h"
-#include "NumberRules.h"
+#include "core/model/NumberRules.h"
 
 namespace torv {
 

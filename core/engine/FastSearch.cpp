@@ -14,7 +14,7 @@
 #include "SearchIndex.h"
 #include "TermSearch.h"
 #include "Workers.h"
-#include "Texts.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

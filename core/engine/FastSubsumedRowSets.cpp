@@ -4,7 +4,7 @@
 
 #include "FastEngine.h"
 #include "CoverStore.h"
-#include "RowLists.h"
+#include "core/reduce/RowLists.h"
 #include "RowSets.h"
 
 namespace torv {

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "Capacity.h"
-#include "FormatNumber.h"
+#include "core/model/Capacity.h"
+#include "core/model/FormatNumber.h"
 
 namespace torv {
 

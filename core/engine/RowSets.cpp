@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "RowLists.h"
+#include "core/reduce/RowLists.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-#include "StateCodes.h"
+#include "core/model/StateCodes.h"
 #include "Workers.h"
 
 namespace torv {

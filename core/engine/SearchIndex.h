@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "WorkState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

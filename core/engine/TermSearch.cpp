@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "StateCodes.h"
-#include "FormatNumber.h"
+#include "core/model/StateCodes.h"
+#include "core/model/FormatNumber.h"
 
 namespace torv {
 

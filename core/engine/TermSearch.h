@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CoverStore.h"
-#include "Model.h"
+#include "core/model/Model.h"
 #include "SearchIndex.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Workers.h"
+#include "core/engine/Workers.h"
 
 namespace torv {
 

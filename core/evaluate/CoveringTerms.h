@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Model.h"
+#include "core/model/Model.h"
 #include "TableView.h"
 
 namespace torv {

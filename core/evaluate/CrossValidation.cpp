@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Folds.h"
-#include "Runner.h"
+#include "core/run/Runner.h"
 
 namespace torv {
 
@@ -51,6 +51,7 @@ CrossValidationRun CrossValidate(const TableView& table, const RunRequest& reque
         // score: every row would be called outside the class.
         if (outcome.end != RunEnd::Reported || !outcome.model || outcome.model->targetRows == 0) {
             run.stopped = std::move(outcome);
+            run.stoppedFold = fold + 1;
             return run;
         }
         FoldOutcome result;

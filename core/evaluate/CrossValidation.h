@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Evaluation.h"
-#include "RunOutcome.h"
-#include "RunRequest.h"
+#include "core/run/RunOutcome.h"
+#include "core/run/RunRequest.h"
 #include "TableView.h"
 
 namespace torv {
@@ -34,6 +34,7 @@ struct CrossValidation {
 struct CrossValidationRun {
     CrossValidation validation;
     std::optional<RunOutcome> stopped;
+    int stoppedFold = 0;  // 1-based, the fold of stopped; 0 when the request was refused as a whole
 };
 
 // Stratified k-fold cross-validation (2 <= k <= the table's rows): folds

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "Model.h"
+#include "core/model/Model.h"
 #include "TableView.h"
 
 namespace torv {

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "WorkState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -6,14 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <utility>
 
 #include "InterruptCleanup.h"
 #include "SafeWriteError.h"
+#include "SetJournal.h"
 
 namespace torv {
 
@@ -126,6 +129,18 @@ private:
 };
 
 bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
+// A pause before each exchange of a set of several files, in microseconds,
+// from TORV_TEST_EXCHANGE_PAUSE_US: it widens the instants between the
+// exchanges so that the stress tool can kill a run inside them. Nothing
+// else sets it.
+void PauseBeforeExchange()
+{
+    const char* text = std::getenv("TORV_TEST_EXCHANGE_PAUSE_US");
+    const long pause = text == nullptr ? 0L : std::strtol(text, nullptr, 10);
+    if (pause > 0)
+        ::usleep(static_cast<useconds_t>(std::min(pause, 10'000'000L)));
+}
 
 }  // namespace
 
@@ -255,7 +270,10 @@ void FileSet::Replace()
 {
     const interrupt_cleanup::SignalsDeferred deferred;
     const FolderLock lock(m_folderFd);
-    std::vector<std::string> names;
+    // A set a killed run left half exchanged is finished before this one
+    // goes in, so that each set replaces a whole one.
+    set_journal::Restore(m_folderFd, m_folder);
+    std::vector<std::string> names{set_journal::kTemporaryStem};
     for (const auto& file : m_files)
         names.push_back(file->m_name);
     RemoveLeftovers(m_folderFd, names);
@@ -263,9 +281,11 @@ void FileSet::Replace()
     // Looked at again under the lock: another process may have put anything
     // at a name since it was added.
     std::vector<bool> replacing;
+    std::vector<set_journal::Entry> journal;
     for (const auto& file : m_files) {
         struct stat old {};
         replacing.push_back(CheckPlace(m_folderFd, file->m_path, file->m_name, old));
+        journal.push_back({file->m_name, {}, 0, replacing.back() ? old.st_ino : 0});
         if (replacing.back() && TakeOwnerAndMode(file->m_fd, old) && ::fsync(file->m_fd) != 0)
             throw SafeWriteError(Step::Write, file->m_path, errno);
     }
@@ -293,6 +313,26 @@ void FileSet::Replace()
         }
     }
 
+    const bool journaled = m_files.size() > 1;
+    if (journaled) {
+        for (std::size_t i = 0; i < m_files.size(); ++i) {
+            struct stat status {};
+            if (::fstat(m_files[i]->m_fd, &status) != 0) {
+                const int error = errno;
+                removeTemporaries();
+                throw SafeWriteError(Step::Write, m_files[i]->m_path, error);
+            }
+            journal[i].temporary = m_files[i]->m_temporaryName;
+            journal[i].newFile = status.st_ino;
+        }
+        try {
+            set_journal::Write(m_folderFd, m_folder, TemporaryName(set_journal::kTemporaryStem), journal);
+        } catch (const SafeWriteError&) {
+            removeTemporaries();
+            throw;
+        }
+    }
+
     // Each new file changes place with the old one, so that a failure midway
     // can put the earlier ones back; where the filesystem cannot exchange,
     // a plain rename replaces.
@@ -301,6 +341,8 @@ void FileSet::Replace()
         StagedFile& file = *m_files[i];
         const char* temporary = file.m_temporaryName.c_str();
         const char* target = file.m_name.c_str();
+        if (m_files.size() > 1)
+            PauseBeforeExchange();
         int result = ::renameat2(m_folderFd, temporary, m_folderFd, target,
                                  replacing[i] ? RENAME_EXCHANGE : RENAME_NOREPLACE);
         // Removed meanwhile by someone who does not take the lock.
@@ -324,9 +366,21 @@ void FileSet::Replace()
             else if (!replacing[j])
                 ::renameat(m_folderFd, done.m_name.c_str(), m_folderFd, done.m_temporaryName.c_str());
         }
+        if (journaled) {
+            ::fsync(m_folderFd);
+            set_journal::Remove(m_folderFd);
+        }
         for (const auto& each : m_files)
             ::unlinkat(m_folderFd, each->m_temporaryName.c_str(), 0);
         throw SafeWriteError(Step::Write, file.m_path, error);
+    }
+    // The exchanges reach the disk before the journal goes, so that no
+    // crash leaves a mixed set without it.
+    int syncError = 0;
+    if (journaled) {
+        if (::fsync(m_folderFd) != 0)
+            syncError = errno;
+        set_journal::Remove(m_folderFd);
     }
     // The temporary names now hold the replaced files, where there were any.
     // Each is held open while its name goes, so that freeing its blocks, which
@@ -348,13 +402,32 @@ void FileSet::Replace()
         file->m_cleanupSlot = -1;
         file->m_temporaryName.clear();
     }
-    const int synced = ::fsync(m_folderFd);
-    const int error = errno;
+    if (::fsync(m_folderFd) != 0 && syncError == 0)
+        syncError = errno;
     for (const int fd : replaced)
         if (fd >= 0)
             ::close(fd);
-    if (synced != 0)
-        throw SafeWriteError(Step::Write, m_folder, error);
+    if (syncError != 0)
+        throw SafeWriteError(Step::Write, m_folder, syncError);
+}
+
+void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names)
+{
+    const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        throw SafeWriteError(Step::Open, folder, errno);
+    try {
+        const interrupt_cleanup::SignalsDeferred deferred;
+        const FolderLock lock(folderFd);
+        set_journal::Restore(folderFd, folder);
+        std::vector<std::string> leftovers{set_journal::kTemporaryStem};
+        leftovers.insert(leftovers.end(), names.begin(), names.end());
+        RemoveLeftovers(folderFd, leftovers);
+    } catch (...) {
+        ::close(folderFd);
+        throw;
+    }
+    ::close(folderFd);
 }
 
 }  // namespace torv

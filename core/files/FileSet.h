@@ -46,6 +46,10 @@ private:
 // take turns, so each leaves a whole set. SIGINT, SIGTERM and SIGHUP remove
 // what an uncommitted set created, and wait for a commit under way to end.
 //
+// A process killed outright between the exchanges of names leaves a
+// journal that the next commit into the folder, or RestoreInterruptedSet,
+// uses to finish the set.
+//
 // A name that is there and is not a regular file (a symbolic link, dangling
 // or not, a directory, a device, a FIFO) is never written through or
 // replaced: Add refuses it, looking at the name only.
@@ -86,5 +90,14 @@ private:
     std::vector<std::unique_ptr<StagedFile>> m_files;
     bool m_committed = false;
 };
+
+// Finishes a set of several files that a process killed outright (or a
+// crash) left half put in place in folder, so that the folder holds the
+// whole new set again (see set_journal::Restore), and removes the hidden
+// temporaries of the given names that dead processes left. A commit into
+// the folder does this first anyway; a run calls it before anything else,
+// so that even a run that writes nothing leaves a whole set. Throws
+// SafeWriteError.
+void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names);
 
 }  // namespace torv

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "FormatNumber.h"
-#include "StateCodes.h"
+#include "core/model/FormatNumber.h"
+#include "core/model/StateCodes.h"
 
 namespace torv {
 

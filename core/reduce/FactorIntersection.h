@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Model.h"
-#include "WorkState.h"
+#include "core/model/Model.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

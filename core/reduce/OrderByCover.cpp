@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "OrderByCover.h"
-#include "PlainEngine.h"
+#include "core/search/PlainEngine.h"
 
 namespace torv {
 

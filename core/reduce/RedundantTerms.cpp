@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "PlainEngine.h"
+#include "core/search/PlainEngine.h"
 #include "RedundantTerms.h"
 #include "RowLists.h"
 

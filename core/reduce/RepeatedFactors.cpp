@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "FactorIntersection.h"
-#include "NumberRules.h"
-#include "PlainEngine.h"
+#include "core/model/NumberRules.h"
+#include "core/search/PlainEngine.h"
 #include "RepeatedFactors.h"
 
 namespace torv {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RunContext.h"
-#include "RunEngine.h"
+#include "core/run/RunContext.h"
+#include "core/run/RunEngine.h"
 
 namespace torv {
 

@@ -1,6 +1,6 @@
 #include "RowLists.h"
 
-#include "NumberRules.h"
+#include "core/model/NumberRules.h"
 
 namespace torv {
 

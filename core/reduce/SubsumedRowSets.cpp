@@ -1,9 +1,9 @@
 #include <vector>
 
-#include "PlainEngine.h"
+#include "core/search/PlainEngine.h"
 #include "RowLists.h"
 #include "SubsumedRowSets.h"
-#include "Texts.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "RunContext.h"
-#include "RunEngine.h"
+#include "core/run/RunContext.h"
+#include "core/run/RunEngine.h"
 
 namespace torv {
 

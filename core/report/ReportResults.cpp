@@ -4,14 +4,14 @@
 
 #include "ReportResults.h"
 
-#include "Cp1251.h"
-#include "FormatNumber.h"
+#include "core/model/Cp1251.h"
+#include "core/model/FormatNumber.h"
 #include "ResultFile.h"
 #include "ResultLines.h"
-#include "RowLists.h"
+#include "core/reduce/RowLists.h"
 #include "RunModel.h"
-#include "ShownPath.h"
-#include "Texts.h"
+#include "core/model/ShownPath.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunContext.h"
+#include "core/run/RunContext.h"
 
 namespace torv {
 

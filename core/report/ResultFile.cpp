@@ -3,10 +3,10 @@
 #include <cstring>
 #include <utility>
 
-#include "Cp1251.h"
-#include "FileError.h"
-#include "SafeWriteError.h"
-#include "Texts.h"
+#include "core/model/Cp1251.h"
+#include "core/model/FileError.h"
+#include "core/files/SafeWriteError.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "FileSet.h"
+#include "core/files/FileSet.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "FormatNumber.h"
+#include "core/model/FormatNumber.h"
 
 namespace torv {
 

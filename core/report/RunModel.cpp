@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "RunModel.h"
-#include "StateCodes.h"
+#include "core/model/StateCodes.h"
 
 namespace torv {
 

@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "Model.h"
-#include "RunContext.h"
+#include "core/model/Model.h"
+#include "core/run/RunContext.h"
 
 namespace torv {
 

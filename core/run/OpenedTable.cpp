@@ -1,8 +1,8 @@
 #include "OpenedTable.h"
 
-#include "FileError.h"
-#include "TableReader.h"
-#include "Texts.h"
+#include "core/model/FileError.h"
+#include "core/model/TableReader.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "WorkState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -8,7 +8,7 @@
 #include "RunOutcome.h"
 #include "RunRequest.h"
 #include "StopRequest.h"
-#include "WorkState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -1,8 +1,8 @@
 #include "RunEngine.h"
 
-#include "StateCodes.h"
-#include "Texts.h"
-#include "Tolerance.h"
+#include "core/model/StateCodes.h"
+#include "core/model/Texts.h"
+#include "core/model/Tolerance.h"
 
 namespace torv {
 

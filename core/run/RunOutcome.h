@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Model.h"
+#include "core/model/Model.h"
 
 namespace torv {
 

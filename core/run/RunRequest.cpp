@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "FormatNumber.h"
+#include "core/model/FormatNumber.h"
 
 namespace torv {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/Capacity.h"
 #include "EngineKind.h"
 
 namespace torv {
@@ -27,6 +28,10 @@ struct RunRequest {
     // exact terms.
     double tolerance = 0.0;
     EngineKind engine = EngineKind::Fast;
+    // The most rows a table in memory may have for the run: kMaxRows unless
+    // the caller allows more (as the batch command's --max-rows), up to
+    // kRowLimit. Tables read from files are limited when read.
+    int maxRows = kMaxRows;
 
     // The result files go to this directory (a file system path) instead of
     // beside the table; every text stays as without it.

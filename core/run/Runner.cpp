@@ -1,30 +1,34 @@
 #include "Runner.h"
 
 #include <cmath>
+#include <filesystem>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "ClassifyAndSearch.h"
-#include "FastEngine.h"
-#include "FormatNumber.h"
-#include "OrderByCover.h"
-#include "PlainEngine.h"
-#include "RedundantTerms.h"
-#include "RepeatedFactors.h"
-#include "ReportResults.h"
-#include "StateCodes.h"
-#include "SubsumedRowSets.h"
-#include "Texts.h"
+#include "core/search/ClassifyAndSearch.h"
+#include "core/engine/FastEngine.h"
+#include "core/files/FileSet.h"
+#include "core/files/SafeWriteError.h"
+#include "core/model/FormatNumber.h"
+#include "core/reduce/OrderByCover.h"
+#include "core/search/PlainEngine.h"
+#include "core/reduce/RedundantTerms.h"
+#include "core/reduce/RepeatedFactors.h"
+#include "core/report/ReportResults.h"
+#include "core/model/StateCodes.h"
+#include "core/reduce/SubsumedRowSets.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 
 namespace {
 
-void LoadRows(WorkState& work, const TableRows& rows)
+void LoadRows(WorkState& work, const TableRows& rows, int maxRows)
 {
-    CheckTableRows(rows);
+    CheckTableRows(rows, maxRows);
     const std::size_t columns = rows.front().size();
+    work.ReserveRows(static_cast<int>(rows.size()));
     work.g_table.SetStride(columns);
     for (std::size_t r = 0; r < rows.size(); ++r)
         std::copy(rows[r].begin(), rows[r].end(), work.g_table[r].begin());
@@ -100,6 +104,18 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     run.outcome.end = RunEnd::Failed;
     const std::int64_t start = sink.CurrentTime();
 
+    // A set a killed run left half in place in the output folder is whole
+    // again before anything else, even where this run writes nothing; a
+    // failure here comes again, reported, when the files are put in place.
+    if (request.writeFiles) {
+        try {
+            RestoreInterruptedSet(request.outputDir ? std::filesystem::path(*request.outputDir)
+                                                       : std::filesystem::path(table.path).parent_path(),
+                                  {"Torv.txt", "ZnW.txt", "RImp.txt"});
+        } catch (const SafeWriteError&) {
+        }
+    }
+
     std::string failure;
     try {
         if (!ValidateRunInputs(run)) {
@@ -140,11 +156,14 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     return Finished(run);
 }
 
-void CheckTableRows(const TableRows& rows)
+void CheckTableRows(const TableRows& rows, int maxRows)
 {
+    if (maxRows < 1 || maxRows > kRowLimit)
+        throw std::invalid_argument("a row limit of 1 to " + std::to_string(kRowLimit) + " is needed, not " +
+                                    std::to_string(maxRows));
     const std::size_t columns = rows.empty() ? 0 : rows.front().size();
-    if (rows.empty() || rows.size() > static_cast<std::size_t>(kMaxRows))
-        throw std::invalid_argument("a table of 1 to " + std::to_string(kMaxRows) + " rows is needed, not " +
+    if (rows.empty() || rows.size() > static_cast<std::size_t>(maxRows))
+        throw std::invalid_argument("a table of 1 to " + std::to_string(maxRows) + " rows is needed, not " +
                                     std::to_string(rows.size()));
     if (columns == 0 || columns > static_cast<std::size_t>(kMaxCols))
         throw std::invalid_argument("a row of 1 to " + std::to_string(kMaxCols) + " values is needed, not " +
@@ -163,7 +182,7 @@ void CheckTableRows(const TableRows& rows)
 
 RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request)
 {
-    LoadRows(work, rows);
+    LoadRows(work, rows, request.maxRows);
     RunRequest withoutFiles = request;
     withoutFiles.writeFiles = false;
     withoutFiles.outputDir.reset();

@@ -21,8 +21,8 @@ using TableRows = std::vector<std::vector<double>>;
 RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSource& table, RunSink& sink,
                     const StopRequest* stop = nullptr);
 
-// The same on rows in memory (all as long as the first, at most kMaxRows
-// rows of kMaxCols values), loaded into work, which a caller may keep
+// The same on rows in memory (all as long as the first, at most the
+// request's maxRows rows of kMaxCols values), loaded into work, which a caller may keep
 // between runs to save allocating one each time. No file is written,
 // whatever the request says; the model has no table path. Throws
 // std::invalid_argument for rows the working state cannot hold.
@@ -30,10 +30,11 @@ RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& req
 RunOutcome RunRows(const TableRows& rows, const RunRequest& request);
 
 // Throws std::invalid_argument, saying why, for rows that cannot be a
-// table: none or more than kMaxRows, none or more than kMaxCols values,
-// rows of unequal length, or a value that is not a finite number (no table
-// file reads as one, and the search orders values by comparing them).
-void CheckTableRows(const TableRows& rows);
+// table: none or more than maxRows (at most kRowLimit), none or more than
+// kMaxCols values, rows of unequal length, or a value that is not a finite
+// number (no table file reads as one, and the search orders values by
+// comparing them).
+void CheckTableRows(const TableRows& rows, int maxRows = kMaxRows);
 
 // The input check of a run: the request decoded into the working state
 // (the columns searched, the target column and value, the rows holding it),

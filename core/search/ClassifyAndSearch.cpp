@@ -2,8 +2,8 @@
 
 #include "ClassifyAndSearch.h"
 #include "PlainEngine.h"
-#include "StateCodes.h"
-#include "Texts.h"
+#include "core/model/StateCodes.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

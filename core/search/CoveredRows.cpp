@@ -1,6 +1,6 @@
 #include "ClassifyAndSearch.h"
-#include "FormatNumber.h"
-#include "StateCodes.h"
+#include "core/model/FormatNumber.h"
+#include "core/model/StateCodes.h"
 
 namespace torv {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "ClassifyAndSearch.h"
-#include "FormatNumber.h"
-#include "StateCodes.h"
+#include "core/model/FormatNumber.h"
+#include "core/model/StateCodes.h"
 
 namespace torv {
 

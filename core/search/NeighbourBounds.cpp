@@ -1,5 +1,5 @@
 #include "ClassifyAndSearch.h"
-#include "StateCodes.h"
+#include "core/model/StateCodes.h"
 
 namespace torv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RunEngine.h"
+#include "core/run/RunEngine.h"
 
 namespace torv {
 

@@ -1,7 +1,7 @@
 #include "CTORV_SiView.h"
 
-#include "FormatNumber.h"
-#include "Texts.h"
+#include "core/model/FormatNumber.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

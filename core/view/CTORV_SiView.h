@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "RunContext.h"
+#include "core/run/RunContext.h"
 #include "RunSettings.h"
-#include "ViewHost.h"
-#include "ViewState.h"
-#include "WorkState.h"
+#include "core/model/ViewHost.h"
+#include "core/model/ViewState.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -1,6 +1,6 @@
 #include "FormFields.h"
 
-#include "NumberRules.h"
+#include "core/model/NumberRules.h"
 
 namespace torv {
 

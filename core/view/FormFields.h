@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "RunRequest.h"
+#include "core/run/RunRequest.h"
 
 namespace torv {
 

@@ -1,7 +1,7 @@
 #include "CTORV_SiView.h"
-#include "Cp1251.h"
-#include "OpenedTable.h"
-#include "ShownPath.h"
+#include "core/model/Cp1251.h"
+#include "core/run/OpenedTable.h"
+#include "core/model/ShownPath.h"
 
 namespace torv {
 

@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-#include "CrossValidation.h"
+#include "core/evaluate/CrossValidation.h"
 #include "RunSettings.h"
-#include "Runner.h"
-#include "TableView.h"
-#include "WorkState.h"
+#include "core/run/Runner.h"
+#include "core/evaluate/TableView.h"
+#include "core/model/WorkState.h"
 
 namespace torv {
 

@@ -2,14 +2,14 @@
 #include <utility>
 
 #include "CTORV_SiView.h"
-#include "ClassifyAndSearch.h"
+#include "core/search/ClassifyAndSearch.h"
 #include "FormFields.h"
-#include "OrderByCover.h"
-#include "RedundantTerms.h"
-#include "RepeatedFactors.h"
-#include "ReportResults.h"
-#include "Runner.h"
-#include "SubsumedRowSets.h"
+#include "core/reduce/OrderByCover.h"
+#include "core/reduce/RedundantTerms.h"
+#include "core/reduce/RepeatedFactors.h"
+#include "core/report/ReportResults.h"
+#include "core/run/Runner.h"
+#include "core/reduce/SubsumedRowSets.h"
 
 namespace torv {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "EngineKind.h"
-#include "RunOutcome.h"
+#include "core/run/EngineKind.h"
+#include "core/run/RunOutcome.h"
 
 namespace torv {
 

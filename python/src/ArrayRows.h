@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "ClassModels.h"
+#include "core/classify/ClassModels.h"
 
 namespace torv {
 

@@ -12,11 +12,11 @@
 
 #include "ArrayRows.h"
 #include "Bindings.h"
-#include "Folds.h"
-#include "ModelJson.h"
-#include "Prediction.h"
-#include "Runner.h"
-#include "Tuning.h"
+#include "core/evaluate/Folds.h"
+#include "formats/ModelJson.h"
+#include "core/classify/Prediction.h"
+#include "core/run/Runner.h"
+#include "core/classify/Tuning.h"
 
 namespace py = pybind11;
 
@@ -33,15 +33,15 @@ struct Classes {
 
 Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>& mask, double tolerance, int edit,
                      int minRank, bool nearest, double soft, bool boxes, double boxPrune, bool compact, bool tune,
-                     std::uint64_t seed,
-                     bool plain)
+                     std::uint64_t seed, bool plain, int maxRows)
 {
     const TableRows rows = RowsOf(x, &target);
-    CheckTableRows(rows);
+    CheckTableRows(rows, maxRows);
     ClassBuild build;
     build.targetColumn = static_cast<int>(rows.front().size()) - 1;
     build.maskColumns = mask;
     build.engine = plain ? EngineKind::Plain : EngineKind::Fast;
+    build.maxRows = maxRows;
     Classes result;
     ClassMeans& means = result.classes.means;
     means.tolerance = tolerance;
@@ -180,7 +180,8 @@ void BindClassModels(py::module_& m)
 
     m.def("build_classes", &BuildClasses, py::arg("x"), py::arg("target"), py::arg("mask"), py::arg("tolerance"),
           py::arg("edit"), py::arg("min_rank"), py::arg("nearest"), py::arg("soft"), py::arg("boxes"),
-          py::arg("box_prune"), py::arg("compact"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed, py::arg("plain") = false,
+          py::arg("box_prune"), py::arg("compact"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed,
+          py::arg("plain") = false, py::arg("max_rows") = kMaxRows,
           "One model per class of the target, the target being the table's last column.");
 }
 

@@ -11,12 +11,12 @@
 
 #include "ArrayRows.h"
 #include "Bindings.h"
-#include "ColumnLabel.h"
-#include "CoveringTerms.h"
-#include "Cp1251.h"
-#include "ModelJson.h"
-#include "NumberRules.h"
-#include "Runner.h"
+#include "formats/ColumnLabel.h"
+#include "core/evaluate/CoveringTerms.h"
+#include "core/model/Cp1251.h"
+#include "formats/ModelJson.h"
+#include "core/model/NumberRules.h"
+#include "core/run/Runner.h"
 
 namespace py = pybind11;
 
@@ -26,10 +26,10 @@ namespace {
 
 // The exact model of one target value, as the batch command's run builds it.
 Model RunExact(const Array& x, int target, const std::string& value, const std::vector<int>& mask, bool inverse,
-               double tolerance, bool plain)
+               double tolerance, bool plain, int maxRows)
 {
     const TableRows rows = RowsOf(x);
-    CheckTableRows(rows);
+    CheckTableRows(rows, maxRows);
     const int columns = static_cast<int>(rows.front().size());
     if (target < 0 || target >= columns)
         throw std::invalid_argument("the target column " + std::to_string(target) + " is outside the table's " +
@@ -47,6 +47,7 @@ Model RunExact(const Array& x, int target, const std::string& value, const std::
     request.inverse = inverse;
     request.tolerance = tolerance;
     request.engine = plain ? EngineKind::Plain : EngineKind::Fast;
+    request.maxRows = maxRows;
     RunOutcome outcome;
     {
         py::gil_scoped_release unlocked;
@@ -158,7 +159,7 @@ void BindExactModel(py::module_& m)
                         [](const std::string& json) { return ModelFromJson(json); }));
 
     m.def("run_exact", &RunExact, py::arg("x"), py::arg("target"), py::arg("value"), py::arg("mask"),
-          py::arg("inverse"), py::arg("tolerance"), py::arg("plain") = false,
+          py::arg("inverse"), py::arg("tolerance"), py::arg("plain") = false, py::arg("max_rows") = kMaxRows,
           "The exact model of one target value of a table; ValueError with the core's message when the rows "
           "cannot be a table or the run is refused.");
 }

@@ -5,8 +5,8 @@
 #include <pybind11/pybind11.h>
 
 #include "Bindings.h"
-#include "Capacity.h"
-#include "ModelJson.h"
+#include "core/model/Capacity.h"
+#include "formats/ModelJson.h"
 #include "Version.h"
 
 namespace py = pybind11;
@@ -17,6 +17,7 @@ PYBIND11_MODULE(_core, m)
     m.doc() = "The TORV core: exact models of one target value and the class models.";
     m.attr("__version__") = kVersion;
     m.attr("MAX_ROWS") = kMaxRows;
+    m.attr("ROW_LIMIT") = kRowLimit;
     m.attr("MAX_COLUMNS") = kMaxCols;
     py::register_exception<ModelFormatError>(m, "ModelFormatError", PyExc_ValueError);
     BindExactModel(m);

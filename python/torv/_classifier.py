@@ -9,7 +9,7 @@ from sklearn.utils.multiclass import check_classification_targets
 from sklearn.utils.validation import check_is_fitted
 
 from . import _core
-from ._tables import TERM_COLUMNS, column_indices, terms_frame
+from ._tables import TERM_COLUMNS, column_indices, row_limit, terms_frame
 
 
 class TorvClassifier(ClassifierMixin, BaseEstimator):
@@ -57,6 +57,9 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     random_state : int, default 1
         The seed of the tune's inner folds; 1, the seed
         ``torv --all-values --tune`` tunes with. None is 1 as well.
+    max_rows : int, default 10000
+        The most training rows (``--max-rows``): more are refused unless
+        allowed here, up to 1,000,000.
 
     Attributes
     ----------
@@ -94,7 +97,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     """
 
     def __init__(self, mask=None, tolerance=0.0, edit=0, min_rank=0, nearest=False, soft=0.0, boxes=False,
-                 box_prune=1.0 / 3.0, compact=False, tune=False, random_state=1):
+                 box_prune=1.0 / 3.0, compact=False, tune=False, random_state=1, max_rows=_core.MAX_ROWS):
         self.mask = mask
         self.tolerance = tolerance
         self.edit = edit
@@ -106,6 +109,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         self.compact = compact
         self.tune = tune
         self.random_state = random_state
+        self.max_rows = max_rows
 
     def _check_means(self):
         if not (isinstance(self.tolerance, numbers.Real) and 0.0 <= self.tolerance < 1.0):
@@ -128,6 +132,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         X, y = self._validate_data(X, y, dtype=np.float64, force_all_finite=False)
         check_classification_targets(y)
         seed = self._check_means()
+        max_rows = row_limit(self.max_rows)
         names = getattr(self, "feature_names_in_", None)
         mask = column_indices(self.mask, names, X.shape[1], "mask")
         self.classes_, codes = np.unique(y, return_inverse=True)
@@ -135,7 +140,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         try:
             built = _core.build_classes(X, target, mask, float(self.tolerance), int(self.edit), int(self.min_rank),
                                         bool(self.nearest), float(self.soft), bool(self.boxes),
-                                        float(self.box_prune), bool(self.compact), bool(self.tune), seed)
+                                        float(self.box_prune), bool(self.compact), bool(self.tune), seed,
+                                        max_rows=max_rows)
         except ValueError as error:
             if X.shape[1] >= _core.MAX_COLUMNS:
                 raise ValueError(f"X with y as its last column is the table: {error} (X may have at most "

@@ -5,7 +5,7 @@ from sklearn.base import BaseEstimator
 from sklearn.utils.validation import check_is_fitted
 
 from . import _core
-from ._tables import column_index, column_indices, float_rows, terms_frame, value_text
+from ._tables import column_index, column_indices, float_rows, row_limit, terms_frame, value_text
 
 
 class TorvModel(BaseEstimator):
@@ -41,6 +41,9 @@ class TorvModel(BaseEstimator):
     tolerance : float, default 0.0
         The share of the non-target rows a term may keep inside
         (``--tolerance``).
+    max_rows : int, default 10000
+        The most rows X may have (``--max-rows``): more are refused unless
+        allowed here, up to 1,000,000.
 
     Attributes
     ----------
@@ -64,12 +67,13 @@ class TorvModel(BaseEstimator):
         columns in the conditions, else ``X1``, ``X2``, … as in torv.
     """
 
-    def __init__(self, target=None, value=1.0, mask=None, inverse=False, tolerance=0.0):
+    def __init__(self, target=None, value=1.0, mask=None, inverse=False, tolerance=0.0, max_rows=_core.MAX_ROWS):
         self.target = target
         self.value = value
         self.mask = mask
         self.inverse = inverse
         self.tolerance = tolerance
+        self.max_rows = max_rows
 
     def fit(self, X, y=None):
         """Builds the model of X; y, when given, marks the target rows."""
@@ -82,12 +86,13 @@ class TorvModel(BaseEstimator):
         mask = column_indices(self.mask, names, count, "mask")
         if not 0.0 <= self.tolerance < 1.0:
             raise ValueError(f"tolerance must lie in 0 <= T < 1, not {self.tolerance}")
+        max_rows = row_limit(self.max_rows)
         if y is None:
             if self.target is None:
                 raise ValueError("give the target column (target=...) or a target mask (fit(X, target_mask))")
             target = column_index(self.target, names, count, "target")
             model = _core.run_exact(float_rows(X), target, value_text(self.value), mask,
-                                    bool(self.inverse), float(self.tolerance))
+                                    bool(self.inverse), float(self.tolerance), max_rows=max_rows)
             model_names = [] if names is None else [str(n) for n in names]
         else:
             if self.target is not None:
@@ -96,7 +101,8 @@ class TorvModel(BaseEstimator):
             if flags.dtype != bool and not np.isin(flags, [0, 1]).all():
                 raise ValueError("the target mask holds values other than true/false (1/0)")
             table = np.column_stack([X, flags.astype(np.float64)])
-            model = _core.run_exact(table, count, "1", mask, bool(self.inverse), float(self.tolerance))
+            model = _core.run_exact(table, count, "1", mask, bool(self.inverse), float(self.tolerance),
+                                    max_rows=max_rows)
             model_names = [] if names is None else [str(n) for n in names] + ["target"]
         model.column_names = model_names
         self._set_model(model)

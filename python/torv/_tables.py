@@ -61,4 +61,12 @@ def float_rows(X):
     return np.asarray(X, dtype=np.float64)
 
 
+def row_limit(max_rows):
+    """max_rows checked: a whole number from 1 to the core's ROW_LIMIT."""
+    if (not isinstance(max_rows, numbers.Integral) or isinstance(max_rows, bool)
+            or not 1 <= max_rows <= _core.ROW_LIMIT):
+        raise ValueError(f"max_rows must be a whole number from 1 to {_core.ROW_LIMIT}, not {max_rows!r}")
+    return int(max_rows)
+
+
 MAX_COLUMNS = _core.MAX_COLUMNS

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
-#include "BoxSearch.h"
-#include "Prediction.h"
+#include "core/classify/BoxSearch.h"
+#include "core/classify/Prediction.h"
 
 namespace torv {
 
@@ -42,6 +44,98 @@ TEST(GrowBox, TakesTheWallOfMostGainFirstAndStopsWhenNoOtherRowIsInside)
         EXPECT_EQ(walls[w].upper, expected[w].upper) << w;
         EXPECT_EQ(walls[w].at, expected[w].at) << w;
         EXPECT_EQ(walls[w].inclusive, expected[w].inclusive) << w;
+    }
+}
+
+// GrowBox as literally as it is told: at every wall, each column's rows
+// still inside sorted afresh and every cut between two values scored.
+std::vector<BoxWall> LiteralGrowBox(const TableRows& rows, const std::vector<char>& inClass,
+                                    const std::vector<int>& columns, std::vector<int> inside)
+{
+    std::vector<BoxWall> walls;
+    for (;;) {
+        int p0 = 0;
+        for (int r : inside)
+            p0 += inClass[r] != 0;
+        const int n0 = static_cast<int>(inside.size()) - p0;
+        if (p0 == 0 || n0 == 0)
+            return walls;
+        const double base = std::log2(static_cast<double>(p0) / (p0 + n0));
+        const auto gain = [&](int p, int n) { return p == 0 ? 0.0 : p * (std::log2(static_cast<double>(p) / (p + n)) - base); };
+        double bestGain = 1e-9;
+        BoxWall best;
+        bool found = false;
+        for (int col : columns) {
+            std::vector<int> order = inside;
+            std::sort(order.begin(), order.end(), [&](int a, int b) { return rows[a][col] < rows[b][col]; });
+            int p = 0;
+            int n = 0;
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                const double before = rows[order[i > 0 ? i - 1 : 0]][col];
+                const double here = rows[order[i]][col];
+                if (i > 0 && before != here) {
+                    const double mid = before + (here - before) / 2.0;
+                    if (gain(p, n) > bestGain) {
+                        bestGain = gain(p, n);
+                        best = mid < here ? BoxWall{col, true, mid, true} : BoxWall{col, true, here, false};
+                        found = true;
+                    }
+                    if (gain(p0 - p, n0 - n) > bestGain) {
+                        bestGain = gain(p0 - p, n0 - n);
+                        best = mid > before ? BoxWall{col, false, mid, true} : BoxWall{col, false, before, false};
+                        found = true;
+                    }
+                }
+                (inClass[order[i]] ? p : n) += 1;
+            }
+        }
+        if (!found)
+            return walls;
+        walls.push_back(best);
+        std::erase_if(inside, [&](int r) { return !best.Admits(rows[r][best.column]); });
+    }
+}
+
+TEST(GrowBox, TheSameWallsAsALiteralScanOnRandomTables)
+{
+    // Few values and many, a column no grow row varies in, grow rows that
+    // are a part of the table: the walls must be those of the plain scan.
+    std::mt19937_64 random(7);
+    const struct {
+        int rows;
+        int columns;
+        int values;  // per column; 0 for reals
+    } shapes[] = {{40, 3, 2}, {200, 6, 4}, {300, 4, 0}, {500, 12, 20}, {150, 2, 0}};
+    for (const auto& shape : shapes) {
+        for (int trial = 0; trial < 5; ++trial) {
+            TableRows rows(shape.rows, std::vector<double>(shape.columns + 1));
+            std::vector<char> inClass(shape.rows);
+            for (int r = 0; r < shape.rows; ++r) {
+                for (int c = 0; c < shape.columns; ++c)
+                    rows[r][c] = shape.values > 0 ? static_cast<double>(random() % shape.values)
+                                                  : static_cast<double>(random() % 100000) / 1000.0;
+                rows[r][shape.columns] = 5.0;
+                // A class that leans on the first column, so that boxes have something to find.
+                inClass[r] = (rows[r][0] < (shape.values > 0 ? shape.values / 2.0 : 50.0)) != (random() % 4 == 0);
+            }
+            std::vector<int> columns;
+            for (int c = 0; c <= shape.columns; ++c)
+                if (c != 1 || shape.columns < 3)
+                    columns.push_back(c);
+            std::vector<int> grow;
+            for (int r = 0; r < shape.rows; ++r)
+                if (trial == 0 || random() % 3 != 0)
+                    grow.push_back(r);
+            const std::vector<BoxWall> walls = GrowBox(rows, inClass, columns, grow);
+            const std::vector<BoxWall> literal = LiteralGrowBox(rows, inClass, columns, grow);
+            ASSERT_EQ(walls.size(), literal.size()) << shape.rows << " rows, trial " << trial;
+            for (std::size_t w = 0; w < walls.size(); ++w) {
+                EXPECT_EQ(walls[w].column, literal[w].column) << w;
+                EXPECT_EQ(walls[w].upper, literal[w].upper) << w;
+                EXPECT_EQ(walls[w].at, literal[w].at) << w;
+                EXPECT_EQ(walls[w].inclusive, literal[w].inclusive) << w;
+            }
+        }
     }
 }
 

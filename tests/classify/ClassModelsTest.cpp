@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "ClassEvaluation.h"
-#include "NumberRules.h"
-#include "RowsRun.h"
-#include "support/WholeRun.h"
+#include "core/classify/ClassEvaluation.h"
+#include "core/model/NumberRules.h"
+#include "core/view/RowsRun.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "ClassEvaluation.h"
-#include "CompactModels.h"
-#include "Tuning.h"
+#include "core/classify/ClassEvaluation.h"
+#include "core/classify/CompactModels.h"
+#include "core/classify/Tuning.h"
 
 namespace torv {
 

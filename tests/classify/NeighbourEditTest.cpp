@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "NeighbourEdit.h"
+#include "core/classify/NeighbourEdit.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Prediction.h"
+#include "core/classify/Prediction.h"
 
 namespace torv {
 

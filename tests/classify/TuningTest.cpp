@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Tuning.h"
+#include "core/classify/Tuning.h"
 
 namespace torv {
 

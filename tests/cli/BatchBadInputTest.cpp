@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "support/BadTables.h"
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/BadTables.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

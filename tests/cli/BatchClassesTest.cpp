@@ -8,8 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -6,8 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 
@@ -95,12 +95,13 @@ TEST_F(BatchCrossValidation, RefusedFieldsGiveTheRunsMessageOnce)
 }
 
 // A value no row holds leaves every fold without target rows: nothing can
-// be scored, and no accuracy is reported.
+// be scored, and no accuracy is reported; the message names the fold, and
+// no status names a Torv.txt that no fold writes.
 TEST_F(BatchCrossValidation, AFoldWithoutTargetRowsIsRefused)
 {
     const ProcessResult run = Cv({"--cv", "3", "--value", "7", "--report", "cv.json"});
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.err.substr(0, std::string("Нет целевых строк.\n").size()), "Нет целевых строк.\n");
+    EXPECT_EQ(run.err, "Нет целевых строк.\ntorv: cross-validation stopped at fold 1 of 3: no model to score\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(dir.Path() / "cv.json"));
 }

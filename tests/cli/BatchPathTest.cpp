@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "Cp1251.h"
-#include "support/BadTables.h"
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "core/model/Cp1251.h"
+#include "tests/support/BadTables.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 
@@ -42,6 +42,32 @@ TEST(BatchRowLimit, RowsPastTenThousandTakePartWhenTheLimitAllows)
     }
     EXPECT_EQ(files[0], files[1]);
     EXPECT_NE(files[0].find("10500"), std::string::npos) << "the last row's term lists it";
+}
+
+// The in-memory runs of cross-validation and the class models train on more
+// than 10,000 rows under the same limit, where they once ended the process.
+TEST(BatchRowLimit, CrossValidationAndClassModelsTrainPastTenThousandRows)
+{
+    TempDir dir;
+    std::string table;
+    for (int row = 1; row <= 10500; ++row)
+        table += std::to_string(row % 9973) + " " + std::to_string(row % 89) + " " + (row % 7 == 0 ? "1\n" : "0\n");
+    const auto path = dir.Write("t.txt", table).string();
+    const struct {
+        std::vector<std::string> args;
+        const char* shown;
+    } runs[] = {
+        {{"--cv", "42"}, "Pooled over the folds"},
+        {{"--all-values", "--out", "."}, "Classes of X3"},
+        {{"--all-values", "--cv", "42"}, "accuracy"},
+    };
+    for (const auto& r : runs) {
+        std::vector<std::string> args = {path, "--target", "3", "--max-rows", "10500"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const ProcessResult run = RunProcess(TorvExecutable(), args, dir.Path().string());
+        EXPECT_EQ(run.exitStatus, 0) << r.shown << ": " << run.err;
+        EXPECT_NE(run.out.find(r.shown), std::string::npos) << run.out;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

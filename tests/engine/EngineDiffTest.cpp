@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "TermSearch.h"
-#include "support/ShapedTables.h"
-#include "support/TempDir.h"
-#include "support/WholeRun.h"
+#include "core/engine/TermSearch.h"
+#include "tests/support/ShapedTables.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 
 namespace torv {
 

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "Workers.h"
-#include "support/TempDir.h"
-#include "support/WholeRun.h"
+#include "core/engine/Workers.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "CoveringTerms.h"
+#include "core/evaluate/CoveringTerms.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Evaluation.h"
+#include "core/evaluate/Evaluation.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "Folds.h"
+#include "core/evaluate/Folds.h"
 
 namespace torv {
 

@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
-#include "AtomicWrite.h"
-#include "SafeWriteError.h"
-#include "support/FileSizeLimit.h"
-#include "support/TempDir.h"
+#include "core/files/AtomicWrite.h"
+#include "core/files/SafeWriteError.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

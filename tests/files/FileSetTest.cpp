@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "FileSet.h"
-#include "SafeWriteError.h"
-#include "support/FileSizeLimit.h"
-#include "support/NonRegularNodes.h"
-#include "support/TempDir.h"
+#include "core/files/FileSet.h"
+#include "core/files/SafeWriteError.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/NonRegularNodes.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

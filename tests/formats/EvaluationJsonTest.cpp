@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "EvaluationJson.h"
-#include "PredictionsCsv.h"
+#include "formats/EvaluationJson.h"
+#include "formats/PredictionsCsv.h"
 
 namespace torv {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ModelJson.h"
+#include "formats/ModelJson.h"
 
 namespace torv {
 

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

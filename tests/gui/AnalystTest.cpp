@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -18,16 +19,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelWindow.h"
-#include "Prompts.h"
-#include "TableFile.h"
-#include "TermTableModel.h"
-#include "gui/GuiDriver.h"
-#include "gui/WindowUnderTest.h"
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelWindow.h"
+#include "gui/Prompts.h"
+#include "gui/TableFile.h"
+#include "gui/TermTableModel.h"
+#include "GuiDriver.h"
+#include "WindowUnderTest.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 
@@ -355,6 +356,32 @@ private slots:
         QCOMPARE(Shown(*models.ConfusionTable()), expected);
         QCOMPARE(models.Progress()->maximum(), 4);
         QTRY_COMPARE(models.Progress()->value(), 4);
+    }
+
+    // A fold whose training rows hold no target row is named, with the
+    // run's message, as the batch command names it; no figures show.
+    void aRefusedFoldIsNamedWithItsMessage()
+    {
+        const auto table = m_dir->Write("one.txt", "1 5 1\n2 6 0\n3 7 0\n4 8 0\n5 9 0\n");
+        StartOptions options;
+        options.target = QStringLiteral("3");
+        options.value = QStringLiteral("1");
+        options.run = true;
+        QVERIFY(StartAndFinish(table, options, 30000));
+        ModelWindow& models = m_frame->Models();
+        QSignalSpy validated(&models, &ModelWindow::crossValidated);
+        models.StartCrossValidation(2);
+        QVERIFY(validated.wait(30000));
+        const ProcessResult batch =
+            RunProcess(TorvExecutable(), {table.string(), "--target", "3", "--value", "1", "--cv", "2"}, m_dir->Path().string());
+        QCOMPARE(batch.exitStatus, 1);
+        const std::size_t at = batch.err.find("stopped at fold ");
+        QVERIFY2(at != std::string::npos, batch.err.c_str());
+        const QString fold = QString::fromStdString(batch.err.substr(at + 16, 1));
+        QCOMPARE(models.MeasuresLabel()->text(),
+                 QStringLiteral("Кросс-проверка не выполнена: часть %1 из 2 — нет модели для оценки.\nНет целевых строк.").arg(fold));
+        QVERIFY(batch.err.find("Torv.txt") == std::string::npos);
+        QCOMPARE(models.statusBar()->currentMessage(), QStringLiteral("Кросс-проверка не выполнена."));
     }
 
     void closingTheTableClearsTheModelWindow()

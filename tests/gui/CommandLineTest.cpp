@@ -8,13 +8,13 @@
 #include <QTest>
 #include <memory>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
 #include "Version.h"
-#include "gui/GuiDriver.h"
-#include "support/TempDir.h"
+#include "GuiDriver.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 

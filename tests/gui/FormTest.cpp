@@ -14,16 +14,16 @@
 #include <QTest>
 #include <memory>
 
-#include "DialogUnits.h"
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelWindow.h"
-#include "TermTableModel.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
-#include "gui/GuiDriver.h"
-#include "gui/WindowUnderTest.h"
-#include "support/TempDir.h"
+#include "gui/DialogUnits.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelWindow.h"
+#include "gui/TermTableModel.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
+#include "GuiDriver.h"
+#include "WindowUnderTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 

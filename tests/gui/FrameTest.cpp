@@ -21,14 +21,14 @@
 #include <QUrl>
 #include <memory>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelWindow.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
-#include "Texts.h"
-#include "gui/GuiDriver.h"
-#include "support/TempDir.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelWindow.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
+#include "core/model/Texts.h"
+#include "GuiDriver.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 

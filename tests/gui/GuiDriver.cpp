@@ -1,4 +1,4 @@
-#include "gui/GuiDriver.h"
+#include "GuiDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,11 +11,11 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
-#include "Cp1251.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
+#include "core/model/Cp1251.h"
 
 namespace torv {
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <thread>
 
-#include "FormWidget.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
-#include "QtViewHost.h"
-#include "gui/GuiDriver.h"
+#include "gui/FormWidget.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
+#include "gui/QtViewHost.h"
+#include "GuiDriver.h"
 
 using namespace torv;
 

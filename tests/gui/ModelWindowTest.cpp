@@ -22,21 +22,21 @@
 #include <cmath>
 #include <memory>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelData.h"
-#include "ModelJson.h"
-#include "ModelOverview.h"
-#include "ModelWindow.h"
-#include "NotifyListBox.h"
-#include "Prompts.h"
-#include "QtText.h"
-#include "TermPicture.h"
-#include "TermPlotLayout.h"
-#include "TermTableModel.h"
-#include "Texts.h"
-#include "gui/GuiDriver.h"
-#include "support/TempDir.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelData.h"
+#include "formats/ModelJson.h"
+#include "gui/ModelOverview.h"
+#include "gui/ModelWindow.h"
+#include "gui/NotifyListBox.h"
+#include "gui/Prompts.h"
+#include "gui/QtText.h"
+#include "gui/TermPicture.h"
+#include "gui/TermPlotLayout.h"
+#include "gui/TermTableModel.h"
+#include "core/model/Texts.h"
+#include "GuiDriver.h"
+#include "tests/support/TempDir.h"
 
 using namespace torv;
 

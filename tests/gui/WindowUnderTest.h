@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "MainFrame.h"
-#include "Prompts.h"
-#include "gui/GuiDriver.h"
-#include "support/TempDir.h"
+#include "gui/MainFrame.h"
+#include "gui/Prompts.h"
+#include "GuiDriver.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -3,9 +3,9 @@
 #include <ostream>
 #include <string>
 
-#include "Cp1251.h"
-#include "support/RunProcess.h"
-#include "support/TempDir.h"
+#include "core/model/Cp1251.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "FormatNumber.h"
+#include "core/model/FormatNumber.h"
 
 namespace torv {
 

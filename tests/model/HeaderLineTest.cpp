@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "HeaderLine.h"
+#include "core/model/HeaderLine.h"
 
 namespace torv {
 

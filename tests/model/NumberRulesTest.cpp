@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "NumberRules.h"
+#include "core/model/NumberRules.h"
 
 namespace torv {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Cp1251.h"
-#include "support/BadTables.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "core/model/Cp1251.h"
+#include "tests/support/BadTables.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

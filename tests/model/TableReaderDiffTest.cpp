@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "NumberRules.h"
-#include "TableReader.h"
-#include "support/PlainTableReader.h"
-#include "support/TempDir.h"
+#include "core/model/NumberRules.h"
+#include "core/model/TableReader.h"
+#include "tests/support/PlainTableReader.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

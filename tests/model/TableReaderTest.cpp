@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "Cp1251.h"
-#include "TableReader.h"
-#include "support/TempDir.h"
+#include "core/model/Cp1251.h"
+#include "core/model/TableReader.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Cp1251.h"
-#include "Texts.h"
+#include "core/model/Cp1251.h"
+#include "core/model/Texts.h"
 
 namespace torv {
 

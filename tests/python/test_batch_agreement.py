@@ -99,3 +99,35 @@ def test_the_exact_model_of_each_value_is_that_of_the_batch_command(path, class_
             assert mine["table"].pop("path") == ""
             assert batch["table"].pop("path") == str(path)
             assert mine == batch
+
+
+def test_past_ten_thousand_rows_both_estimators_need_max_rows_and_then_agree_with_the_batch_command(tmp_path, torv):
+    index = np.arange(1, 10501)
+    table = np.column_stack([index % 9973, index % 89, index % 7 == 0]).astype(np.float64)
+    path = tmp_path / "t.txt"
+    path.write_text("".join(f"{a:.0f} {b:.0f} {c:.0f}\n" for a, b, c in table))
+    with pytest.raises(ValueError, match="a table of 1 to 10000 rows is needed, not 10500"):
+        TorvModel(target=2).fit(table)
+    with pytest.raises(ValueError, match="a table of 1 to 10000 rows is needed, not 10500"):
+        TorvClassifier().fit(table[:, :2], table[:, 2])
+
+    model_file = tmp_path / "model.json"
+    model = TorvModel(target=2, max_rows=10500).fit(table)
+    torv(path, "--target", 3, "--max-rows", 10500, "--model", model_file, "--out", tmp_path)
+    batch, mine = json.loads(model_file.read_text()), json.loads(model.to_json())
+    batch["table"].pop("path"), mine["table"].pop("path")
+    assert mine == batch
+    assert model.target_rows_ == 1500
+
+    clf = TorvClassifier(max_rows=10500).fit(table[:, :2], table[:, 2])
+    torv(path, "--target", 3, "--value", "0", "--all-values", "--max-rows", 10500, "--model", model_file,
+         "--out", tmp_path)
+    assert json.loads(clf.to_json())["classes"] == json.loads(model_file.read_text())["classes"]
+
+
+@pytest.mark.parametrize("max_rows", [0, 1.5, True, "20000", 1_000_001])
+def test_a_row_limit_that_is_no_whole_number_within_reach_is_refused(iris, max_rows):
+    with pytest.raises(ValueError, match="max_rows must be a whole number from 1 to 1000000"):
+        TorvModel(target=4, max_rows=max_rows).fit(iris)
+    with pytest.raises(ValueError, match="max_rows must be a whole number from 1 to 1000000"):
+        TorvClassifier(max_rows=max_rows).fit(iris[:, :4], iris[:, 4])

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/Engines.h"
-#include "support/RecordingHost.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RecordingHost.h"
 
 namespace torv {
 

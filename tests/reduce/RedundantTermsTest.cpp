@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "reduce/RowListText.h"
-#include "support/Engines.h"
-#include "support/RecordingHost.h"
+#include "RowListText.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RecordingHost.h"
 
 namespace torv {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "StateCodes.h"
-#include "support/Engines.h"
-#include "support/RecordingHost.h"
+#include "core/model/StateCodes.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RecordingHost.h"
 
 namespace torv {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "reduce/RowListText.h"
-#include "support/Engines.h"
-#include "SubsumedRowSets.h"
-#include "support/RecordingHost.h"
+#include "RowListText.h"
+#include "tests/support/Engines.h"
+#include "core/reduce/SubsumedRowSets.h"
+#include "tests/support/RecordingHost.h"
 
 namespace torv {
 

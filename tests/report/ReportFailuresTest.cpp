@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "FileError.h"
-#include "report/ReportFixture.h"
-#include "support/FileSizeLimit.h"
-#include "support/NonRegularNodes.h"
+#include "core/model/FileError.h"
+#include "ReportFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/NonRegularNodes.h"
 
 namespace torv {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Cp1251.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "core/model/Cp1251.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/ReportFixture.h"
+#include "ReportFixture.h"
 
 namespace torv {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProcess.h"
-#include "support/NonRegularNodes.h"
-#include "support/TempDir.h"
+#include "tests/support/RunProcess.h"
+#include "tests/support/NonRegularNodes.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ResultLines.h"
+#include "core/report/ResultLines.h"
 
 namespace torv {
 

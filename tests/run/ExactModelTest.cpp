@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "FormatNumber.h"
-#include "Texts.h"
-#include "support/TempDir.h"
-#include "support/WholeRun.h"
+#include "core/model/FormatNumber.h"
+#include "core/model/Texts.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 

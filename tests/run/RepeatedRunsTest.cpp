@@ -4,9 +4,9 @@
 #include <ostream>
 #include <string>
 
-#include "support/Engines.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

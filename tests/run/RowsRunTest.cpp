@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "RowsRun.h"
-#include "support/TempDir.h"
-#include "support/WholeRun.h"
+#include "core/view/RowsRun.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 
@@ -87,6 +87,40 @@ TEST(RunOnRows, RefusesRowsTheWorkingStateCannotHold)
     };
     for (const auto& c : cases)
         EXPECT_THROW(RunOnRows(c.rows, Settings("X1.;")), std::invalid_argument) << c.name;
+}
+
+// Rows past 10,000 are refused unless the request allows them; allowed, a
+// working state that held a smaller table grows to them, and both engines
+// give the same model, the last row's term included.
+TEST(RunRows, TakesRowsPastTenThousandOnlyWhenTheRequestAllowsThem)
+{
+    Rows rows;
+    for (int row = 1; row <= 10500; ++row)
+        rows.push_back({static_cast<double>(row % 9973), static_cast<double>(row % 89), row % 1500 == 0 ? 1.0 : 0.0});
+    RunRequest request;
+    request.targetColumns = {2};
+    for (const int refused : {kMaxRows, 10499, kRowLimit + 1, 0}) {
+        request.maxRows = refused;
+        EXPECT_THROW(RunRows(rows, request), std::invalid_argument) << refused;
+    }
+    request.maxRows = 10500;
+    const auto work = std::make_unique<WorkState>();
+    ASSERT_EQ(RunOnRows(*work, {{1, 1}, {2, 0}}, Settings("X2.;")).end, RunEnd::Reported);
+    std::vector<std::string> models;
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
+        request.engine = engine;
+        const RunOutcome outcome = RunRows(*work, rows, request);
+        ASSERT_EQ(outcome.end, RunEnd::Reported);
+        ASSERT_TRUE(outcome.model);
+        EXPECT_EQ(outcome.model->targetRows, 7);
+        const auto& terms = outcome.model->terms;
+        EXPECT_TRUE(std::any_of(terms.begin(), terms.end(), [](const Term& t) {
+            return std::find(t.rows.begin(), t.rows.end(), 10500) != t.rows.end();
+        }));
+        models.push_back(ModelText(*outcome.model));
+    }
+    EXPECT_EQ(models.front(), models.back());
 }
 
 // A refused run gives its message and no model.

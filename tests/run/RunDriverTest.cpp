@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "FileError.h"
-#include "support/Engines.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "core/model/FileError.h"
+#include "tests/support/Engines.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

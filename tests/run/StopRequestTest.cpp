@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "OpenedTable.h"
-#include "Runner.h"
-#include "Texts.h"
-#include "support/Engines.h"
-#include "support/TempDir.h"
+#include "core/run/OpenedTable.h"
+#include "core/run/Runner.h"
+#include "core/model/Texts.h"
+#include "tests/support/Engines.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "search/SearchFixture.h"
+#include "SearchFixture.h"
 
 namespace torv {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "search/SearchFixture.h"
+#include "SearchFixture.h"
 
 namespace torv {
 

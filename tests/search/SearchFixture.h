@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "CTORV_SiView.h"
-#include "ClassifyAndSearch.h"
-#include "Cp1251.h"
-#include "support/RecordingHost.h"
-#include "support/TempDir.h"
+#include "core/view/CTORV_SiView.h"
+#include "core/search/ClassifyAndSearch.h"
+#include "core/model/Cp1251.h"
+#include "tests/support/RecordingHost.h"
+#include "tests/support/TempDir.h"
 
 namespace torv {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "RowsRun.h"
-#include "Tolerance.h"
-#include "support/WholeRun.h"
+#include "core/view/RowsRun.h"
+#include "core/model/Tolerance.h"
+#include "tests/support/WholeRun.h"
 
 namespace torv {
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "RunEngine.h"
+#include "core/run/RunEngine.h"
 
 namespace torv {
 

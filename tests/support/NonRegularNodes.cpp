@@ -1,4 +1,4 @@
-#include "support/NonRegularNodes.h"
+#include "NonRegularNodes.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

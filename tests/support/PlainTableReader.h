@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "TableReader.h"
+#include "core/model/TableReader.h"
 
 // The table reader as first written: one character at a time, every field
 // copied before it is converted, every row filled to its full width. It is

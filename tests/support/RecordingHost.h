@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "CTORV_SiView.h"
-#include "Cp1251.h"
-#include "ViewHost.h"
+#include "core/view/CTORV_SiView.h"
+#include "core/model/Cp1251.h"
+#include "core/model/ViewHost.h"
 
 namespace torv {
 

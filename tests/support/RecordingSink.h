@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "Cp1251.h"
-#include "RunContext.h"
+#include "core/model/Cp1251.h"
+#include "core/run/RunContext.h"
 
 namespace torv {
 

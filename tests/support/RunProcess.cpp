@@ -1,9 +1,9 @@
-#include "support/RunProcess.h"
+#include "RunProcess.h"
 
 #include <regex>
 
-#include "ChildProcess.h"
-#include "support/TempDir.h"
+#include "tools/process/ChildProcess.h"
+#include "TempDir.h"
 
 namespace torv {
 

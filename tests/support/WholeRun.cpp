@@ -1,4 +1,4 @@
-#include "support/WholeRun.h"
+#include "WholeRun.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "FormatNumber.h"
-#include "OpenedTable.h"
-#include "RowsRun.h"
-#include "Runner.h"
-#include "ShownPath.h"
-#include "support/RecordingSink.h"
+#include "core/model/FormatNumber.h"
+#include "core/run/OpenedTable.h"
+#include "core/view/RowsRun.h"
+#include "core/run/Runner.h"
+#include "core/model/ShownPath.h"
+#include "RecordingSink.h"
 
 namespace torv {
 

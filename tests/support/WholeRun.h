@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "Model.h"
-#include "RunSettings.h"
-#include "WorkState.h"
-#include "support/Engines.h"
+#include "core/model/Model.h"
+#include "core/view/RunSettings.h"
+#include "core/model/WorkState.h"
+#include "Engines.h"
 
 namespace torv {
 

@@ -41,6 +41,8 @@ struct Options {
     std::string torv;
     std::string workDir;
     int kills = 100;
+    int exchangeKills = 100;
+    long exchangePauseUs = 20000;
     int rounds = 10;
     int runsPerRound = 10;
     int tables = 10;
@@ -102,6 +104,14 @@ public:
     // since root is not held by it).
     pid_t Start(const fs::path& table, const fs::path& folder, bool limited) const
     {
+        return Start(table, folder, limited, "8", 0);
+    }
+
+    // The same with another target field, and with a pause before each
+    // exchange of names when the files are put in place.
+    pid_t Start(const fs::path& table, const fs::path& folder, bool limited, const char* target,
+                long exchangePauseUs) const
+    {
         const pid_t child = ::fork();
         if (child != 0)
             return child;
@@ -118,7 +128,9 @@ public:
             const rlimit limit{static_cast<rlim_t>(m_options.nproc), static_cast<rlim_t>(m_options.nproc)};
             ::setrlimit(RLIMIT_NPROC, &limit);
         }
-        ::execl(m_options.torv.c_str(), m_options.torv.c_str(), table.c_str(), "--target", "8", "--numbers", "--out",
+        if (exchangePauseUs > 0)
+            ::setenv("TORV_TEST_EXCHANGE_PAUSE_US", std::to_string(exchangePauseUs).c_str(), 1);
+        ::execl(m_options.torv.c_str(), m_options.torv.c_str(), table.c_str(), "--target", target, "--numbers", "--out",
                 folder.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -189,11 +201,12 @@ public:
         if (!PrepareTables())
             return 2;
         const bool killsOk = Kills();
+        const bool exchangeKillsOk = ExchangeKills();
         const bool roundsOk = Rounds();
         const bool limitOk = m_options.nproc <= 0 || ThreadLimit();
         if (!m_options.keep)
             fs::remove_all(m_root);
-        return killsOk && roundsOk && limitOk ? 0 : 1;
+        return killsOk && exchangeKillsOk && roundsOk && limitOk ? 0 : 1;
     }
 
 private:
@@ -351,6 +364,113 @@ private:
                notRemoved == 0 && broken == 0 && hung == 0;
     }
 
+    // The set in folder as the table whose run wrote it: the old one, the
+    // new one, or neither (a mixed set, or anything else).
+    enum class SetSeen { Old, New, Mixed };
+    SetSeen Classify(const fs::path& folder, std::size_t oldTable, std::size_t newTable) const
+    {
+        const ResultSet set = ReadSet(folder);
+        if (set == m_tables[oldTable].expected)
+            return SetSeen::Old;
+        if (set == m_tables[newTable].expected)
+            return SetSeen::New;
+        return SetSeen::Mixed;
+    }
+
+    // Whether the run has begun to put its files in place: its hidden
+    // names are there, which happens only in that instant.
+    static bool Exchanging(const fs::path& folder)
+    {
+        for (const std::string& name : Entries(folder))
+            if (name.starts_with(".Torv.txt.tmp-") || name == ".torv-set-journal")
+                return true;
+        return false;
+    }
+
+    // Runs killed outright while their files change place with the earlier
+    // ones, one exchange after another, each exchange delayed so that a kill
+    // lands between two of them. Counts what a reader sees right after the
+    // kill, and after the next command into the folder: a run that is
+    // refused (two targets), so that it writes nothing of its own.
+    bool ExchangeKills()
+    {
+        if (m_options.exchangeKills <= 0)
+            return true;
+        if (m_tables.size() < 2) {
+            std::cerr << "files-stress: kills inside the exchanges need two tables\n";
+            return false;
+        }
+        const fs::path folder = FreshFolder("exchanged");
+        const long window = 3 * m_options.exchangePauseUs;
+        std::uniform_int_distribution<long> delay(0, window);
+        const auto runWhole = [&](std::size_t table) {
+            bool overstayed = false;
+            Runner::Wait(m_runner.Start(m_tables[table].path, folder, false), overstayed);
+            return table;
+        };
+        std::size_t current = runWhole(0);
+        int landed = 0;
+        int attempts = 0;
+        int hung = 0;
+        int leftBehind = 0;
+        std::map<SetSeen, int> afterKill;
+        std::map<SetSeen, int> afterNext;
+        while (landed < m_options.exchangeKills && attempts < 4 * m_options.exchangeKills) {
+            ++attempts;
+            const std::size_t next = 1 + static_cast<std::size_t>(attempts) % (m_tables.size() - 1);
+            const std::size_t old = current == next ? 0 : current;
+            if (old != current)
+                current = runWhole(old);
+            const pid_t child = m_runner.Start(m_tables[next].path, folder, false, "8", m_options.exchangePauseUs);
+            const auto deadline = Clock::now() + kRunTimeLimit;
+            int status = 0;
+            bool ended = false;
+            while (!Exchanging(folder) && Clock::now() < deadline)
+                if (::waitpid(child, &status, WNOHANG) != 0) {
+                    ended = true;
+                    break;
+                }
+            if (!ended) {
+                std::this_thread::sleep_for(std::chrono::microseconds(delay(m_random)));
+                ::kill(child, SIGKILL);
+                bool overstayed = false;
+                status = Runner::Wait(child, overstayed);
+                hung += overstayed ? 1 : 0;
+            }
+            if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+                current = runWhole(0);
+                continue;
+            }
+            ++landed;
+            ++afterKill[Classify(folder, old, next)];
+            bool overstayed = false;
+            Runner::Wait(m_runner.Start(m_tables[0].path, folder, false, "1,8", 0), overstayed);
+            hung += overstayed ? 1 : 0;
+            const SetSeen seen = Classify(folder, old, next);
+            ++afterNext[seen];
+            if (Entries(folder) != std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt"}) {
+                ++leftBehind;
+                Describe("left behind after the next command", folder);
+            }
+            if (seen == SetSeen::Mixed) {
+                Describe("a mixed set after the next command", folder);
+                current = runWhole(0);
+            } else {
+                current = seen == SetSeen::Old ? old : next;
+            }
+        }
+        const auto counts = [](std::map<SetSeen, int>& seen) {
+            return "old set " + std::to_string(seen[SetSeen::Old]) + ", new set " +
+                   std::to_string(seen[SetSeen::New]) + ", mixed " + std::to_string(seen[SetSeen::Mixed]);
+        };
+        std::cout << "exchange kills: " << landed << " SIGKILL inside the exchanges (a pause of "
+                  << m_options.exchangePauseUs << " us before each) in " << attempts << " runs\n"
+                  << "exchange kills: right after the kill: " << counts(afterKill)
+                  << "; after the next command there (a refused run): " << counts(afterNext)
+                  << "; something else left " << leftBehind << "; hung " << hung << '\n';
+        return landed == m_options.exchangeKills && afterNext[SetSeen::Mixed] == 0 && leftBehind == 0 && hung == 0;
+    }
+
     bool Rounds()
     {
         if (m_options.rounds <= 0)
@@ -436,6 +556,12 @@ int main(int argc, char** argv)
     app.add_option("--torv", options.torv, "the torv executable")->required()->check(CLI::ExistingFile);
     app.add_option("--dir", options.workDir, "working folder (default: a fresh one under the temporary folder)");
     app.add_option("--kills", options.kills, "kills that must land during the write")->capture_default_str();
+    app.add_option("--exchange-kills", options.exchangeKills, "kills outright that must land between the exchanges of names")
+        ->capture_default_str();
+    app.add_option("--exchange-pause-us", options.exchangePauseUs,
+                   "pause before each exchange of names in the runs killed there, in microseconds")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.add_option("--rounds", options.rounds, "rounds of runs at once")->capture_default_str();
     app.add_option("--runs", options.runsPerRound, "runs at once in a round")->capture_default_str();
     app.add_option("--tables", options.tables, "different tables, each with its own results")

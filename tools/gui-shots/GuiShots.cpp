@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "FormWidget.h"
-#include "MainFrame.h"
-#include "ModelWindow.h"
-#include "Prompts.h"
-#include "TableFile.h"
-#include "TermPicture.h"
-#include "TermPlotLayout.h"
+#include "gui/FormWidget.h"
+#include "gui/MainFrame.h"
+#include "gui/ModelWindow.h"
+#include "gui/Prompts.h"
+#include "gui/TableFile.h"
+#include "gui/TermPicture.h"
+#include "gui/TermPlotLayout.h"
 
 using namespace torv;
 
