@@ -96,8 +96,10 @@ void FlagFromStore(WorkState& w, CoverStore& store, const DeferredTerms* deferre
     std::vector<FoundTerm> built = deferred ? deferred->BuildAgain(toBuild) : std::vector<FoundTerm>();
     for (std::size_t k = 0; k < toBuild.size(); ++k) {
         w.g_sortedTerms[toBuild[k]] = TextWithoutRepeatedFactors(built[k].text);
-        if (withModels)
+        if (withModels) {
             w.g_sortedModels[toBuild[k]].factors = std::move(built[k].model.factors);
+            w.g_sortedModels[toBuild[k]].firstFactors = std::move(built[k].model.firstFactors);
+        }
     }
 }
 

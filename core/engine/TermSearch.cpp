@@ -33,6 +33,11 @@ constexpr std::size_t kSortShare = 16;
 constexpr std::size_t kListAfter = 4;
 constexpr std::size_t kListAfterRows = 4096;
 
+// A later pass not ended by its nearest this many rows tries to read the
+// rest from the sorted columns, for at most this share of the scan's cost.
+constexpr std::size_t kScanBeforeColumns = 32;
+constexpr std::size_t kColumnsShare = 8;
+
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
@@ -438,16 +443,21 @@ bool TermSearch::LaterPass(int blockedP)
         return true;
     const int a = m_row;
     int endedAt = -1;
+    // The scan goes through the nearest rows first; when they do not end
+    // it, the rest of the pass may be read from the sorted columns.
+    std::size_t scanned = 0;
+    const auto tryColumns = [&] { return ++scanned == kScanBeforeColumns && PassFromSortedColumns(scanned - 1); };
+    bool fromColumns = false;
     if (m_listed) {
         int up = m_up;
         int down = m_down;
-        while (endedAt < 0 && (up >= 0 || down >= 0))
+        while (endedAt < 0 && (up >= 0 || down >= 0) && !(fromColumns = tryColumns()))
             endedAt = ScanRow(TakeNearest(up, down));
     } else {
         const std::vector<int>& rows = m_remaining;
         std::size_t up = std::upper_bound(rows.begin(), rows.end(), a) - rows.begin();
         std::ptrdiff_t down = static_cast<std::ptrdiff_t>(up) - 1;
-        while (endedAt < 0 && (up < rows.size() || down >= 0)) {
+        while (endedAt < 0 && (up < rows.size() || down >= 0) && !(fromColumns = tryColumns())) {
             const bool takeUp = up < rows.size() && (down < 0 || rows[up] - a <= a - rows[down]);
             endedAt = ScanRow(takeUp ? rows[up++] : rows[down--]);
         }
@@ -460,6 +470,109 @@ bool TermSearch::LaterPass(int blockedP)
     }
     EndPassAt(endedAt);
     return false;
+}
+
+// A pass cannot end early once some open column holds its own value in no
+// remaining row: it runs to its end, and finds per column the nearest
+// remaining values on either side, or that a remaining row holds the own
+// value. These are read from the sorted columns, walking outwards from the
+// own value past the rows already excluded, at a cost that follows the
+// excluded rows near the own value rather than the remaining rows times
+// the columns. The rows the scan has met are remaining rows too, so what
+// it found stays found. The walks stop at a share of what the rest of the
+// scan costs, and the scan goes on as it was. On success the open
+// positions are those the scan would leave open, with their ends. Only
+// the sorted remaining rows are read so: a term whose rows went into the
+// list has had many passes that each excluded few of them.
+bool TermSearch::PassFromSortedColumns(std::size_t scanned)
+{
+    const std::size_t remaining = m_remaining.size();
+    if (m_listed || remaining < scanned + kScanBeforeColumns)
+        return false;
+    std::size_t budget = (remaining - scanned) * m_openCount / kColumnsShare;
+    const auto step = [&] {
+        if (budget == 0)
+            return false;
+        --budget;
+        return true;
+    };
+
+    // Whether the pass runs to its end, and which open columns a remaining
+    // row blocks; before that is known, a row is looked up in the sorted
+    // remaining rows rather than all of them marked.
+    const auto isRemaining = [&](int r) { return std::binary_search(m_remaining.begin(), m_remaining.end(), r); };
+    bool runsToEnd = false;
+    m_heldOwn.assign(m_openCount, 0);
+    for (std::size_t i = 0; i < m_openCount; ++i) {
+        const int p = m_openPs[i];
+        const auto rows = m_index.NonTargetRowsByValue(p);
+        for (std::size_t k = m_equalBegin[p]; k < m_equalEnd[p] && !m_heldOwn[i]; ++k) {
+            if (!step())
+                return false;
+            m_heldOwn[i] = isRemaining(static_cast<int>(rows[k]));
+        }
+        runsToEnd = runsToEnd || !m_heldOwn[i];
+    }
+    if (!runsToEnd)
+        return false;
+
+    for (const int r : m_remaining)
+        m_inside[r] = 1;
+    const auto live = [&](int r) { return m_inside[r] != 0; };
+    m_columnEnds.clear();
+    bool withinBudget = true;
+    for (std::size_t i = 0; i < m_openCount && withinBudget; ++i) {
+        if (m_heldOwn[i])
+            continue;
+        const int p = m_openPs[i];
+        const auto rows = m_index.NonTargetRowsByValue(p);
+        std::size_t below = m_equalBegin[p];
+        while (withinBudget && below > 0 && !live(static_cast<int>(rows[below - 1])))
+            if ((withinBudget = step()))
+                --below;
+        std::size_t above = m_equalEnd[p];
+        while (withinBudget && above < rows.size() && !live(static_cast<int>(rows[above])))
+            if ((withinBudget = step()))
+                ++above;
+        if (withinBudget)
+            m_columnEnds.push_back({p, below > 0 ? NearestLive(p, rows[below - 1], live) : End{},
+                                    above < rows.size() ? NearestLive(p, rows[above], live) : End{}});
+    }
+    for (const int r : m_remaining)
+        m_inside[r] = 0;
+    if (!withinBudget)
+        return false;
+
+    m_openCount = 0;
+    for (const ColumnEnds& ends : m_columnEnds) {
+        const int p = ends.p;
+        m_lowerRank[p] = ends.lower.row >= 0 ? ends.lower.rank : -1;
+        m_lowerRow[p] = ends.lower.row;
+        m_upperRank[p] = ends.upper.row >= 0 ? ends.upper.rank : kNoRank;
+        m_upperRow[p] = ends.upper.row;
+        m_openPs[m_openCount++] = p;
+    }
+    return true;
+}
+
+// The end of a pass at the rank of this remaining row: of the remaining
+// rows with its value, the one the scan meets first (equal values differ
+// only in the sign of zero, which the term shows).
+template <typename Live>
+TermSearch::End TermSearch::NearestLive(int p, int row, const Live& live) const
+{
+    const int rank = m_index.Rank(row, p);
+    if (Value(p, row) != 0.0)
+        return {row, rank};
+    const auto& starts = m_index.NonTargetRankStarts(p);
+    const auto rows = m_index.NonTargetRowsByValue(p);
+    int best = row;
+    for (std::size_t k = starts[rank]; k < starts[rank + 1]; ++k) {
+        const int r = static_cast<int>(rows[k]);
+        if (live(r) && ScanStep(m_row, r) < ScanStep(m_row, best))
+            best = r;
+    }
+    return {best, rank};
 }
 
 // The same pass read from the lists of the positions in which each row
@@ -741,10 +854,15 @@ void TermSearch::WriteOut(FoundTerm& term)
     m_text.clear();
     term.model.factors.clear();
     term.model.factors.reserve(m_factors.size());
+    term.model.firstFactors.clear();
+    bool firstShown = false;
     for (const Factor& first : m_factors) {
         const Factor& merged = m_merged[first.p];
         term.model.factors.push_back({cols[first.p] + 1, Value(first.p, merged.lowerRow), merged.lowerOwn,
                                       Value(first.p, merged.upperRow), merged.upperOwn});
+        const torv::Factor shown{cols[first.p] + 1, Value(first.p, first.lowerRow), first.lowerOwn,
+                                 Value(first.p, first.upperRow), first.upperOwn};
+        firstShown = firstShown || (!writeMerged && !SameBits(shown, term.model.factors.back()));
         const Factor& f = writeMerged ? merged : first;
         m_text += "( ";
         m_text += FormatNumber(Value(f.p, f.lowerRow), 6);
@@ -754,6 +872,12 @@ void TermSearch::WriteOut(FoundTerm& term)
         m_text += FormatNumber(Value(f.p, f.upperRow), 6);
         m_text += " )  &  ";
     }
+    // The report writes the conditions the text shows; they are kept apart
+    // only where they differ from the term's own.
+    if (firstShown)
+        for (const Factor& first : m_factors)
+            term.model.firstFactors.push_back({cols[first.p] + 1, Value(first.p, first.lowerRow), first.lowerOwn,
+                                               Value(first.p, first.upperRow), first.upperOwn});
     // A term's text may be kept until the report: it is built in a reused
     // buffer and copied out at its length, without the room it grew by.
     term.text.assign(m_text);
@@ -767,6 +891,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
     } else {
         term.text.clear();
         term.model.factors.clear();
+        term.model.firstFactors.clear();
     }
 
     // The covered rows: the target rows inside every factor, that is inside

@@ -65,6 +65,9 @@ private:
     bool NearbyRowsEndFirstPass();
     void KeepFirstPassRowsInside(const Factor& factor);
     bool LaterPass(int blockedP);
+    bool PassFromSortedColumns(std::size_t scanned);
+    template <typename Live>
+    End NearestLive(int p, int row, const Live& live) const;
     bool SparseLaterPass(int blockedP);
     void GatherEnds(int p);
     int TakeNearest(int& up, int& down) const;
@@ -141,6 +144,15 @@ private:
     std::size_t m_openCount = 0;
     std::size_t m_usable = 0;
     std::size_t m_equal = 0;
+    // Scratch of PassFromSortedColumns: by open index, whether a remaining
+    // row holds the own value; the ends of the others.
+    struct ColumnEnds {
+        int p = 0;
+        End lower;
+        End upper;
+    };
+    std::vector<char> m_heldOwn;
+    std::vector<ColumnEnds> m_columnEnds;
     // For a target row whose class lists its differences: the class, the
     // rows a pass went through before the one that ended it, and the open
     // positions not yet met.

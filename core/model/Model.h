@@ -1,5 +1,7 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,16 @@ struct Factor {
     }
 };
 
+// Two factors alike to the last bit of their bounds: -0 and 0 differ, as
+// their texts do.
+inline bool SameBits(const Factor& a, const Factor& b)
+{
+    using Bits = std::uint64_t;
+    return a.column == b.column && std::bit_cast<Bits>(a.lower) == std::bit_cast<Bits>(b.lower) &&
+           a.lowerInclusive == b.lowerInclusive && std::bit_cast<Bits>(a.upper) == std::bit_cast<Bits>(b.upper) &&
+           a.upperInclusive == b.upperInclusive;
+}
+
 // A reported term: a conjunction of factors with the target rows it covers.
 // It has one factor per column, in the order of the term's text; where the
 // search bounded a column twice, the factor holds the narrower bounds the
@@ -34,6 +46,14 @@ struct Term {
     std::vector<Factor> factors;
     // The non-target rows it covers, 1-based: none unless the run had a tolerance.
     std::vector<int> nonTargetRows;
+    // The first factor the search found on each column, in the order of
+    // `factors`, where the term's text shows these wider bounds instead of
+    // `factors` (they let in no non-target row the term keeps out). Empty
+    // when the text shows `factors`, which is the rule.
+    std::vector<Factor> firstFactors = {};
+
+    // The factors as the term's text shows them.
+    const std::vector<Factor>& TextFactors() const { return firstFactors.empty() ? factors : firstFactors; }
 
     // Whether a table row (its values by 0-based column) satisfies every factor.
     template <typename Row>

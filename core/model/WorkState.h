@@ -119,7 +119,6 @@ struct WorkState {
 
     // Working storage private to one stage.
     std::vector<int> g_orderIndex = std::vector<int>(kMaxRows);
-    std::vector<std::string> g_reportTerms;
 };
 
 // Fills the first count entries of a code array (the resets of the search).

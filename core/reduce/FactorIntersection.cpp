@@ -61,19 +61,23 @@ std::vector<Factor> IntersectionPerColumn(const std::vector<Factor>& searched)
     return merged;
 }
 
-void KeepTermTrue(std::string& text, const std::vector<Factor>& searched, const WorkState& work)
+std::vector<Factor> KeepTermTrue(std::string& text, const std::vector<Factor>& searched, const WorkState& work)
 {
-    const std::vector<Factor> first = FirstPerColumn(searched);
+    std::vector<Factor> first = FirstPerColumn(searched);
     if (first.size() == searched.size())
-        return;
+        return {};
     for (int row = 0; row < work.g_rowCount; ++row) {
         if (work.g_rowClass[row] == kTargetRow)
             continue;
         if (AdmitsAll(first, work.g_table[row]) && !AdmitsAll(searched, work.g_table[row])) {
             text = TermText(IntersectionPerColumn(searched));
-            return;
+            return {};
         }
     }
+    const std::vector<Factor> merged = IntersectionPerColumn(searched);
+    if (std::equal(first.begin(), first.end(), merged.begin(), SameBits))
+        return {};
+    return first;
 }
 
 }  // namespace torv

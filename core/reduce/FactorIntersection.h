@@ -15,7 +15,9 @@ namespace torv {
 // there (at an equal bound the open end wins). Otherwise it stays as it is.
 // `text` is the term after the removal of repeated factors, `searched` its
 // factors in the order the search chose them; nothing happens without them.
-void KeepTermTrue(std::string& text, const std::vector<Factor>& searched, const WorkState& work);
+// Gives the first factors where the text keeps them and they differ from
+// the intersection (a Term's firstFactors), none otherwise.
+std::vector<Factor> KeepTermTrue(std::string& text, const std::vector<Factor>& searched, const WorkState& work);
 
 // The factors of a term with one factor per column, in the order of their
 // first factors, each the intersection of the factors on its column.

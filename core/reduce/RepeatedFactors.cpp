@@ -88,7 +88,7 @@ void PlainEngine::RemoveRepeatedFactors()
     for (std::size_t i = 0; i < w.g_sortedTerms.size(); ++i) {
         w.g_sortedTerms[i] = WithoutRepeatedFactors(w.g_sortedTerms[i]);
         if (withModels)
-            KeepTermTrue(w.g_sortedTerms[i], w.g_sortedModels[i].factors, w);
+            w.g_sortedModels[i].firstFactors = KeepTermTrue(w.g_sortedTerms[i], w.g_sortedModels[i].factors, w);
     }
 }
 

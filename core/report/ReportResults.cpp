@@ -26,7 +26,6 @@ struct SortedListsEmptiedOnExit {
         work.g_sortedRows.clear();
         work.g_sortedCover.clear();
         work.g_sortedModels.clear();
-        work.g_reportTerms.clear();
     }
 };
 
@@ -121,7 +120,6 @@ void ReportResults(RunContext& run)
     unsigned number = 0;
     for (std::size_t i : reported) {
         both(NumberText(++number) + "  M= " + NumberText(w.g_sortedCover[i]));
-        w.g_reportTerms.push_back(w.g_sortedTerms[i]);
         const std::string term = DisplayForm(w.g_sortedTerms[i]);
         torv.Write(WrappedLine(term));
         run.sink.ResultLine(term);
@@ -140,13 +138,13 @@ void ReportResults(RunContext& run)
     for (std::size_t i : reported)
         ranks.Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
 
+    // One line per condition the term's text shows, made from its numbers.
     ResultOutput conditions;
     if (!openResult("RImp.txt", conditions))
         return;
-    number = 0;
-    for (const std::string& term : w.g_reportTerms)
-        for (const std::string& line : ConditionLines(++number, term))
-            conditions.Write(line + "\n");
+    for (const Term& term : run.outcome.model->terms)
+        for (const Factor& factor : term.TextFactors())
+            conditions.Write(ConditionLine(static_cast<unsigned>(term.number), factor) + "\n");
 
     if (!request.writeFiles)
         return;

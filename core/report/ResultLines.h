@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/Model.h"
+
 namespace torv {
 
 // The texts of the result files, with "\n" as the line end (the result file
@@ -18,9 +20,10 @@ std::string WrappedLine(std::string_view text);
 // digits, "3;12".
 std::string RankLine(unsigned termNumber, unsigned cover);
 
-// The RImp.txt lines of a reported term, one per factor: term number, lower
-// bound, quoted relation, variable number, quoted relation, upper bound,
-// joined by ";" and with decimal commas, as «3,;1,5;"<=";2;"<";2,7».
-std::vector<std::string> ConditionLines(unsigned termNumber, std::string_view term);
+// The RImp.txt line of a factor of a reported term: term number, lower
+// bound, quoted relation, column number, quoted relation, upper bound, the
+// numbers as the term's text writes them, joined by ";" and with decimal
+// commas, as «3,;1,5;"<=";2;"<";2,7».
+std::string ConditionLine(unsigned termNumber, const Factor& factor);
 
 }  // namespace torv

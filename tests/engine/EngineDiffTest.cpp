@@ -32,7 +32,8 @@ enum class Cells {
     Twins,
     Binary,
     FewDifferences,
-    TwinRows
+    TwinRows,
+    TiedTwinRows
 };
 
 struct TableShape {
@@ -207,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"FewDifferences", Cells::FewDifferences, 40, 250, 30, 150},
                     // Wide enough for the lists of differences, long enough for threads.
                     DiffCase{"TwinRows", Cells::TwinRows, 8, 200, 12, 150},
-                    DiffCase{"WideTwinRows", Cells::TwinRows, 2100, 2600, 60, 3}),
+                    DiffCase{"WideTwinRows", Cells::TwinRows, 2100, 2600, 60, 3},
+                    // Passes long enough to be read from the sorted columns, with ties at their ends.
+                    DiffCase{"TiedTwinRows", Cells::TiedTwinRows, 120, 320, 12, 80},
+                    DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

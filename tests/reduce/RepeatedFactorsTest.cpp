@@ -118,6 +118,7 @@ TEST(RemoveRepeatedFactors, TakesTheIntersectionWhereTheFirstFactorsWouldBeFalse
         const char* about;
         std::vector<std::vector<double>> nonTargetRows;  // X1, X2
         std::string expected;
+        bool firstShown;  // the text shows the first factors, wider than the term's
     };
     const torv::Factor x1Wide{1, 0.0, true, 4.0, true};
     const torv::Factor x2{2, 0.0, true, 1.0, false};
@@ -125,11 +126,11 @@ TEST(RemoveRepeatedFactors, TakesTheIntersectionWhereTheFirstFactorsWouldBeFalse
     const std::string first = Kept(Factor("0.", "<=", 1, "<=", "4."), true) + Kept(Factor("0.", "<=", 2, "<", "1."), false);
     const std::string merged = Kept(Factor("0.", "<", 1, "<", "3."), true) + Kept(Factor("0.", "<=", 2, "<", "1."), false);
     const std::vector<Case> cases = {
-        {"only the later factor keeps a row out", {{3.5, 0.5}}, merged},
-        {"at an equal bound the open end keeps a row out", {{0.0, 0.5}}, merged},
-        {"the first factor on X2 keeps that row out", {{3.5, 2.0}}, first},
-        {"the first factor on X1 keeps that row out", {{5.0, 0.5}}, first},
-        {"no non-target row", {}, first},
+        {"only the later factor keeps a row out", {{3.5, 0.5}}, merged, false},
+        {"at an equal bound the open end keeps a row out", {{0.0, 0.5}}, merged, false},
+        {"the first factor on X2 keeps that row out", {{3.5, 2.0}}, first, true},
+        {"the first factor on X1 keeps that row out", {{5.0, 0.5}}, first, true},
+        {"no non-target row", {}, first, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.about);
@@ -161,6 +162,14 @@ TEST(RemoveRepeatedFactors, TakesTheIntersectionWhereTheFirstFactorsWouldBeFalse
         EXPECT_EQ(w.g_sortedModels.at(0).factors[0].lower, 0.0);
         EXPECT_FALSE(w.g_sortedModels.at(0).factors[0].lowerInclusive);
         EXPECT_EQ(w.g_sortedModels.at(0).factors[0].upper, 3.0);
+        // The numbers the report writes RImp.txt from are those the text shows.
+        const std::vector<torv::Factor> shown = c.firstShown ? std::vector<torv::Factor>{x1Wide, x2}
+                                                             : std::vector<torv::Factor>{x1Narrow, x2};
+        const std::vector<torv::Factor>& text = w.g_sortedModels.at(0).TextFactors();
+        ASSERT_EQ(text.size(), shown.size());
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            EXPECT_TRUE(SameBits(text[k], shown[k])) << "factor " << k;
+        EXPECT_EQ(w.g_sortedModels.at(0).firstFactors.empty(), !c.firstShown);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/Cp1251.h"
@@ -51,11 +52,29 @@ struct ReportFixture {
     {
         WorkState& w = *t.work;
         w.g_sortedTerms = {kTermA, "( 4. < X1 < 7. )  &", kTermC, "( 0. < X3 < 1. )  &"};
+        w.g_sortedModels = {ModelA(), WithFactors({{1, 4.0, false, 7.0, false}}), ModelC(),
+                            WithFactors({{3, 0.0, false, 1.0, false}})};
         w.g_sortedCover = {3, 2, 2, 1};
         w.g_sortedRows = {"4.;", "3.;4.;", "000", "1.;2.;5.;"};
         w.g_keepFlags = {0, 1, 1, 1};
         w.g_collisionCount = 2;
     }
+
+    static Term WithFactors(std::vector<Factor> factors)
+    {
+        Term term;
+        term.factors = std::move(factors);
+        return term;
+    }
+    // The numbers of kTermA: its text shows the first bounds on X2, wider
+    // than the term's own.
+    static Term ModelA()
+    {
+        Term term = WithFactors({{2, 1.5, true, 2.5, false}, {4, 0.0, true, 12.0, true}});
+        term.firstFactors = {{2, 1.5, true, 2.7, false}, {4, 0.0, true, 12.0, true}};
+        return term;
+    }
+    static Term ModelC() { return WithFactors({{10, -1.25, false, 1234567.0, true}}); }
 
     std::string Read(const std::string& name) const { return ReadBytes(dir.Path() / name); }
     bool Exists(const std::string& name) const { return std::filesystem::exists(dir.Path() / name); }
@@ -70,7 +89,7 @@ struct ReportFixture {
         EXPECT_TRUE(w.g_sortedTerms.empty());
         EXPECT_TRUE(w.g_sortedRows.empty());
         EXPECT_TRUE(w.g_sortedCover.empty());
-        EXPECT_TRUE(w.g_reportTerms.empty());
+        EXPECT_TRUE(w.g_sortedModels.empty());
     }
 
     static constexpr const char* kTable = "1 2 3 4 1\n2 3 4 5 0\n";

@@ -67,6 +67,8 @@ TEST(ReportResults, WithoutReportedTermsWritesTheHeaderAndEmptyFiles)
     ReportFixture f;
     WorkState& w = *f.t.work;
     w.g_sortedTerms = {"( 0. < X3 < 1. )  &", "( 4. < X1 < 7. )  &"};
+    w.g_sortedModels = {ReportFixture::WithFactors({{3, 0.0, false, 1.0, false}}),
+                        ReportFixture::WithFactors({{1, 4.0, false, 7.0, false}})};
     w.g_sortedCover = {1, 1};
     w.g_sortedRows = {"000", "2.;"};
     w.g_keepFlags = {1, 0};
@@ -132,6 +134,7 @@ TEST(ReportResults, ASecondRunReplacesTheFilesAndNumbersFromOneAgain)
 
     WorkState& w = *f.t.work;
     w.g_sortedTerms = {ReportFixture::kTermC};
+    w.g_sortedModels = {ReportFixture::ModelC()};
     w.g_sortedCover = {4};
     w.g_sortedRows = {"1.;2.;3.;4.;"};
     w.g_keepFlags = {1};

@@ -49,8 +49,8 @@ TEST(RankLine, GivesNumberAndCoverInPlainDigits)
 
 struct ConditionCase {
     const char* name;
-    std::string term;
-    std::vector<std::string> lines;
+    Factor factor;
+    std::string line;
 };
 
 // Failures name the case rather than dumping its bytes.
@@ -58,25 +58,19 @@ void PrintTo(const ConditionCase& c, std::ostream* os) { *os << c.name; }
 
 class ConditionCases : public testing::TestWithParam<ConditionCase> {};
 
-TEST_P(ConditionCases, GivesOneLinePerFactorWithDecimalCommas)
+TEST_P(ConditionCases, WritesTheNumbersAsTheTermTextDoesWithDecimalCommas)
 {
-    EXPECT_EQ(ConditionLines(3, GetParam().term), GetParam().lines);
+    EXPECT_EQ(ConditionLine(3, GetParam().factor), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Terms, ConditionCases,
-    testing::Values(
-        ConditionCase{"TwoFactors",
-                      "( 1.5 <= X2 < 2.7 )  &  ( 0. <= X4 <= 12. )  &",
-                      {"3,;1,5;\"<=\";2;\"<\";2,7", "3,;0,;\"<=\";4;\"<=\";12,"}},
-        ConditionCase{"ExponentsAndSigns",
-                      "( -2.5e-007 < X123 <= 1.23457e+006 )  &",
-                      {"3,;-2,5e-007;\"<\";123;\"<=\";1,23457e+006"}},
-        ConditionCase{"TextAfterTheLastAmpersandDropped", "( 4. < X1 < 7. )  &  ", {"3,;4,;\"<\";1;\"<\";7,"}},
-        ConditionCase{"EmptyTermGivesNoLine", "", {}},
-        ConditionCase{"NoAmpersandGivesNoLine", "( 4. < X1 < 7. )", {}},
-        ConditionCase{"AmpersandFirstGivesNoLine", "&  ( 4. < X1 < 7. )  &", {}},
-        ConditionCase{"ShortRecordGivesItsTokensByPosition", "( 4. < X1 &", {"3,;4,;\"<\";1;\"&\";"}}),
+    Factors, ConditionCases,
+    testing::Values(ConditionCase{"ClosedBelowOpenAbove", {2, 1.5, true, 2.7, false}, "3,;1,5;\"<=\";2;\"<\";2,7"},
+                    ConditionCase{"WholeNumbersKeepTheirPoint", {4, 0.0, true, 12.0, true}, "3,;0,;\"<=\";4;\"<=\";12,"},
+                    ConditionCase{"SixDigitsAndExponents",
+                                  {123, -2.5e-7, false, 1234567.0, true},
+                                  "3,;-2,5e-007;\"<\";123;\"<=\";1,23457e+006"},
+                    ConditionCase{"RoundedToSixDigits", {1, 0.10000004, false, 0.125, false}, "3,;0,1;\"<\";1;\"<\";0,125"}),
     [](const testing::TestParamInfo<ConditionCase>& info) { return info.param.name; });
 
 }  // namespace

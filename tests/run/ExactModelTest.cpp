@@ -118,31 +118,19 @@ std::string WithCommas(std::string text)
     return text;
 }
 
-double FromCommas(std::string text)
+// Whether the model's factor lies within the one the text shows: its
+// bounds the same or narrower, at an equal bound open where that is.
+bool Within(const Factor& model, const Factor& shown)
 {
-    for (char& c : text)
-        if (c == ',')
-            c = '.';
-    return std::stod(text);
+    const bool lower = model.lower > shown.lower || (model.lower == shown.lower && (shown.lowerInclusive || !model.lowerInclusive));
+    const bool upper = model.upper < shown.upper || (model.upper == shown.upper && (shown.upperInclusive || !model.upperInclusive));
+    return model.column == shown.column && lower && upper;
 }
 
-// A model bound agrees with the written one when it reads the same, or
-// when it is the narrower bound of a column the search bounded twice.
-void ExpectSameSide(const std::string& written, const std::string& relation, double bound, bool inclusive, bool lower,
-                    const std::string& where)
-{
-    const std::string relationOf = inclusive ? "\"<=\"" : "\"<\"";
-    if (WithCommas(FormatNumber(bound, 6)) == written && relationOf == relation)
-        return;
-    const double writtenBound = FromCommas(written);
-    const bool narrower = lower ? bound > writtenBound || (bound == writtenBound && !inclusive)
-                                : bound < writtenBound || (bound == writtenBound && !inclusive);
-    EXPECT_TRUE(narrower) << where << ": the model's " << (lower ? "lower" : "upper") << " bound " << bound
-                          << relationOf << " is neither the written " << written << relation << " nor narrower";
-}
-
-// The model holds the reported terms: their ranks as ZnW.txt, their
-// factors as RImp.txt and the rows the result list shows.
+// The model holds the reported terms: their ranks as ZnW.txt, the
+// conditions their texts show as RImp.txt, and the rows the result list
+// shows. Where the text shows a column's first, wider bounds, the term's own
+// lie within them.
 void ExpectModelOfFiles(const WholeRun& run)
 {
     const Model& model = *run.outcome.model;
@@ -153,18 +141,18 @@ void ExpectModelOfFiles(const WholeRun& run)
     for (const Term& term : model.terms) {
         EXPECT_EQ(std::to_string(term.number) + ";" + std::to_string(term.rank), ranks[term.number - 1]);
         EXPECT_EQ(term.rank, term.rows.size());
-        for (const Factor& f : term.factors) {
-            ASSERT_LT(factorLine, conditions.size());
-            std::vector<std::string> fields;
-            std::stringstream in(conditions[factorLine++]);
-            for (std::string field; std::getline(in, field, ';');)
-                fields.push_back(field);
-            ASSERT_EQ(fields.size(), 6u);
+        const std::vector<Factor>& shown = term.TextFactors();
+        ASSERT_EQ(shown.size(), term.factors.size()) << "term " << term.number;
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const Factor& f = shown[k];
             const std::string where = "term " + std::to_string(term.number) + " X" + std::to_string(f.column);
-            EXPECT_EQ(fields[0], std::to_string(term.number) + ",") << where;
-            EXPECT_EQ(fields[3], std::to_string(f.column)) << where;
-            ExpectSameSide(fields[1], fields[2], f.lower, f.lowerInclusive, true, where);
-            ExpectSameSide(fields[5], fields[4], f.upper, f.upperInclusive, false, where);
+            ASSERT_LT(factorLine, conditions.size());
+            EXPECT_EQ(conditions[factorLine++],
+                      WithCommas(std::to_string(term.number) + ".;" + FormatNumber(f.lower, 6) + ";" +
+                                 (f.lowerInclusive ? "\"<=\"" : "\"<\"") + ";" + std::to_string(f.column) + ";" +
+                                 (f.upperInclusive ? "\"<=\"" : "\"<\"") + ";" + FormatNumber(f.upper, 6)))
+                << where;
+            EXPECT_TRUE(Within(term.factors[k], f)) << where;
         }
         if (model.numbers) {
             std::string rows;
@@ -199,6 +187,32 @@ TEST_P(ExactModel, TermsCoverExactlyTheirRowsAndAreTheReportedOnes)
         ASSERT_EQ(run.outcome.end, RunEnd::Reported);
         ASSERT_TRUE(run.outcome.model);
         EXPECT_EQ(InexactTerm(*run.outcome.model, *work), "");
+        ExpectModelOfFiles(run);
+    }
+}
+
+// A term whose later pass bounded X5 again, (2, 3] within the first (0, 3],
+// keeps the first bounds in its text: the other factors keep out every row
+// the narrower ones do. RImp.txt shows the text's bounds, the model its own.
+TEST(ExactModelOfFiles, RImpShowsTheFirstBoundsTheTextKeepsAndTheModelItsOwn)
+{
+    const fs::path table = kSource / "tests" / "golden" / "fixtures" / "first-bounds-kept" / "table.txt";
+    const auto work = std::make_unique<WorkState>();
+    const TempDir out;
+    for (const EngineKind engine : kEngines) {
+        SCOPED_TRACE(EngineName(engine));
+        RunSettings settings;
+        settings.target = "X6.;";
+        settings.engine = engine;
+        const WholeRun run = RunOnFile(*work, table, out.Path(), settings);
+        ASSERT_EQ(run.outcome.end, RunEnd::Reported);
+        ASSERT_EQ(run.outcome.model->terms.size(), 1u);
+        const Term& term = run.outcome.model->terms[0];
+        ASSERT_FALSE(term.firstFactors.empty());
+        EXPECT_EQ(FileLines(run.rimp).at(0), "1,;0,;\"<\";5;\"<=\";3,");
+        const Factor& x5 = term.factors.at(0);
+        EXPECT_EQ(x5.column, 5);
+        EXPECT_GT(x5.lower, 0.0);
         ExpectModelOfFiles(run);
     }
 }

@@ -1,6 +1,8 @@
 #include "ShapedTables.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace torv {
@@ -152,6 +154,51 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
                 fresh();
                 row[0] = 0;
                 text += Line(Numbers(row));
+            }
+        }
+        break;
+    }
+    case Shape::TiedTwinRows: {
+        // Groups as above, but the fresh rows draw their cells with
+        // repetition from a few levels around zero, a zero written 0 or -0
+        // at random, and a target row's cell is a level or lies halfway
+        // between two: after the first factor, a pass meets its own value
+        // in some columns and in none in others, and the nearest values
+        // around it tie, also with rows the term already excludes. Now and
+        // then a fresh row is a target row.
+        const int levels = 2 + static_cast<int>(rng() % 12);
+        const auto draw = [&] { return 2 * (static_cast<int>(rng() % levels) - levels / 2); };
+        std::vector<int> row(cols);  // twice the values, so that halves are whole
+        const auto emit = [&] {
+            std::vector<std::string> cells;
+            for (int c = 0; c < inputs; ++c) {
+                const int v = row[c];
+                if (v == 0)
+                    cells.push_back(rng() % 2 == 0 ? "-0" : "0");
+                else
+                    cells.push_back((v < 0 ? "-" : "") + std::to_string(std::abs(v) / 2) + (v % 2 != 0 ? ".5" : ""));
+            }
+            cells.push_back(row.back() != 0 ? "1" : "0");
+            text += Line(cells);
+        };
+        for (int r = 0; r + 3 < n; r += 4) {
+            for (int c = 1; c < inputs; ++c)
+                row[c] = draw() + (rng() % 2 == 0 ? 1 : 0);
+            row[0] = 0;
+            row.back() = 1;
+            emit();
+            const int col = rng() % 2 == 0 ? 0 : static_cast<int>(rng() % inputs);
+            const int kept = row[col];
+            row[col] = col == 0 ? 2 : kept + 2;
+            row.back() = 0;
+            emit();
+            row[col] = kept;
+            for (int k = 0; k < 2; ++k) {
+                for (int c = 1; c < inputs; ++c)
+                    row[c] = draw();
+                row[0] = 0;
+                row.back() = rng() % 8 == 0 ? 1 : 0;
+                emit();
             }
         }
         break;

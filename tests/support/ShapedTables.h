@@ -17,8 +17,9 @@ enum class Shape {
     Binary,         // few distinct values: collisions and equal covers
     FewDifferences, // classes of equal target rows, non-target rows a few columns off them
     TwinRows,       // groups of four: a target row, its twin one column off, two fresh rows
+    TiedTwinRows,   // the same of few values and signed zeros: passes whose nearest values tie
 };
-inline constexpr int kShapeCount = 8;
+inline constexpr int kShapeCount = 9;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 

@@ -186,9 +186,13 @@ std::string ModelText(const Model& m)
     for (const Term& term : m.terms) {
         text += "term " + std::to_string(term.number) + " M=" + std::to_string(term.rank) + " rows " +
                 Joined(term.rows) + " non-target " + Joined(term.nonTargetRows) + "\n";
-        for (const Factor& f : term.factors)
-            text += "  X" + std::to_string(f.column) + " " + Exact(f.lower) + (f.lowerInclusive ? " <= " : " < ") +
-                    Exact(f.upper) + (f.upperInclusive ? " <=" : " <") + "\n";
+        const auto factorLines = [&text](const char* kind, const std::vector<Factor>& factors) {
+            for (const Factor& f : factors)
+                text += std::string(kind) + " X" + std::to_string(f.column) + " " + Exact(f.lower) +
+                        (f.lowerInclusive ? " <= " : " < ") + Exact(f.upper) + (f.upperInclusive ? " <=" : " <") + "\n";
+        };
+        factorLines("  factor", term.factors);
+        factorLines("  first", term.firstFactors);
     }
     return text;
 }
