@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -100,7 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(plain::ReadTableLines(*plainWork, file.path, reason) && plainWork->g_fileLines == lines,
             "the plain reader's pieces");
 
-    const ParsedTable parsed = ParseTableLines(*work);
+    // The chunks of lines taken last first: the table must not depend on
+    // the order threads take them in.
+    const ParsedTable parsed = ParseTableLines(*work, [](int count, const std::function<void(int)>& chunk) {
+        for (int i = count; i-- > 0;)
+            chunk(i);
+    });
     const ParsedTable plainParsed = plain::ParseTableLines(*plainWork);
     Require(parsed.completed == plainParsed.completed && parsed.tooLongLine == plainParsed.tooLongLine &&
                 parsed.listLines == plainParsed.listLines && work->g_rowCount == plainWork->g_rowCount &&

@@ -1,9 +1,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "MainFrame.h"
 #include "Version.h"
@@ -12,9 +13,8 @@ using namespace torv;
 
 namespace {
 
-// --help and --version only print, so they are answered without a display:
-// by a core application, the window by a full one. Whatever follows "--" is
-// a table, not an option.
+// --help and --version only print, so they are answered without a display,
+// by a core application. Whatever follows "--" is a table, not an option.
 bool OnlyPrints(int argc, char* argv[])
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
@@ -24,14 +24,31 @@ bool OnlyPrints(int argc, char* argv[])
     return false;
 }
 
+// The window's application takes its own options (-style fusion,
+// -platform offscreen) out of the command line, but only once it starts;
+// the checks before it know them as options and leave them to it.
+void AcceptQtOptions(QCommandLineParser& parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name : {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
+                             "qwindowtitle", "display", "geometry", "style", "stylesheet", "session", "name", "title", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
 }  // namespace
 
 // torv-gui [TABLE] [run options]: the window, with TABLE loaded as File >
 // Open loads it and the batch command's run options in the fields.
 int main(int argc, char* argv[])
 {
-    const std::unique_ptr<QCoreApplication> application =
-        OnlyPrints(argc, argv) ? std::make_unique<QCoreApplication>(argc, argv) : std::make_unique<QApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("torv-gui"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
 
@@ -52,8 +69,23 @@ int main(int argc, char* argv[])
     const QCommandLineOption allValues(QStringLiteral("all-values"), QStringLiteral("after the run, one model per value of the target"));
     const QCommandLineOption tune(QStringLiteral("tune"), QStringLiteral("choose the class models' means by cross-validation"));
     const QCommandLineOption run(QStringLiteral("run"), QStringLiteral("start the run once the table is loaded"));
-    parser.addOptions({target, value, mask, inverse, numbers, header, allValues, tune, run});
-    parser.process(*application);
+    const QCommandLineOption* const runOptionList[] = {&target, &value, &mask, &inverse, &numbers, &header, &allValues, &tune, &run};
+    for (const QCommandLineOption* option : runOptionList)
+        parser.addOption(*option);
+    AcceptQtOptions(parser);
+    if (OnlyPrints(argc, argv)) {
+        QCoreApplication printing(argc, argv);
+        parser.process(printing);
+    }
+    // The rest is checked before the window's application starts, which
+    // needs a display: a wrong command line is told without one.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "torv-gui: %s\nTry 'torv-gui --help' for more information.\n", qPrintable(parser.errorText()));
+        return 1;
+    }
     const QStringList tables = parser.positionalArguments();
     if (tables.size() > 1) {
         std::fputs("torv-gui: more than one TABLE given\nTry 'torv-gui --help' for more information.\n", stderr);
@@ -72,7 +104,9 @@ int main(int argc, char* argv[])
     start.allValues = parser.isSet(allValues);
     start.tune = parser.isSet(tune);
     start.run = parser.isSet(run);
-    if (tables.isEmpty() && parser.optionNames().size() > 0) {
+    const bool runOptions = std::any_of(std::begin(runOptionList), std::end(runOptionList),
+                                        [&parser](const QCommandLineOption* option) { return parser.isSet(*option); });
+    if (tables.isEmpty() && runOptions) {
         std::fprintf(stderr, "torv-gui: the run options need a TABLE\n\n%s", qPrintable(parser.helpText()));
         return 1;
     }
@@ -81,6 +115,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    const QApplication application(argc, argv);
     MainFrame frame;
     frame.show();
     // Loaded once the window is up, so that a message about it has its window.

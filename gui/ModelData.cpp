@@ -79,6 +79,9 @@ ModelData MakeModelData(Model model, const TableView& table)
     for (const RowEvaluation& row : data.training.perRow)
         for (int number : row.terms)
             data.coveredRows[indexOfNumber[number]].push_back(row.row - 1);
+    data.written.reserve(data.model.terms.size());
+    for (const Term& term : data.model.terms)
+        data.written.push_back(DifferenceOfWritten(term, view));
     return data;
 }
 

@@ -6,6 +6,7 @@
 #include "core/evaluate/Evaluation.h"
 #include "core/model/Model.h"
 #include "core/evaluate/TableView.h"
+#include "WrittenBounds.h"
 
 namespace torv {
 
@@ -33,6 +34,9 @@ struct ModelData {
     int columnCount = 0;
     std::vector<bool> inClass;                 // by 0-based row
     std::vector<std::vector<int>> coveredRows; // by term index: 0-based rows, ascending, of either class
+    // By term index: where the bounds as the report writes them would admit
+    // other rows than the exact ones, which coveredRows and every mark follow.
+    std::vector<WrittenDifference> written;
     std::vector<ValueRange> ranges;            // by 0-based column
     std::vector<ColumnSpacing> spacing;        // by 0-based column
     // The model applied to the table it was found on: each term's measures

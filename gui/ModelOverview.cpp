@@ -97,9 +97,13 @@ std::optional<QString> ModelOverview::TipAt(QPointF point) const
     if (row >= 0) {
         const std::vector<int>& covered = m_data->coveredRows[term];
         const bool covers = std::binary_search(covered.begin(), covered.end(), row);
+        // With class models a row is named by its class, as the picture's tip names it.
+        const bool classes = !m_data->classNames.empty() && m_data->rowClass[row] >= 0;
         tip += QStringLiteral("\nСтрока %1: %2, %3")
                    .arg(row + 1)
-                   .arg(m_data->inClass[row] ? QStringLiteral("целевая") : QStringLiteral("нецелевая"),
+                   .arg(classes ? QStringLiteral("класс %1").arg(QString::fromStdString(m_data->classNames[m_data->rowClass[row]]))
+                        : m_data->inClass[row] ? QStringLiteral("целевая")
+                                               : QStringLiteral("нецелевая"),
                         covers ? QStringLiteral("покрыта") : QStringLiteral("не покрыта"));
     }
     return tip;

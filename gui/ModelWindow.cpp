@@ -305,7 +305,7 @@ void ModelWindow::ShowData(std::unique_ptr<ModelData> data)
     // The views let go of the old data before it goes.
     m_picture->Show(nullptr, -1);
     m_overview->Show(nullptr);
-    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr);
+    m_terms->SetModel(data ? &data->model : nullptr, data ? &data->training : nullptr, data ? &data->written : nullptr);
     m_data = std::move(data);
     m_overview->Show(m_data.get());
     if (!m_classes)
@@ -397,10 +397,12 @@ void ModelWindow::ShowSelectedTerm()
         return;
     }
     const std::vector<int>& rows = m_data->coveredRows[term];
+    const QString note = WrittenNote(m_data->model, m_data->model.terms[term], m_data->written[term]);
     m_coveredRows->setPlainText(QStringLiteral("Терм %1 покрывает строки (%2): %3")
                                     .arg(m_data->model.terms[term].number)
                                     .arg(rows.size())
-                                    .arg(QString::fromStdString(RowList(rows))));
+                                    .arg(QString::fromStdString(RowList(rows))) +
+                                (note.isEmpty() ? QString() : QStringLiteral("\n") + note));
 }
 
 QString ModelWindow::CopySelectedTerms()
@@ -697,14 +699,20 @@ QSize ModelWindow::ShownPictureSize() const
     return m_pictures->currentIndex() == 0 ? m_picture->size() : m_overview->size();
 }
 
+QString ModelWindow::RunText() const
+{
+    const Model& model = m_data->model;
+    return QStringLiteral("%1, %2 %3 %4")
+        .arg(TableName(model), Utf8(ColumnLabel(model, model.targetColumns.front())),
+             model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText));
+}
+
 QString ModelWindow::Caption() const
 {
     if (!m_data)
         return {};
     const Model& model = m_data->model;
-    const QString of = QStringLiteral("%1, %2 %3 %4")
-                           .arg(TableName(model), Utf8(ColumnLabel(model, model.targetColumns.front())),
-                                model.inverse ? QStringLiteral("≠") : QStringLiteral("="), QtFromCore(model.valueText));
+    const QString of = RunText();
     if (m_pictures->currentIndex() != 0)
         return QStringLiteral("Обзор модели (%1): термов %2").arg(of).arg(model.terms.size());
     if (m_picture->TermIndex() < 0)
@@ -756,8 +764,9 @@ void ModelWindow::ExportPicture(bool svg)
         generator.setSize(size->pixels);
         generator.setResolution(size->dpi);
         generator.setViewBox(QRect(QPoint(0, 0), size->pixels));
-        // Qt writes the title unescaped: a term's conditions would break the file.
-        generator.setTitle(QStringLiteral("TORV"));
+        // Qt writes the title as given, so it is escaped here; the run's
+        // table, target and value, without the conditions of a term.
+        generator.setTitle(QStringLiteral("TORV: %1").arg(RunText()).toHtmlEscaped());
         QPainter painter(&generator);
         PaintExport(painter, size->pixels);
     } else {

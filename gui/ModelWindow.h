@@ -101,6 +101,8 @@ private:
     void StretchConditions();
     void ShowHeader();
     void ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts);
+    // "iris.txt, X5 = 1": the table, target and value of the model shown.
+    QString RunText() const;
     QString Caption() const;
     void Message(const QString& text);
     std::optional<QString> AskSavePath(const QString& caption, const QString& filterName, const QString& pattern,

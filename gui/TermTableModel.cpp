@@ -1,5 +1,9 @@
 #include "TermTableModel.h"
 
+#include <QApplication>
+#include <QStyle>
+
+#include "ModelData.h"
 #include "formats/ColumnLabel.h"
 
 namespace torv {
@@ -11,17 +15,39 @@ QString MeasureText(const std::optional<double>& value, int decimals)
 
 TermTableModel::TermTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TermTableModel::SetModel(const Model* model, const Evaluation* training)
+QString WrittenNote(const Model& model, const Term& term, const WrittenDifference& difference)
+{
+    if (!difference.Any())
+        return {};
+    const auto rows = [](const char* what, const std::vector<int>& rows0) {
+        return rows0.empty() ? QString()
+                             : QStringLiteral("\n%1 (%2): %3")
+                                   .arg(QString::fromUtf8(what))
+                                   .arg(rows0.size())
+                                   .arg(QString::fromStdString(RowList(rows0)));
+    };
+    return QStringLiteral("Отметки строк и меры следуют точным границам. В Torv.txt и RImp.txt границы записаны "
+                          "6 значащими цифрами:\n%1")
+               .arg(QString::fromStdString(WrittenCondition(model, term))) +
+           rows("по записи терм допускал бы и строки", difference.onlyWritten) +
+           rows("по записи терм не допускал бы строки", difference.onlyExact);
+}
+
+void TermTableModel::SetModel(const Model* model, const Evaluation* training, const std::vector<WrittenDifference>* written)
 {
     beginResetModel();
     m_model = model;
     m_training = model != nullptr ? training : nullptr;
     m_test.reset();
     m_conditions.clear();
+    m_writtenNotes.clear();
     if (model != nullptr) {
         m_conditions.reserve(model->terms.size());
-        for (const Term& term : model->terms)
+        for (std::size_t t = 0; t < model->terms.size(); ++t) {
+            const Term& term = model->terms[t];
             m_conditions.push_back(QString::fromStdString(TermCondition(*model, term)));
+            m_writtenNotes.push_back(written != nullptr ? WrittenNote(*model, term, (*written)[t]) : QString());
+        }
     }
     endResetModel();
 }
@@ -73,9 +99,17 @@ QVariant TermTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || m_model == nullptr)
         return {};
-    // A condition too long for its column shows in full as the tip.
+    const QString& note = m_writtenNotes[index.row()];
+    // A condition too long for its column shows in full as the tip, with
+    // what its written bounds would admit otherwise.
     if (role == Qt::ToolTipRole)
-        return index.column() == Condition ? QVariant(m_conditions[index.row()]) : QVariant();
+        return index.column() == Condition
+                   ? QVariant(note.isEmpty() ? m_conditions[index.row()] : m_conditions[index.row()] + QStringLiteral("\n\n") + note)
+                   : QVariant();
+    if (role == Qt::DecorationRole)
+        return index.column() == Condition && !note.isEmpty()
+                   ? QVariant(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+                   : QVariant();
     if (role == Qt::TextAlignmentRole)
         return index.column() == Condition ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
     if (role != Qt::DisplayRole && role != kSortRole)

@@ -5,6 +5,7 @@
 
 #include "core/evaluate/Evaluation.h"
 #include "core/model/Model.h"
+#include "WrittenBounds.h"
 
 namespace torv {
 
@@ -38,8 +39,10 @@ public:
 
     explicit TermTableModel(QObject* parent);
 
-    // training holds the model's figures on its own table.
-    void SetModel(const Model* model, const Evaluation* training);
+    // training holds the model's figures on its own table; written, by
+    // term, where the report's 6-digit bounds admit other rows than the
+    // exact ones: such a term's conditions carry a warning and say so.
+    void SetModel(const Model* model, const Evaluation* training, const std::vector<WrittenDifference>* written = nullptr);
     void SetTest(std::optional<Evaluation> test);
     const std::optional<Evaluation>& Test() const { return m_test; }
 
@@ -54,11 +57,16 @@ private:
     const Model* m_model = nullptr;
     const Evaluation* m_training = nullptr;
     std::vector<QString> m_conditions;
+    std::vector<QString> m_writtenNotes;  // by term; empty where the written bounds agree
     std::optional<Evaluation> m_test;
 };
 
 // A measure for people to read with the batch command's decimals: "0.9333",
 // or "—" when it has no value.
 QString MeasureText(const std::optional<double>& value, int decimals = 4);
+
+// Which bounds the window's marks follow, and the rows a term's written
+// bounds would admit otherwise; empty where they agree.
+QString WrittenNote(const Model& model, const Term& term, const WrittenDifference& difference);
 
 }  // namespace torv

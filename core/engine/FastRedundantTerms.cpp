@@ -6,6 +6,7 @@
 #include "DeferredTerms.h"
 #include "FastRepeatedFactors.h"
 #include "RowSets.h"
+#include "Workers.h"
 
 namespace torv {
 
@@ -81,16 +82,33 @@ void FlagFromStore(WorkState& w, CoverStore& store, const DeferredTerms* deferre
 
     // The terms and their numbers follow the sorted order, not yet reversed.
     const bool withModels = w.g_sortedModels.size() == n;
+    std::vector<std::size_t> listed;
     std::vector<std::size_t> toBuild;
     for (std::size_t i = 0; i < n; ++i) {
         if (w.g_keepFlags[i] == 0 || removed[i])
             continue;
-        w.g_sortedRows[i] = store.Text(store.SetOf(i));
-        if (withModels)
-            w.g_sortedModels[n - 1 - i].rows = store.Rows(store.SetOf(i));
+        listed.push_back(i);
         if (deferred && deferred->IsDeferred(n - 1 - i))
             toBuild.push_back(n - 1 - i);
     }
+    // Each listed entry's rows on their own, in blocks on the pool's threads
+    // when there are many.
+    constexpr std::size_t kEntriesPerBlock = 128;
+    const int blocks = static_cast<int>((listed.size() + kEntriesPerBlock - 1) / kEntriesPerBlock);
+    const auto block = [&](int b) {
+        const std::size_t begin = static_cast<std::size_t>(b) * kEntriesPerBlock;
+        for (std::size_t k = begin; k < std::min(listed.size(), begin + kEntriesPerBlock); ++k) {
+            const std::size_t i = listed[k];
+            w.g_sortedRows[i] = store.Text(store.SetOf(i));
+            if (withModels)
+                w.g_sortedModels[n - 1 - i].rows = store.Rows(store.SetOf(i));
+        }
+    };
+    if (blocks >= 8)
+        ParallelFor(blocks, block);
+    else
+        for (int b = 0; b < blocks; ++b)
+            block(b);
     // The long terms that are listed are built again, and their texts
     // given the form the removal of repeated factors gave the others.
     std::vector<FoundTerm> built = deferred ? deferred->BuildAgain(toBuild) : std::vector<FoundTerm>();

@@ -5,6 +5,7 @@
 
 #include "FastEngine.h"
 #include "FastRepeatedFactors.h"
+#include "Workers.h"
 #include "core/model/NumberRules.h"
 
 namespace torv {
@@ -42,10 +43,22 @@ std::string TextWithoutRepeatedFactors(std::string_view term)
     return rebuilt;
 }
 
+// Each term on its own, in blocks on the pool's threads when there are many.
 void FastEngine::RemoveRepeatedFactors()
 {
-    for (std::string& term : m_work.g_sortedTerms)
-        term = TextWithoutRepeatedFactors(term);
+    constexpr std::size_t kTermsPerBlock = 256;
+    std::vector<std::string>& terms = m_work.g_sortedTerms;
+    const int blocks = static_cast<int>((terms.size() + kTermsPerBlock - 1) / kTermsPerBlock);
+    const auto block = [&](int b) {
+        const std::size_t begin = static_cast<std::size_t>(b) * kTermsPerBlock;
+        for (std::size_t i = begin; i < std::min(terms.size(), begin + kTermsPerBlock); ++i)
+            terms[i] = TextWithoutRepeatedFactors(terms[i]);
+    };
+    if (blocks >= 8)
+        ParallelFor(blocks, block);
+    else
+        for (int b = 0; b < blocks; ++b)
+            block(b);
 }
 
 }  // namespace torv

@@ -11,9 +11,11 @@
 #include "FastEngine.h"
 #include "CoverStore.h"
 #include "DeferredTerms.h"
+#include "RowProjections.h"
 #include "SearchIndex.h"
 #include "TermSearch.h"
 #include "Workers.h"
+#include "core/model/StateCodes.h"
 #include "core/model/Texts.h"
 
 namespace torv {
@@ -130,13 +132,12 @@ void FastEngine::ClassifyAndSearch()
         return;
 
     m_deferred.reset();
-    const auto shared = std::make_shared<const SearchIndex>(w);
-    const SearchIndex& index = *shared;
-    m_covers = std::make_shared<CoverStore>(index.TargetRows());
-    auto deferred = std::make_shared<DeferredTerms>(shared);
     std::vector<int> searched;
-    for (int row : index.TargetRows()) {
-        if (index.Collides(row))
+    const RowProjections projections(w);
+    for (int row = 0; row < w.g_rowCount; ++row) {
+        if (w.g_rowClass[row] != kTargetRow)
+            continue;
+        if (projections.Collides(row))
             ++w.g_collisionCount;
         else
             searched.push_back(row);
@@ -145,6 +146,13 @@ void FastEngine::ClassifyAndSearch()
         Message(Texts::AllTargetRowsCollide());
         return;
     }
+    // Nothing reads the file's lines from here on: their memory goes to the
+    // index and the terms.
+    w.g_fileLines.clear();
+    const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes());
+    const SearchIndex& index = *shared;
+    m_covers = std::make_shared<CoverStore>(index.TargetRows());
+    auto deferred = std::make_shared<DeferredTerms>(shared);
 
     const int count = static_cast<int>(searched.size());
     const std::vector<int> sameAs = SameTerms(index, searched);
@@ -225,7 +233,6 @@ void FastEngine::ClassifyAndSearch()
         ++w.g_termCount;
     }
     lent.Join();
-    w.g_fileLines.clear();
     // The index stays only for terms to build again.
     if (deferred->AnyDeferred())
         m_deferred = std::move(deferred);

@@ -11,7 +11,9 @@ namespace torv {
 
 namespace {
 
-constexpr std::size_t kColumnsPerBlock = 8;
+// Columns sorted together, reading each row once for all of them; few, so
+// that the blocks spread evenly over the threads.
+constexpr std::size_t kColumnsPerBlock = 4;
 
 // An integer key that orders doubles as < does; -0 and 0 get one key, as
 // they compare equal.
@@ -21,15 +23,9 @@ std::uint64_t OrderKey(double value)
     return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
 }
 
-std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
-{
-    hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
-    return hash * 0xff51afd7ed558ccdULL;
-}
-
 }  // namespace
 
-SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
+SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes) : m_work(work)
 {
     for (int col = 0; col < work.g_colCount; ++col)
         if (work.g_colState[col] == kColumnSearched)
@@ -59,13 +55,8 @@ SearchIndex::SearchIndex(const WorkState& work) : m_work(work)
     else
         for (int block = 0; block < blocks; ++block)
             sortColumns(block);
-    ClassifyTargets();
+    ClassifyTargets(rowHashes);
     ListDifferences();
-
-    m_nonTargetHashes.reserve(m_nonTargetRows.size());
-    for (int row : m_nonTargetRows)
-        m_nonTargetHashes.emplace_back(ProjectionHash(row), row);
-    std::sort(m_nonTargetHashes.begin(), m_nonTargetHashes.end());
 }
 
 // The rows of a column in ascending order of value, equal values by
@@ -162,13 +153,13 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     targetStarts.push_back(target);
 }
 
-void SearchIndex::ClassifyTargets()
+void SearchIndex::ClassifyTargets(const std::vector<std::uint64_t>& rowHashes)
 {
     const std::size_t active = m_activeCols.size();
     std::vector<std::pair<std::uint64_t, Index>> byHash;
     byHash.reserve(m_targetRows.size());
     for (std::size_t t = 0; t < m_targetRows.size(); ++t)
-        byHash.emplace_back(ProjectionHash(m_targetRows[t]), static_cast<Index>(t));
+        byHash.emplace_back(rowHashes[m_targetRows[t]], static_cast<Index>(t));
     std::sort(byHash.begin(), byHash.end());
     m_targetClass.assign(m_targetRows.size(), 0);
     // Each run of equal hashes holds few rows; equal ones take the class of
@@ -244,27 +235,6 @@ void SearchIndex::ListDifferences()
         m_differenceOffsets.push_back(std::move(offsets));
         m_differences.push_back(std::move(differences));
     }
-}
-
-std::uint64_t SearchIndex::ProjectionHash(int row) const
-{
-    std::uint64_t hash = 0;
-    for (int col : m_activeCols)
-        hash = Mix(hash, OrderKey(m_work.g_table[row][col]));
-    return hash;
-}
-
-bool SearchIndex::Collides(int targetRow) const
-{
-    const auto& cells = m_work.g_table[targetRow];
-    const std::uint64_t hash = ProjectionHash(targetRow);
-    auto it = std::lower_bound(m_nonTargetHashes.begin(), m_nonTargetHashes.end(), std::make_pair(hash, -1));
-    for (; it != m_nonTargetHashes.end() && it->first == hash; ++it) {
-        const auto& other = m_work.g_table[it->second];
-        if (std::all_of(m_activeCols.begin(), m_activeCols.end(), [&](int col) { return cells[col] == other[col]; }))
-            return true;
-    }
-    return false;
 }
 
 }  // namespace torv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,7 +21,26 @@ class SearchIndex {
 public:
     using Index = std::uint32_t;  // rows, ranks and counts all stay below kRowLimit + 1
 
-    explicit SearchIndex(const WorkState& work);
+    // Leaves its elements uninitialised when a vector grows: the large
+    // arrays of the index are written in full by the threads that sort the
+    // columns, which then also take the first touch of their pages.
+    template <typename T>
+    struct Uninitialised : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = Uninitialised<U>;
+        };
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+    };
+    using Indexes = std::vector<Index, Uninitialised<Index>>;
+
+    // rowHashes: by row, equal for rows equal on the active columns (see
+    // RowProjections).
+    SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes);
 
     const WorkState& Work() const { return m_work; }
     const std::vector<int>& ActiveCols() const { return m_activeCols; }
@@ -64,40 +84,33 @@ public:
     }
     bool HasDifferences(int targetClass) const { return m_differenceSlot[targetClass] >= 0; }
 
-    // Whether some non-target row equals the target row on every active column.
-    bool Collides(int targetRow) const;
-
 private:
-    template <typename T>
-    static std::span<const T> Slice(const std::vector<T>& all, int p, int count)
+    static std::span<const Index> Slice(const Indexes& all, int p, int count)
     {
-        return std::span<const T>(all).subspan(static_cast<std::size_t>(p) * count, count);
+        return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
     void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
     void SortColumns(int block);
     void SortColumn(int p, std::vector<std::uint64_t>& keys);
-    void ClassifyTargets();
+    void ClassifyTargets(const std::vector<std::uint64_t>& rowHashes);
     void ListDifferences();
-    std::uint64_t ProjectionHash(int row) const;
 
     const WorkState& m_work;
     std::vector<int> m_activeCols;
     std::vector<int> m_targetRows;
     std::vector<Index> m_targetPosition;  // by row, for the target rows
     std::vector<int> m_nonTargetRows;
-    std::vector<Index> m_rank;
-    std::vector<Index> m_nonTargetByValue;
+    Indexes m_rank;
+    Indexes m_nonTargetByValue;
     std::vector<std::vector<Index>> m_nonTargetStarts;
-    std::vector<Index> m_targetByValue;
+    Indexes m_targetByValue;
     std::vector<std::vector<Index>> m_targetStarts;
-    std::vector<Index> m_targetRanks;
+    Indexes m_targetRanks;
     std::vector<Index> m_targetClass;
     int m_targetClassCount = 0;
     std::vector<int> m_differenceSlot;  // by class, -1 for none
     std::vector<std::vector<std::uint32_t>> m_differenceOffsets;
     std::vector<std::vector<Index>> m_differences;
-    // (hash of the active columns, row) of every non-target row, by hash.
-    std::vector<std::pair<std::uint64_t, int>> m_nonTargetHashes;
 };
 
 }  // namespace torv

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -274,67 +275,129 @@ double FieldNumber(const char* p, const char* lineEnd, const char*& end, bool& n
     return LeadingNumber(field);
 }
 
-// The cells of the first rows that their lines did not supply, up to the
-// given column count, read 0 whatever an earlier table left there. Only the
-// cells the rest of the program reads are written, so a narrow table never
-// touches the whole block.
-void ZeroUnsuppliedCells(WorkState& work, const std::vector<short>& fieldCounts, int rows, int columns)
+// Lines taken at a time by one call of the chunk runner.
+constexpr std::size_t kLinesPerChunk = 128;
+
+// The fields of a line, the runs of bytes between separators.
+int FieldCount(const std::string& line)
 {
-    for (int row = 0; row < rows; ++row)
-        if (fieldCounts[row] < columns)
-            std::fill(work.g_table[row].begin() + fieldCounts[row], work.g_table[row].begin() + columns, 0.0);
+    int count = 0;
+    bool inField = false;
+    for (const char c : line) {
+        const bool separator = IsSeparator(c);
+        count += !separator && !inField;
+        inField = !separator;
+    }
+    return count;
+}
+
+// The stride the rows end up at when they are read one by one at widening
+// strides: row 0 at the widest, then at its own width, doubled (to at most
+// kMaxCols) whenever a row has more fields.
+std::size_t FinalStride(const std::vector<short>& fieldCounts, std::size_t rows)
+{
+    if (rows <= 1)
+        return kMaxCols;
+    std::size_t stride = std::clamp<std::size_t>(static_cast<std::size_t>(fieldCounts[0]), 1, kMaxCols);
+    for (std::size_t row = 1; row < rows; ++row)
+        while (static_cast<std::size_t>(fieldCounts[row]) > stride)
+            stride = std::min<std::size_t>(2 * stride, kMaxCols);
+    return stride;
+}
+
+// Fields without a number met by one chunk of lines, and the first of them.
+struct UnreadCells {
+    int count = 0;
+    int row = 0;
+    int column = 0;
+};
+
+// Reads the first `fields` fields of a line into cells; the cells after them
+// up to `columns` read 0, whatever an earlier table left there.
+void ParseLine(const std::string& line, int fields, int columns, double* cells, int row, UnreadCells& unread)
+{
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    for (int col = 0; col < fields; ++col) {
+        while (IsSeparator(*p))
+            ++p;
+        bool noNumber = false;
+        cells[col] = FieldNumber(p, end, p, noNumber);
+        if (noNumber && unread.count++ == 0) {
+            unread.row = row + 1;
+            unread.column = col + 1;
+        }
+    }
+    if (fields < columns)
+        std::fill(cells + fields, cells + columns, 0.0);
+}
+
+void RunEach(const ChunkRunner& runChunks, int count, const std::function<void(int)>& work)
+{
+    if (runChunks) {
+        runChunks(count, work);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        work(i);
 }
 
 }  // namespace
 
-ParsedTable ParseTableLines(WorkState& work)
+// Two passes over the lines, each in chunks: the fields of every line are
+// counted first, which fixes where the rows stand and how wide the table
+// is, so that every line can then be read straight into its row.
+ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
 {
     ParsedTable parsed;
-    work.g_colCount = 0;
-    work.ReserveRows(static_cast<int>(work.g_fileLines.size()));
-    std::vector<short> fieldCounts(work.g_fileLines.size());
-    int row = 0;
-    // Row 0 is read at the widest stride, which leaves it in place at any
-    // other; the table is then laid out at its width, widened for a longer row.
-    work.g_table.SetStride(kMaxCols);
-    for (const std::string& line : work.g_fileLines) {
-        if (row == 1)
-            work.g_table.SetStride(static_cast<std::size_t>(fieldCounts[0]));
-        double* cells = work.g_table[row].data();
-        int col = 0;
-        const char* p = line.data();
-        const char* const end = p + line.size();
-        for (;;) {
-            while (p < end && IsSeparator(*p))
-                ++p;
-            if (p == end)
-                break;
-            if (col == kMaxCols) {
-                work.g_rowCount = row;
-                work.g_colCount = kMaxCols;
-                ZeroUnsuppliedCells(work, fieldCounts, row, kMaxCols);
-                parsed.completed = false;
-                parsed.tooLongLine = row + 1;
-                return parsed;
-            }
-            if (static_cast<std::size_t>(col) == work.g_table.Stride()) {
-                work.g_table.Widen(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(col) + 1);
-                cells = work.g_table[row].data();
-            }
-            bool noNumber = false;
-            cells[col++] = FieldNumber(p, end, p, noNumber);
-            if (noNumber && parsed.cellsWithoutNumber++ == 0) {
-                parsed.firstWithoutNumberRow = row + 1;
-                parsed.firstWithoutNumberColumn = col;
-            }
+    const std::vector<std::string>& lines = work.g_fileLines;
+    const std::size_t lineCount = lines.size();
+    work.ReserveRows(static_cast<int>(lineCount));
+    const int chunks = static_cast<int>((lineCount + kLinesPerChunk - 1) / kLinesPerChunk);
+    const auto chunkLines = [lineCount](int chunk, std::size_t limit) {
+        const std::size_t begin = static_cast<std::size_t>(chunk) * kLinesPerChunk;
+        return std::pair(begin, std::min({begin + kLinesPerChunk, lineCount, limit}));
+    };
+
+    std::vector<short> fieldCounts(lineCount);
+    RunEach(runChunks, chunks, [&](int chunk) {
+        const auto [begin, end] = chunkLines(chunk, lineCount);
+        for (std::size_t row = begin; row < end; ++row)
+            fieldCounts[row] = static_cast<short>(std::min(FieldCount(lines[row]), kMaxCols + 1));
+    });
+    // A line of too many fields ends the table before it; its first fields
+    // are still read, as a row-by-row reader meets them before it knows.
+    const auto tooLong = std::find_if(fieldCounts.begin(), fieldCounts.end(), [](short n) { return n > kMaxCols; });
+    const std::size_t rows = static_cast<std::size_t>(tooLong - fieldCounts.begin());
+    const std::size_t readRows = tooLong == fieldCounts.end() ? rows : rows + 1;
+    if (tooLong != fieldCounts.end())
+        *tooLong = kMaxCols;
+    const int columns = tooLong != fieldCounts.end() ? kMaxCols : rows == 0 ? 0 : fieldCounts[rows - 1];
+    work.g_table.SetStride(FinalStride(fieldCounts, readRows));
+
+    std::vector<UnreadCells> unread(static_cast<std::size_t>(chunks));
+    RunEach(runChunks, chunks, [&](int chunk) {
+        const auto [begin, end] = chunkLines(chunk, readRows);
+        for (std::size_t row = begin; row < end; ++row)
+            ParseLine(lines[row], fieldCounts[row], row < rows ? columns : 0, work.g_table[row].data(),
+                      static_cast<int>(row), unread[static_cast<std::size_t>(chunk)]);
+    });
+    for (const UnreadCells& u : unread) {
+        if (u.count > 0 && parsed.cellsWithoutNumber == 0) {
+            parsed.firstWithoutNumberRow = u.row;
+            parsed.firstWithoutNumberColumn = u.column;
         }
-        fieldCounts[row] = static_cast<short>(col);
-        work.g_colCount = col;
-        ++row;
+        parsed.cellsWithoutNumber += u.count;
     }
-    work.g_rowCount = row;
-    ZeroUnsuppliedCells(work, fieldCounts, row, work.g_colCount);
-    for (int col = 0; col < work.g_colCount; ++col)
+
+    work.g_rowCount = static_cast<int>(rows);
+    work.g_colCount = columns;
+    if (tooLong != fieldCounts.end()) {
+        parsed.completed = false;
+        parsed.tooLongLine = static_cast<int>(rows) + 1;
+        return parsed;
+    }
+    for (int col = 0; col < columns; ++col)
         parsed.listLines.push_back(VariablesListLine(col, work.g_table[0][col]));
     return parsed;
 }

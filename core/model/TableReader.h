@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,10 +46,16 @@ struct ParsedTable {
     int firstWithoutNumberColumn = 0;
 };
 
+// Calls work(i) for every i from 0 to count - 1, in any order, on any
+// threads, and returns once every call has ended.
+using ChunkRunner = std::function<void(int count, const std::function<void(int)>& work)>;
+
 // Parses g_fileLines into g_table, g_rowCount and g_colCount and returns the
 // variables-list lines of a completed parse. Within the g_colCount columns a
-// row reads 0 where its line supplies no field.
-ParsedTable ParseTableLines(WorkState& work);
+// row reads 0 where its line supplies no field. The lines are parsed in
+// pieces through runChunks (one after the other without it); the table is
+// the same however they run.
+ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks = {});
 
 // "X3;  ->2.5;": a variables-list line.
 std::string VariablesListLine(int column, double firstRowValue);

@@ -1,5 +1,6 @@
 #include "OpenedTable.h"
 
+#include "core/engine/Workers.h"
 #include "core/model/FileError.h"
 #include "core/model/TableReader.h"
 #include "core/model/Texts.h"
@@ -21,7 +22,12 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
         return table;
     }
 
-    ParsedTable parsed = ParseTableLines(work);
+    // Threads pay only for a table of some size.
+    constexpr std::size_t kParallelBytes = std::size_t{1} << 18;
+    std::size_t bytes = 0;
+    for (const std::string& line : work.g_fileLines)
+        bytes += line.size();
+    ParsedTable parsed = ParseTableLines(work, bytes >= kParallelBytes ? ChunkRunner(ParallelFor) : ChunkRunner());
     table.tooLongLine = parsed.tooLongLine;
     if (!parsed.completed)
         return table;

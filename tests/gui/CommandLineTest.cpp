@@ -159,12 +159,16 @@ private slots:
                                                      << QStringLiteral("the run options need a TABLE");
         QTest::newRow("a run without a target") << QStringList{QStringLiteral("t.txt"), QStringLiteral("--run")}
                                                 << QStringLiteral("--run needs --target");
+        QTest::newRow("the window's own options are no run options")
+            << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--run")}
+            << QStringLiteral("the run options need a TABLE");
     }
+    // Told without a display: the checks come before the window's start.
     void programRefusesAWrongCommandLine()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, err);
-        const Ran ran = RunProgram(arguments, true);
+        const Ran ran = RunProgram(arguments, false);
         QCOMPARE(ran.exitCode, 1);
         QVERIFY2(ran.err.contains(err), qPrintable(ran.err));
         QCOMPARE(ran.out, QString());

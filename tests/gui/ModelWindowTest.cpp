@@ -392,6 +392,39 @@ private slots:
         QCOMPARE(QList<int>(data->coveredRows[0].begin(), data->coveredRows[0].end()), rows);
     }
 
+    // Where a bound's 6-digit text, as Torv.txt and RImp.txt write it, admits
+    // a row its exact value does not (or refuses one it admits), the marks
+    // follow the exact bounds and the term says so, naming those rows; a
+    // term whose texts agree says nothing more.
+    void aTermWhoseWrittenBoundsAdmitOtherRowsSaysSo()
+    {
+        const std::vector<double> values = {1, 5, 1, 2, 6, 1, 3.9999998, 7, 0, 0.9999998, 8, 1, 5, 9, 0};
+        Model model = KnownModel();
+        model.terms = {{1, 3, {1, 2, 4}, {Bounds(1, 0.9999996, true, 3.9999996, false)}, {}},
+                       {2, 0, {}, {Bounds(1, 4.5, false, 6, true)}, {}}};
+        m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), 3, 5, 3})));
+        QCOMPARE(QList<int>(m_window->Data()->coveredRows[0].begin(), m_window->Data()->coveredRows[0].end()),
+                 QList<int>({0, 1, 3}));
+
+        const QAbstractItemModel& terms = *m_window->TermTable()->model();
+        const QModelIndex differing = terms.index(0, TermTableModel::Condition);
+        const QString note = QStringLiteral(
+            "Отметки строк и меры следуют точным границам. В Torv.txt и RImp.txt границы записаны 6 значащими цифрами:\n"
+            "1. <= X1 < 4.\n"
+            "по записи терм допускал бы и строки (1): 3\n"
+            "по записи терм не допускал бы строки (1): 4");
+        QCOMPARE(differing.data(Qt::ToolTipRole).toString(), QStringLiteral("0.9999996 <= X1 < 3.9999996\n\n") + note);
+        QVERIFY(!differing.data(Qt::DecorationRole).isNull());
+        const QModelIndex agreeing = terms.index(1, TermTableModel::Condition);
+        QCOMPARE(agreeing.data(Qt::ToolTipRole).toString(), QStringLiteral("4.5 < X1 <= 6"));
+        QVERIFY(agreeing.data(Qt::DecorationRole).isNull());
+
+        m_window->TermTable()->selectRow(0);
+        QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 1 покрывает строки (3): 1, 2, 4\n") + note);
+        m_window->TermTable()->selectRow(1);
+        QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
+    }
+
     // However large it was asked to be, the window opens within the screen.
     void windowFitsTheScreen()
     {
@@ -428,6 +461,20 @@ private slots:
         QTest::mouseClick(&overview, Qt::LeftButton, {}, line.toPoint());
         QCOMPARE(m_window->Picture()->TermIndex(), 1);
         QVERIFY(overview.TipAt(line)->startsWith(QStringLiteral("Терм 2: целевых строк 2, условий 2\nСтрока 1: целевая, покрыта")));
+    }
+
+    // With class models a row is named by its class, not as in or out of
+    // the target's.
+    void overviewTipNamesTheClassWithClassModels()
+    {
+        const std::vector<double> values = Flat(kRows);
+        m_window->ShowModel(std::make_unique<ModelData>(
+            MakeModelData(KnownModel(), TableView{values.data(), 3, 6, 3}, {0, 0, 0, 1, 1, 2}, {"setosa", "other", "x"})));
+        m_window->Pictures()->setCurrentIndex(1);
+        const ModelOverview& overview = *m_window->Overview();
+        const OverviewLayout layout(overview.size(), *m_window->Data());
+        const QPointF line = layout.strip.topLeft() + QPointF(layout.StripX(0) + 2, layout.StripY(1) + 2);
+        QCOMPARE(overview.TipAt(line), std::optional<QString>(QStringLiteral("Терм 2: целевых строк 2, условий 2\nСтрока 1: класс setosa, покрыта")));
     }
 
     void picturesFollowThePalette()
@@ -613,6 +660,7 @@ private slots:
         const QString svgText = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(svg.toStdString())));
         QVERIFY(svgText.contains(QStringLiteral(">Терм 1 (</text>")));
         QVERIFY(svgText.contains(QStringLiteral(">known.txt, X3 = 1): 1 &lt;= X1 &lt; 3.5</text>")));
+        QVERIFY(svgText.contains(QStringLiteral("<title>TORV: known.txt, X3 = 1</title>")));
         QImage image(png);
         QCOMPARE(image.size(), size);
         QCOMPARE(image.dotsPerMeterX(), qRound(dpi / 0.0254));
@@ -630,6 +678,20 @@ private slots:
         for (const PlotDot& dot : TermPlotLayout(QSizeF(size.width(), size.height() - caption), *data, 0).Dots())
             QCOMPARE(PixelAt(image, dot.centre + QPointF(0, caption)),
                      dot.inClass ? TermPlotLayout::ClassColour() : TermPlotLayout::OtherColour());
+    }
+
+    // A table name that XML would read as markup is escaped in the title.
+    void pictureTitleOfAnyTableNameKeepsTheFileWhole()
+    {
+        Model model = KnownModel();
+        model.tablePath = "/tmp/a<&>b.txt";
+        m_window->ShowModel(KnownData(model));
+        const QString svg = QString::fromStdString((m_dir->Path() / "named.svg").string());
+        m_script->AnswerNextSave(svg);
+        m_window->ExportPictureSvg();
+        QVERIFY(QSvgRenderer(svg).isValid());
+        const QString svgText = QString::fromUtf8(QByteArray::fromStdString(ReadBytes(svg.toStdString())));
+        QVERIFY(svgText.contains(QStringLiteral("<title>TORV: a&lt;&amp;&gt;b.txt, X3 = 1</title>")));
     }
 
     void cancelledPictureSizeWritesNothing()

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/model/NumberRules.h"
+#include "core/engine/Workers.h"
 #include "core/model/TableReader.h"
 #include "tests/support/PlainTableReader.h"
 #include "tests/support/TempDir.h"
@@ -105,6 +108,13 @@ private:
 // Bytes equal, so that -0 and 0 differ and NaN could never hide.
 bool SameCell(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+// The chunks of a parse taken last first, as threads may take them.
+void ReversedChunks(int count, const std::function<void(int)>& work)
+{
+    for (int i = count; i-- > 0;)
+        work(i);
+}
+
 TEST(TableReaderDiff, ReadsEveryFileAsThePlainReader)
 {
     TempDir dir;
@@ -121,17 +131,30 @@ TEST(TableReaderDiff, ReadsEveryFileAsThePlainReader)
         ASSERT_EQ(fast->g_fileLines, plain->g_fileLines) << "round " << round;
 
         const ParsedTable expected = plain::ParseTableLines(*plain);
-        const ParsedTable parsed = ParseTableLines(*fast);
-        ASSERT_EQ(parsed.completed, expected.completed) << "round " << round;
-        ASSERT_EQ(parsed.tooLongLine, expected.tooLongLine);
-        ASSERT_EQ(parsed.listLines, expected.listLines);
-        ASSERT_EQ(fast->g_rowCount, plain->g_rowCount);
-        ASSERT_EQ(fast->g_colCount, plain->g_colCount);
-        for (int row = 0; row < fast->g_rowCount; ++row)
-            for (int col = 0; col < fast->g_colCount; ++col)
-                ASSERT_TRUE(SameCell(fast->g_table[row][col], plain->g_table[row][col]))
-                    << "round " << round << " row " << row << " col " << col << ": " << fast->g_table[row][col]
-                    << " against " << plain->g_table[row][col];
+        std::optional<ParsedTable> first;
+        for (const ChunkRunner& runner : {ChunkRunner(), ChunkRunner(ReversedChunks), ChunkRunner(ParallelFor)}) {
+            const ParsedTable parsed = ParseTableLines(*fast, runner);
+            ASSERT_EQ(parsed.completed, expected.completed) << "round " << round;
+            ASSERT_EQ(parsed.tooLongLine, expected.tooLongLine);
+            ASSERT_EQ(parsed.listLines, expected.listLines);
+            ASSERT_EQ(fast->g_rowCount, plain->g_rowCount);
+            ASSERT_EQ(fast->g_colCount, plain->g_colCount);
+            for (int row = 0; row < fast->g_rowCount; ++row)
+                for (int col = 0; col < fast->g_colCount; ++col)
+                    ASSERT_TRUE(SameCell(fast->g_table[row][col], plain->g_table[row][col]))
+                        << "round " << round << " row " << row << " col " << col << ": " << fast->g_table[row][col]
+                        << " against " << plain->g_table[row][col];
+            if (!first)
+                first = parsed;
+            EXPECT_EQ(parsed.cellsWithoutNumber, first->cellsWithoutNumber);
+            EXPECT_EQ(parsed.firstWithoutNumberRow, first->firstWithoutNumberRow);
+            EXPECT_EQ(parsed.firstWithoutNumberColumn, first->firstWithoutNumberColumn);
+            // A wider table's cells were there before: every read must
+            // overwrite or clear the ones within the table.
+            fast->g_table.SetStride(kMaxCols);
+            for (int row = 0; row < fast->g_rowCount + 1; ++row)
+                std::fill(fast->g_table[row].begin(), fast->g_table[row].end(), 7.5);
+        }
     }
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/model/WorkState.h"
+
+namespace torv {
+
+// The rows as the search sees them, on the active columns only (g_colState
+// searched; g_rowClass tells target rows from the others): a hash of each
+// row's values there, -0 and 0 alike, and which target rows equal some
+// non-target row there, so that no term can exclude it. Made from the table
+// alone, before the index, on the pool's threads for a large table.
+class RowProjections {
+public:
+    explicit RowProjections(const WorkState& work);
+
+    // By row: rows equal on the active columns have equal hashes.
+    const std::vector<std::uint64_t>& Hashes() const { return m_hashes; }
+    bool Collides(int targetRow) const { return m_collides[targetRow] != 0; }
+
+private:
+    std::vector<std::uint64_t> m_hashes;
+    std::vector<char> m_collides;  // by row, 0 for non-target rows
+};
+
+}  // namespace torv
