@@ -8,7 +8,6 @@
 
 #include "core/model/Capacity.h"
 #include "core/model/FormatNumber.h"
-#include "core/run/RunRequest.h"
 #include "core/model/Tolerance.h"
 
 namespace torv {
@@ -383,13 +382,6 @@ std::optional<std::vector<int>> FieldColumns(const std::string& cols, int column
             return columns;
         start = comma + 1;
     }
-}
-
-std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
-                                       FieldError& error)
-{
-    const auto columns = FieldColumns(cols, columnCount, names, error);
-    return columns ? std::optional<std::string>(ColumnsText(*columns)) : std::nullopt;
 }
 
 }  // namespace torv

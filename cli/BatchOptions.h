@@ -70,8 +70,4 @@ struct FieldError {
 std::optional<std::vector<int>> FieldColumns(const std::string& cols, int columnCount,
                                              const std::vector<std::string>& names, FieldError& error);
 
-// The same as the form's field tokens ("X3.;X5.;"), for a window's fields.
-std::optional<std::string> FieldTokens(const std::string& cols, int columnCount, const std::vector<std::string>& names,
-                                       FieldError& error);
-
 }  // namespace torv

@@ -20,5 +20,6 @@ foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
   list(FILTER flags EXCLUDE REGEX "^-(O.*|g)$")
   set(dpkg_${kind} ${flags})
 endforeach()
-add_compile_options(${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS})
-add_link_options(${dpkg_LDFLAGS})
+# On the options every target of the project takes, as its warnings.
+target_compile_options(torv_options INTERFACE ${dpkg_CPPFLAGS} ${dpkg_CXXFLAGS})
+target_link_options(torv_options INTERFACE ${dpkg_LDFLAGS})

@@ -35,6 +35,7 @@
 #include "TableFile.h"
 #include "core/evaluate/TableView.h"
 #include "core/model/Texts.h"
+#include "core/run/RunRequest.h"
 
 // Qt names the resource initialiser at global scope, which a namespace would hide.
 static void InitGuiResources() { Q_INIT_RESOURCE(torv_gui); }
@@ -382,7 +383,8 @@ bool MainFrame::Start(const QString& path, const StartOptions& options)
     const auto tokens = [&](const std::optional<QString>& cols, const std::string& shown) -> std::optional<std::string> {
         if (!cols)
             return shown;
-        return FieldTokens(cols->toStdString(), m_work->g_colCount, m_columnNames, error);
+        const auto columns = FieldColumns(cols->toStdString(), m_work->g_colCount, m_columnNames, error);
+        return columns ? std::optional<std::string>(ColumnsText(*columns)) : std::nullopt;
     };
     const std::optional<std::string> target = tokens(options.target, m_view->m_strTarget);
     const std::optional<std::string> mask = target ? tokens(options.mask, m_view->m_strMask) : std::nullopt;

@@ -34,11 +34,9 @@
 #include "formats/ColumnLabel.h"
 #include "core/evaluate/CrossValidation.h"
 #include "core/evaluate/Folds.h"
-#include "core/model/FormatNumber.h"
 #include "formats/ModelJson.h"
 #include "ModelOverview.h"
 #include "QtText.h"
-#include "core/view/RowsRun.h"
 #include "TableFile.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
@@ -71,14 +69,6 @@ QString MeansText(const ClassMeans& m)
     if (m.boxes)
         text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
     return text;
-}
-
-std::string ColumnToken(int column1)
-{
-    std::string token = "X";
-    token += FormatNumber(column1, 32);
-    token += ';';
-    return token;
 }
 
 // A table that shows all its lines: as high as its header and rows.
@@ -580,19 +570,20 @@ void ModelWindow::StartCrossValidation(int folds)
         });
     } else {
         const Model& model = m_data->model;
-        RunSettings settings;
-        settings.target = ColumnToken(model.targetColumns.front());
+        // The model's own run again, on the folds.
+        RunRequest request;
+        request.targetColumns = {model.targetColumns.front() - 1};
         for (int column : model.maskColumns)
-            settings.mask += ColumnToken(column);
-        settings.value = model.valueText;
-        settings.inverse = model.inverse;
-        settings.tolerance = model.tolerance;
-        settings.writeFiles = false;
+            request.maskColumns.push_back(column - 1);
+        request.value = model.value;
+        request.valueText = model.valueText;
+        request.inverse = model.inverse;
+        request.tolerance = model.tolerance;
+        request.writeFiles = false;
         m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
-                                      columnCount = m_data->columnCount, target = model.targetColumns.front(), settings, folds,
-                                      foldDone] {
+                                      columnCount = m_data->columnCount, request, folds, foldDone] {
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
-            const CrossValidationRun run = CrossValidate(table, settings, target, folds, kDefaultFoldSeed, foldDone);
+            const CrossValidationRun run = CrossValidate(table, request, folds, kDefaultFoldSeed, foldDone);
             if (run.stopped) {
                 // As the batch command: the fold, and the run's messages; a
                 // fold's status would name a Torv.txt that no fold writes.

@@ -29,6 +29,9 @@ double Written(double bound)
 Term AsWritten(const Term& term)
 {
     Term written = term;
+    // The text may show a column's first, wider bounds.
+    written.factors = term.TextFactors();
+    written.firstFactors.clear();
     for (Factor& factor : written.factors) {
         factor.lower = Written(factor.lower);
         factor.upper = Written(factor.upper);
@@ -39,7 +42,7 @@ Term AsWritten(const Term& term)
 std::string WrittenCondition(const Model& model, const Term& term)
 {
     std::string text;
-    for (const Factor& factor : term.factors) {
+    for (const Factor& factor : term.TextFactors()) {
         if (!text.empty())
             text += " & ";
         text += FormatNumber(factor.lower, kWrittenDigits);
@@ -58,7 +61,9 @@ WrittenDifference DifferenceOfWritten(const Term& term, const TableView& table)
     bool same = true;
     for (std::size_t f = 0; f < term.factors.size(); ++f)
         same = same && written.factors[f].lower == term.factors[f].lower &&
-               written.factors[f].upper == term.factors[f].upper;
+               written.factors[f].upper == term.factors[f].upper &&
+               written.factors[f].lowerInclusive == term.factors[f].lowerInclusive &&
+               written.factors[f].upperInclusive == term.factors[f].upperInclusive;
     if (same)
         return difference;
     for (int row = 0; row < table.rowCount; ++row) {

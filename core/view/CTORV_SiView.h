@@ -1,12 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/run/RunContext.h"
-#include "RunSettings.h"
 #include "core/model/ViewHost.h"
 #include "core/model/ViewState.h"
 #include "core/model/WorkState.h"
@@ -48,13 +46,8 @@ public:
     void EliminateRedundantTerms();
     void ReportResults();
 
-    // A run with the given settings in the form's fields. The window's Run
-    // command is OnRun, which leaves the result list in m_listResult; Run
-    // moves it into the outcome.
-    const RunOutcome& Run(const RunSettings& settings);
-    // The settings in the form's fields and the view, as a run would take them.
-    void ApplySettings(const RunSettings& settings);
-    // How the last run ended and what it gave.
+    // How the last run ended and what it gave; its result list is the
+    // form's, in m_listResult.
     const RunOutcome& LastRun() const { return m_lastRun; }
     // The runs of OnRun look at stop, when given, and end on its request.
     void SetStopRequest(const StopRequest* stop) { m_stop = stop; }
@@ -130,9 +123,6 @@ private:
     WorkState& m_work;
     ViewHost& m_host;
     EngineKind m_engineKind = EngineKind::Fast;
-    std::optional<std::string> m_outputDir;
-    double m_tolerance = 0.0;
-    bool m_writeFiles = true;
     RunOutcome m_lastRun;
     const StopRequest* m_stop = nullptr;
     std::unique_ptr<StageRun> m_stages;

@@ -44,39 +44,12 @@ CTORV_SiView::CTORV_SiView(WorkState& work, ViewHost& host) : m_work(work), m_ho
 
 CTORV_SiView::~CTORV_SiView() = default;
 
-void CTORV_SiView::ApplySettings(const RunSettings& settings)
-{
-    m_strTarget = settings.target;
-    m_strMask = settings.mask;
-    m_strValue = settings.value;
-    m_bInverse = settings.inverse ? 1 : 0;
-    m_bNumbers = settings.numbers ? 1 : 0;
-    m_tolerance = settings.tolerance;
-    m_outputDir = settings.outputDir;
-    m_writeFiles = settings.writeFiles;
-    SetEngine(settings.engine);
-}
-
-const RunOutcome& CTORV_SiView::Run(const RunSettings& settings)
-{
-    ApplySettings(settings);
-    OnRun();
-    // No window shows the list: it moves into the outcome instead of being
-    // copied, which a long list with its rows would make dear.
-    m_lastRun.resultList = std::move(m_listResult);
-    m_listResult.clear();
-    return m_lastRun;
-}
-
 RunRequest CTORV_SiView::FieldsRequest() const
 {
     RunRequest request = torv::FieldsRequest(m_strTarget, m_strMask, m_strValue);
     request.inverse = m_bInverse != 0;
     request.numbers = m_bNumbers != 0;
-    request.tolerance = m_tolerance;
     request.engine = m_engineKind;
-    request.outputDir = m_outputDir;
-    request.writeFiles = m_writeFiles;
     return request;
 }
 

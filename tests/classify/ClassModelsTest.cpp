@@ -6,7 +6,8 @@
 
 #include "core/classify/ClassEvaluation.h"
 #include "core/model/NumberRules.h"
-#include "core/view/RowsRun.h"
+#include "core/run/Runner.h"
+#include "tests/support/RunSettings.h"
 #include "tests/support/WholeRun.h"
 
 namespace torv {
@@ -41,7 +42,7 @@ TEST(ClassModels, EachIsTheModelOfARunForItsValue)
         RunSettings settings;
         settings.target = "X3.;";
         settings.value = cls.valueText;
-        const RunOutcome run = RunOnRows(kTable, settings);
+        const RunOutcome run = RunRows(kTable, RequestOf(settings));
         ASSERT_TRUE(run.model);
         EXPECT_EQ(ModelText(cls.model), ModelText(*run.model)) << "class " << cls.valueText;
     }

@@ -36,11 +36,9 @@ std::vector<std::string> RunFailingAt(const std::filesystem::path& table, int fa
     host.nextChoice = {{table.string(), table.filename().string()}};
     view.OnInitialUpdate();
     view.OnOpenTable();
-    RunSettings settings;
-    settings.target = "X6.;";
-    settings.outputDir = (table.parent_path() / (engine == EngineKind::Fast ? "fast" : "plain")).string() + "/";
-    settings.engine = engine;
-    view.Run(settings);
+    view.m_strTarget = "X6.;";
+    view.SetEngine(engine);
+    view.OnRun();
     return host.events;
 }
 

@@ -425,6 +425,20 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
     }
 
+    // A term whose text keeps a column's first, wider bounds is written with
+    // those: the note names them and the rows they alone admit.
+    void aTermWrittenWithItsFirstBoundsSaysSo()
+    {
+        const std::vector<double> values = {1, 5, 1, 2, 6, 1, 3, 7, 0, 0.5, 8, 1, 5, 9, 0};
+        Model model = KnownModel();
+        Term term{1, 1, {3}, {Bounds(1, 2, false, 4, false)}, {}};
+        term.firstFactors = {Bounds(1, 0, false, 4, false)};
+        model.terms = {term};
+        m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), 3, 5, 3})));
+        const QString tip = m_window->TermTable()->model()->index(0, TermTableModel::Condition).data(Qt::ToolTipRole).toString();
+        QVERIFY2(tip.contains(QStringLiteral("\n0. < X1 < 4.\nпо записи терм допускал бы и строки (3): 1, 2, 4")), qPrintable(tip));
+    }
+
     // However large it was asked to be, the window opens within the screen.
     void windowFitsTheScreen()
     {
@@ -576,6 +590,17 @@ private slots:
         QCOMPARE(Column(terms, TermTableModel::TestTarget), QStringList({"1", "1", "0"}));
         QCOMPARE(Column(terms, TermTableModel::TestNonTarget), QStringList({"1", "1", "0"}));
         QCOMPARE(Column(terms, TermTableModel::TestPrecision), QStringList({"0.5000", "0.5000", "—"}));
+    }
+
+    // The table is opened by the file system's bytes of its name, whatever
+    // its characters.
+    void testOnATableOfACyrillicNameOpensIt()
+    {
+        const auto table = m_dir->Write("проверка.txt", "1 5 1\n2 6 0\n4 5 1\n5 8 0\n0 9 0\n");
+        m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        m_window->TestOnTable();
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->ConfusionTable()->item(1, 1)->text(), QStringLiteral("2"));
     }
 
     void testOnTableRefusesOtherColumns()

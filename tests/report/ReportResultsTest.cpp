@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "ReportFixture.h"
+#include "core/report/ReportResults.h"
+#include "core/view/FormFields.h"
 
 namespace torv {
 
@@ -152,22 +154,22 @@ TEST(ReportResults, AnOutputDirectoryTakesTheFilesAndTheStatusNamesTheTorvTxtWri
         SCOPED_TRACE("folder given as \"" + ending + "\"");
         ReportFixture f;
         TempDir out;
-        RunSettings settings;
-        settings.target = f.t.view.m_strTarget;
-        settings.mask = f.t.view.m_strMask;
-        settings.value = f.t.view.m_strValue;
-        settings.outputDir = out.Path().string() + ending;
-        f.t.view.ApplySettings(settings);
+        const CTORV_SiView& view = f.t.view;
+        RunRequest request = FieldsRequest(view.m_strTarget, view.m_strMask, view.m_strValue);
+        request.outputDir = out.Path().string() + ending;
+        const TableSource source{view.m_tablePath, view.m_strPathName, view.m_strFileName};
+        RunSink sink;
+        RunContext run(*f.t.work, request, source, sink);
 
-        f.t.view.ReportResults();
+        ReportResults(run);
 
         EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"table.txt"}));
         EXPECT_EQ(ReadBytes(out.Path() / "ZnW.txt"), FileText({"1;2", "2;3"}));
         const std::string header = "Импликации ПРЯМЫЕ из файла : " + f.TablePath();
         EXPECT_EQ(ReadBytes(out.Path() / "Torv.txt").rfind(Cp1251FromUtf8(header) + "\r\n", 0), 0u);
-        EXPECT_EQ(Utf8FromCp1251(f.t.view.m_listResult.at(0)), header);
-        EXPECT_EQ(f.Status(), " Результат в файле: " + (out.Path() / "Torv.txt").string() + ". ");
-        EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
+        EXPECT_EQ(Utf8FromCp1251(sink.KeptResultList().at(0)), header);
+        EXPECT_EQ(Utf8FromCp1251(sink.Status()), " Результат в файле: " + (out.Path() / "Torv.txt").string() + ". ");
+        EXPECT_TRUE(run.outcome.AllFilesWritten());
     }
 }
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/view/RowsRun.h"
+#include "core/run/Runner.h"
+#include "tests/support/RunSettings.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WholeRun.h"
 
@@ -42,7 +43,7 @@ RunSettings Settings(const std::string& target, const std::string& mask = "")
 
 // The same table as rows and as a file: the same terms, list and model; the
 // rows write nothing, even when asked to.
-TEST(RunOnRows, GivesWhatARunOnTheSameTableFileGivesAndWritesNothing)
+TEST(RunRows, GivesWhatARunOnTheSameTableFileGivesAndWritesNothing)
 {
     const Rows rows = {{1, 2, 1}, {2, 2, 0}, {3, 1, 1}, {4, 1, 0}, {5, 3, 1}, {2, 3, 0}};
     const TempDir dir;
@@ -55,7 +56,7 @@ TEST(RunOnRows, GivesWhatARunOnTheSameTableFileGivesAndWritesNothing)
         const WholeRun fromFile = RunOnFile(*work, table, dir.Path() / "out", settings);
 
         settings.outputDir = dir.Path().string();
-        const RunOutcome fromRows = RunOnRows(*work, rows, settings);
+        const RunOutcome fromRows = RunRows(*work, rows, RequestOf(settings));
         ASSERT_EQ(fromRows.end, RunEnd::Reported);
         ASSERT_TRUE(fromRows.model);
         EXPECT_TRUE(fromRows.filesWritten.empty());
@@ -71,7 +72,7 @@ TEST(RunOnRows, GivesWhatARunOnTheSameTableFileGivesAndWritesNothing)
     }
 }
 
-TEST(RunOnRows, RefusesRowsTheWorkingStateCannotHold)
+TEST(RunRows, RefusesRowsTheWorkingStateCannotHold)
 {
     const struct {
         const char* name;
@@ -86,7 +87,7 @@ TEST(RunOnRows, RefusesRowsTheWorkingStateCannotHold)
         {"an infinity", {{1, 2}, {0, -std::numeric_limits<double>::infinity()}}},
     };
     for (const auto& c : cases)
-        EXPECT_THROW(RunOnRows(c.rows, Settings("X1.;")), std::invalid_argument) << c.name;
+        EXPECT_THROW(RunRows(c.rows, RequestOf(Settings("X1.;"))), std::invalid_argument) << c.name;
 }
 
 // Rows past 10,000 are refused unless the request allows them; allowed, a
@@ -105,7 +106,7 @@ TEST(RunRows, TakesRowsPastTenThousandOnlyWhenTheRequestAllowsThem)
     }
     request.maxRows = 10500;
     const auto work = std::make_unique<WorkState>();
-    ASSERT_EQ(RunOnRows(*work, {{1, 1}, {2, 0}}, Settings("X2.;")).end, RunEnd::Reported);
+    ASSERT_EQ(RunRows(*work, {{1, 1}, {2, 0}}, RequestOf(Settings("X2.;"))).end, RunEnd::Reported);
     std::vector<std::string> models;
     for (const EngineKind engine : kEngines) {
         SCOPED_TRACE(EngineName(engine));
@@ -124,9 +125,9 @@ TEST(RunRows, TakesRowsPastTenThousandOnlyWhenTheRequestAllowsThem)
 }
 
 // A refused run gives its message and no model.
-TEST(RunOnRows, ARefusedRunGivesItsMessageAndNoModel)
+TEST(RunRows, ARefusedRunGivesItsMessageAndNoModel)
 {
-    const RunOutcome outcome = RunOnRows({{1, 1}, {2, 0}}, Settings(""));
+    const RunOutcome outcome = RunRows({{1, 1}, {2, 0}}, RequestOf(Settings("")));
     EXPECT_EQ(outcome.end, RunEnd::Refused);
     EXPECT_EQ(outcome.messages.size(), 1u);
     EXPECT_FALSE(outcome.model);
@@ -138,7 +139,7 @@ TEST(ModelBounds, KeepTheDigitsTheTextsRoundAway)
 {
     const Rows rows = {{1.0000001, 1}, {1.0000002, 0}, {1.0000003, 1}};
     const auto work = std::make_unique<WorkState>();
-    const RunOutcome outcome = RunOnRows(*work, rows, Settings("X2.;"));
+    const RunOutcome outcome = RunRows(*work, rows, RequestOf(Settings("X2.;")));
     ASSERT_TRUE(outcome.model);
     ASSERT_EQ(outcome.model->terms.size(), 2u);
     const auto ofRow1 = std::find_if(outcome.model->terms.begin(), outcome.model->terms.end(),
@@ -170,7 +171,7 @@ TEST(ModelBounds, AColumnBoundedTwiceKeepsItsNarrowerBounds)
         SCOPED_TRACE(EngineName(engine));
         RunSettings settings = Settings("X6.;", "X2.;X3.;");
         settings.engine = engine;
-        const RunOutcome outcome = RunOnRows(*work, rows, settings);
+        const RunOutcome outcome = RunRows(*work, rows, RequestOf(settings));
         ASSERT_TRUE(outcome.model);
         const auto& list = outcome.resultList;
         ASSERT_NE(std::find(list.begin(), list.end(), "( -1. <= X4 < 0. )  &  ( -1. < X5 <= 0. )"), list.end());

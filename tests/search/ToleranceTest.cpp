@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/view/RowsRun.h"
+#include "core/run/Runner.h"
+#include "tests/support/RunSettings.h"
 #include "core/model/Tolerance.h"
 #include "tests/support/WholeRun.h"
 
@@ -58,7 +59,7 @@ TEST_P(ToleranceRun, StopsTheFactorsOnceTheTermKeepsFewEnoughRows)
     settings.numbers = true;
     settings.tolerance = c.tolerance;
     settings.engine = engine;
-    const RunOutcome outcome = RunOnRows(kRows, settings);
+    const RunOutcome outcome = RunRows(kRows, RequestOf(settings));
     ASSERT_TRUE(outcome.model);
     const Model& model = *outcome.model;
     EXPECT_EQ(model.tolerance, c.tolerance);

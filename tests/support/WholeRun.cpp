@@ -8,7 +8,7 @@
 
 #include "core/model/FormatNumber.h"
 #include "core/run/OpenedTable.h"
-#include "core/view/RowsRun.h"
+#include "tests/support/RunSettings.h"
 #include "core/run/Runner.h"
 #include "core/model/ShownPath.h"
 #include "RecordingSink.h"

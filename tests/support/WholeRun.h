@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/model/Model.h"
-#include "core/view/RunSettings.h"
+#include "tests/support/RunSettings.h"
 #include "core/model/WorkState.h"
 #include "Engines.h"
 
