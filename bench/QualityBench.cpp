@@ -103,16 +103,23 @@ std::vector<Variant> Variants()
     std::vector<Variant> v;
     v.push_back({"exact", {}, false, {}});
     v.push_back({"tune", {}, true, {}});
-    // The tune before compaction and the cost of terms.
+    // The tune before compaction and the cost of terms, with its margin
+    // of chance.
     TuneGrid full;
     full.compact = false;
     full.termCost = 0.0;
+    full.chanceMargin = 1.0;
     v.push_back({"tune-full", {}, true, full});
     v.push_back({"tune-old", {}, true, OldGrid()});
     v.push_back({"tune-boxes", {}, true, BoxGrid()});
     for (const auto& [name, slack] : {std::pair{"tune-slack0.5", 0.005}, std::pair{"tune-slack1", 0.01}, std::pair{"tune-slack2", 0.02}}) {
         TuneGrid grid = full;
         grid.sizeSlack = slack;
+        v.push_back({name, {}, true, grid});
+    }
+    for (const auto& [name, margin] : {std::pair{"tune-chance0", 0.0}, std::pair{"tune-chance0.5", 0.5}, std::pair{"tune-chance2", 2.0}}) {
+        TuneGrid grid;
+        grid.chanceMargin = margin;
         v.push_back({name, {}, true, grid});
     }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});

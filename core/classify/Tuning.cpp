@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -110,7 +111,8 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     struct Tried {
         ClassMeans means;
         int correct = 0;
-        long long terms = 0;  // voting terms over the inner models
+        long long terms = 0;     // voting terms over the inner models
+        std::vector<char> right;  // per inner row predicted, in turn
     };
     std::vector<Tried> tried;
     int predicted = 0;
@@ -127,24 +129,36 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         const std::size_t choices = (grid.compact ? 2 : 1) * ruleCount;
         std::vector<int> correct(choices, 0);
         std::vector<long long> terms(choices, 0);
+        std::vector<std::vector<char>> right(choices, std::vector<char>(rows.size() * splits.size(), 0));
         predicted = 0;
         for (const std::vector<int>& folds : splits) {
             for (int f = 0; f < innerFolds; ++f) {
                 const std::vector<int> test = RowsOfFold(rows, folds, f, true);
                 const std::vector<int> training = RowsOfFold(rows, folds, f, false);
                 const ClassModels models = BuildClassModels(table, training, trial, neighbours);
-                predicted += static_cast<int>(test.size());
-                const auto confusions = EvaluateClasses(models, table, test, build.targetColumn, grid.rules, values);
-                for (std::size_t r = 0; r < ruleCount; ++r) {
-                    correct[r] += confusions[r].Correct();
-                    terms[r] += VotingTerms(models, grid.rules[r]);
-                }
+                std::vector<ClassModels> compacted;
                 for (std::size_t r = ruleCount; r < choices; ++r) {
-                    const PredictionRule& rule = grid.rules[r - ruleCount];
-                    ClassModels compacted = models;
-                    CompactClassModels(compacted, table, training, build.targetColumn, rule);
-                    correct[r] += EvaluateClasses(compacted, table, test, build.targetColumn, rule, values).Correct();
-                    terms[r] += VotingTerms(compacted, rule);
+                    compacted.push_back(models);
+                    CompactClassModels(compacted.back(), table, training, build.targetColumn, grid.rules[r - ruleCount]);
+                }
+                for (std::size_t r = 0; r < choices; ++r)
+                    terms[r] += VotingTerms(r < ruleCount ? models : compacted[r - ruleCount], grid.rules[r % ruleCount]);
+                for (int row : test) {
+                    const double actual = table[row][build.targetColumn];
+                    const auto record = [&](std::size_t r, const ClassModels& m, const std::vector<double>& distances) {
+                        const bool hit = !m.classes.empty() &&
+                                         m.classes[PredictClassFrom(m, distances, grid.rules[r % ruleCount])].value == actual;
+                        correct[r] += hit;
+                        right[r][predicted] = hit;
+                    };
+                    const std::vector<double> distances = TermDistances(models, table[row]);
+                    for (std::size_t r = 0; r < ruleCount; ++r)
+                        record(r, models, distances);
+                    for (std::size_t r = ruleCount; r < choices; ++r) {
+                        const ClassModels& m = compacted[r - ruleCount];
+                        record(r, m, TermDistances(m, table[row]));
+                    }
+                    ++predicted;
                 }
             }
         }
@@ -152,13 +166,15 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
             tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r % ruleCount], means.boxes,
                               means.boxPruneShare, r >= ruleCount},
                              correct[r],
-                             terms[r]});
+                             terms[r],
+                             std::move(right[r])});
     }
     if (tried.empty())
         return result;
-    // The best by rows right less the cost of the terms, the earlier of
-    // equals; then, of the choices within the slack of it, the one of the
-    // fewest voting terms.
+    // The best by rows right per pass less the cost of its terms, the
+    // earlier of equals; then the earliest that it does not beat by more
+    // than chance would on the rows right; then, of the choices within the
+    // slack of the best, the one of the fewest voting terms.
     const double passes = static_cast<double>(splits.size());
     const double innerModels = passes * innerFolds;
     const auto score = [&](const Tried& t) { return t.correct / passes - grid.termCost * (t.terms / innerModels); };
@@ -166,8 +182,19 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     for (const Tried& t : tried)
         if (score(t) > score(*best))
             best = &t;
-    const double least = best->correct - grid.sizeSlack * predicted;
     const Tried* chosen = best;
+    for (const Tried& t : tried) {
+        if (&t == best || grid.chanceMargin <= 0.0)
+            break;
+        int disagree = 0;
+        for (std::size_t i = 0; i < t.right.size(); ++i)
+            disagree += t.right[i] != best->right[i];
+        if (score(*best) - score(t) <= grid.chanceMargin * std::sqrt(static_cast<double>(disagree)) / passes) {
+            chosen = &t;
+            break;
+        }
+    }
+    const double least = best->correct - grid.sizeSlack * predicted;
     for (const Tried& t : tried)
         if (grid.sizeSlack > 0.0 && t.correct >= least && t.terms < chosen->terms)
             chosen = &t;

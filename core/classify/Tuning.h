@@ -66,6 +66,17 @@ struct TuneGrid {
     // smaller, which reads better and less often fits only the rows it was
     // built on.
     double termCost = 0.5;
+    // When above 0, a choice earlier in the grid wins over the best one
+    // unless that one is ahead by more than this many standard deviations
+    // of chance in the rows it gets right: of the rows where the two
+    // disagree, each as likely to go either way. On rows that hold nothing
+    // to learn every choice is as good as a coin, and the more exact,
+    // smaller model should not lose to one that won a toss. The cost of
+    // terms already sees to that: a toss won by a few rows does not pay for
+    // a larger model. With it, the margin took the earlier, larger of a
+    // model and its compaction, and cost accuracy and size alike, so it is
+    // 0 by default.
+    double chanceMargin = 0.0;
 };
 
 struct TuneResult {

@@ -60,6 +60,28 @@ TEST(Tune, OfEquallyGoodMeansKeepsTheMoreExact)
     EXPECT_EQ(TuneMeans(table, AllRows(table), Build(), plainAndNearest, 1).chosen, ClassMeans{});
 }
 
+TEST(Tune, AnEarlierMeansLosesOnlyToAWinBeyondChance)
+{
+    // As above, the nearest term is right on the held-out smallest x of the
+    // minority in each of the three inner cross-validations, and the two
+    // rules disagree on no other row: 3 rows more on 3 that disagree, a win
+    // by sqrt(3) = 1.7 standard deviations of chance. A margin of 1 takes
+    // the nearest term, one of 2 keeps the earlier rule.
+    TableRows table;
+    AddRows(table, 0, 30, 1);
+    AddRows(table, 40, 100, 0);
+    TuneGrid grid;
+    grid.builds = {{}};
+    grid.rules = {{}, {0, true, 0.0}};
+    grid.chanceMargin = 1.0;
+    const TuneResult nearest = TuneMeans(table, AllRows(table), Build(), grid, 1);
+    grid.chanceMargin = 2.0;
+    const TuneResult majority = TuneMeans(table, AllRows(table), Build(), grid, 1);
+    EXPECT_EQ(nearest.chosen, (ClassMeans{0.0, 0, {0, true, 0.0}}));
+    EXPECT_EQ(majority.chosen, ClassMeans{});
+    EXPECT_EQ(nearest.correct - majority.correct, 3);
+}
+
 TEST(Tune, OfEquallyAccurateModelsTakesTheSmallerOnceTermsCost)
 {
     // The majority class on both sides of the other, in a long run and a
