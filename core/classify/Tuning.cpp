@@ -229,7 +229,7 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     std::mutex failureLock;
     std::exception_ptr failure;
     const auto validate = [&] {
-        for (int f = next++; f < folds; f = next++) {
+        for (int f = next++; f < folds && !(build.stop != nullptr && build.stop->Requested()); f = next++) {
             try {
                 const std::vector<int> training = RowsOfFold(all, foldOf, f, false);
                 const std::vector<int> test = RowsOfFold(all, foldOf, f, true);
@@ -258,6 +258,9 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     }
     if (failure)
         std::rethrow_exception(failure);
+    // Stopped, the folds not taken have no figures to pool.
+    if (build.stop != nullptr && build.stop->Requested())
+        return cv;
     for (const ClassConfusion& fold : cv.perFold)
         cv.confusion += fold;
     return cv;
