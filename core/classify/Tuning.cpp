@@ -228,10 +228,8 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     std::atomic<int> next{0};
     std::mutex failureLock;
     std::exception_ptr failure;
-    // Once a stop is requested no fold is begun: its classes would have no terms.
-    const auto stopped = [&build] { return build.stop != nullptr && build.stop->Requested(); };
     const auto validate = [&] {
-        for (int f = next++; f < folds && !stopped(); f = next++) {
+        for (int f = next++; f < folds && !(build.stop != nullptr && build.stop->Requested()); f = next++) {
             try {
                 const std::vector<int> training = RowsOfFold(all, foldOf, f, false);
                 const std::vector<int> test = RowsOfFold(all, foldOf, f, true);
@@ -260,8 +258,8 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     }
     if (failure)
         std::rethrow_exception(failure);
-    // A stopped validation has folds never made: it gives no figures.
-    if (stopped())
+    // Stopped, the folds not taken have no figures to pool.
+    if (build.stop != nullptr && build.stop->Requested())
         return cv;
     for (const ClassConfusion& fold : cv.perFold)
         cv.confusion += fold;

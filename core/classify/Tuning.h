@@ -108,9 +108,7 @@ struct ClassCrossValidation {
 
 // With tune, each fold's means are chosen on that fold's training rows
 // only; else the given means serve every fold. foldDone, when given, is
-// called as each fold ends, on the thread that validated it. Once the
-// build's stop is requested no further fold begins and the figures are not
-// summed: a caller that asked for the stop drops them.
+// called as each fold ends, on the thread that validated it.
 ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
                                           bool tune, int folds, std::uint64_t seed, const TuneGrid& grid = {},
                                           const std::function<void()>& foldDone = {});
