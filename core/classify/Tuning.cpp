@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -136,13 +137,20 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
                 const std::vector<int> test = RowsOfFold(rows, folds, f, true);
                 const std::vector<int> training = RowsOfFold(rows, folds, f, false);
                 const ClassModels models = BuildClassModels(table, training, trial, neighbours);
-                std::vector<ClassModels> compacted;
+                // The rows' distances from the terms, shared by every rule's
+                // compaction and, through the terms each keeps, its test.
+                std::vector<std::vector<double>> trainingDistances;
+                if (grid.compact)
+                    for (int row : training)
+                        trainingDistances.push_back(TermDistances(models, table[row]));
+                std::vector<std::vector<char>> kept;
                 for (std::size_t r = ruleCount; r < choices; ++r) {
-                    compacted.push_back(models);
-                    CompactClassModels(compacted.back(), table, training, build.targetColumn, grid.rules[r - ruleCount]);
+                    kept.push_back(CompactTerms(models, table, training, build.targetColumn, grid.rules[r - ruleCount],
+                                                trainingDistances));
+                    terms[r] += std::count(kept.back().begin(), kept.back().end(), 1);
                 }
-                for (std::size_t r = 0; r < choices; ++r)
-                    terms[r] += VotingTerms(r < ruleCount ? models : compacted[r - ruleCount], grid.rules[r % ruleCount]);
+                for (std::size_t r = 0; r < ruleCount; ++r)
+                    terms[r] += VotingTerms(models, grid.rules[r]);
                 for (int row : test) {
                     const double actual = table[row][build.targetColumn];
                     const auto record = [&](std::size_t r, const ClassModels& m, const std::vector<double>& distances) {
@@ -154,9 +162,16 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
                     const std::vector<double> distances = TermDistances(models, table[row]);
                     for (std::size_t r = 0; r < ruleCount; ++r)
                         record(r, models, distances);
+                    // A term left out lies infinitely far: the models then
+                    // predict as their compaction.
+                    std::vector<double> keptDistances;
                     for (std::size_t r = ruleCount; r < choices; ++r) {
-                        const ClassModels& m = compacted[r - ruleCount];
-                        record(r, m, TermDistances(m, table[row]));
+                        const std::vector<char>& keep = kept[r - ruleCount];
+                        keptDistances = distances;
+                        for (std::size_t t = 0; t < keptDistances.size(); ++t)
+                            if (!keep[t])
+                                keptDistances[t] = std::numeric_limits<double>::infinity();
+                        record(r, models, keptDistances);
                     }
                     ++predicted;
                 }
