@@ -280,7 +280,7 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
 // (load, run, three files) beside --all-values --tune --cv 10 on the same
 // table, run in turn so that a busy machine weighs on both alike; medians.
 struct SpeedOptions {
-    std::vector<std::string> cores{"0", "0,1", "0-7"};
+    std::vector<std::string> cores{"0", "0,1", "0-7", "0-10"};
     int runs = 3;
     std::string tables;  // only the tables whose name holds this text
     fs::path workDir = fs::temp_directory_path() / "torv-quality-speed";
@@ -313,6 +313,9 @@ void Speed(const SpeedOptions& options)
         {"reals", 10000, 20, BenchTable::Shape::Reals4, ""},
         {"levels4", 10000, 200, BenchTable::Shape::Levels4, ""},
         {"motifs", 10000, 200, BenchTable::Shape::Motifs, ""},
+        // Small tables, where more cores must not cost more than they give.
+        {"iris", 150, 5, BenchTable::Shape::Example, "iris.txt"},
+        {"pima", 532, 8, BenchTable::Shape::Example, "pima.txt"},
     };
     fs::create_directories(options.workDir);
     const fs::path out = options.workDir / "out";
@@ -323,7 +326,7 @@ void Speed(const SpeedOptions& options)
             continue;
         const fs::path table = options.workDir / (shape.name + ".txt");
         if (!fs::exists(table))
-            std::ofstream(table, std::ios::binary) << GenerateTable(shape, "");
+            std::ofstream(table, std::ios::binary) << GenerateTable(shape, TORV_SOURCE_DIR "/examples");
         const std::string target = std::to_string(shape.cols);
         for (const std::string& cores : options.cores) {
             std::vector<std::string> taskset;

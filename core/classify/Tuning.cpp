@@ -88,49 +88,65 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         long long terms = 0;     // voting terms over the inner models
         std::vector<char> right;  // per inner row predicted, in turn
     };
-    std::vector<Tried> tried;
+    std::vector<const BuildMeans*> builds;
+    for (const BuildMeans& means : grid.builds)
+        if (!sampled || means.editNeighbours == 0)
+            builds.push_back(&means);
+    // Where the test rows of each inner fold start among the rows predicted.
+    std::vector<std::vector<int>> tests;
+    std::vector<std::vector<int>> trainings;
+    std::vector<int> offsets;
     int predicted = 0;
-    for (const BuildMeans& means : grid.builds) {
-        if (sampled && means.editNeighbours > 0)
-            continue;
-        ClassBuild trial = build;
-        trial.tolerance = means.tolerance;
-        trial.editNeighbours = means.editNeighbours;
-        trial.boxes = means.boxes;
-        trial.boxPruneShare = means.boxPruneShare;
-        std::vector<int> correct(grid.rules.size(), 0);
-        std::vector<long long> terms(grid.rules.size(), 0);
-        std::vector<std::vector<char>> right(grid.rules.size(), std::vector<char>(rows.size() * splits.size(), 0));
-        predicted = 0;
-        for (const std::vector<int>& folds : splits) {
-            for (int f = 0; f < innerFolds; ++f) {
-                const std::vector<int> test = RowsOfFold(rows, folds, f, true);
-                const ClassModels models = BuildClassModels(table, RowsOfFold(rows, folds, f, false), trial, neighbours);
-                for (int row : test) {
-                    const double actual = table[row][build.targetColumn];
-                    const std::vector<double> distances = TermDistances(models, table[row]);
-                    for (std::size_t r = 0; r < grid.rules.size(); ++r) {
-                        const bool hit = !models.classes.empty() &&
-                                         models.classes[PredictClassFrom(models, distances, grid.rules[r])].value == actual;
-                        correct[r] += hit;
-                        right[r][predicted] = hit;
-                    }
-                    ++predicted;
-                }
-                for (std::size_t r = 0; r < grid.rules.size(); ++r) {
-                    for (const ClassModels::Class& c : models.classes) {
-                        const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
-                        for (const Term& term : c.model.terms)
-                            terms[r] += term.rank >= least;
-                    }
-                }
-            }
+    for (const std::vector<int>& folds : splits)
+        for (int f = 0; f < innerFolds; ++f) {
+            tests.push_back(RowsOfFold(rows, folds, f, true));
+            trainings.push_back(RowsOfFold(rows, folds, f, false));
+            offsets.push_back(predicted);
+            predicted += static_cast<int>(tests.back().size());
         }
-        for (std::size_t r = 0; r < grid.rules.size(); ++r)
-            tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare},
-                             correct[r],
-                             terms[r],
-                             std::move(right[r])});
+    // Each build of each inner fold is independent of the others: idle
+    // workers of the pool take some, each writing its own rows' figures.
+    const std::size_t rules = grid.rules.size();
+    const std::size_t parts = tests.size();
+    std::vector<std::vector<std::vector<char>>> right(builds.size(), std::vector<std::vector<char>>(rules, std::vector<char>(predicted, 0)));
+    std::vector<long long> terms(builds.size() * parts * rules, 0);
+    ParallelFor(static_cast<int>(builds.size() * parts), [&](int job) {
+        const std::size_t b = job / parts;
+        const std::size_t part = job % parts;
+        ClassBuild trial = build;
+        trial.tolerance = builds[b]->tolerance;
+        trial.editNeighbours = builds[b]->editNeighbours;
+        trial.boxes = builds[b]->boxes;
+        trial.boxPruneShare = builds[b]->boxPruneShare;
+        const ClassModels models = BuildClassModels(table, trainings[part], trial, neighbours);
+        int at = offsets[part];
+        for (int row : tests[part]) {
+            const double actual = table[row][build.targetColumn];
+            const std::vector<double> distances = TermDistances(models, table[row]);
+            for (std::size_t r = 0; r < rules; ++r)
+                right[b][r][at] = !models.classes.empty() &&
+                                  models.classes[PredictClassFrom(models, distances, grid.rules[r])].value == actual;
+            ++at;
+        }
+        for (std::size_t r = 0; r < rules; ++r)
+            for (const ClassModels::Class& c : models.classes) {
+                const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
+                for (const Term& term : c.model.terms)
+                    terms[job * rules + r] += term.rank >= least;
+            }
+    });
+    std::vector<Tried> tried;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        const BuildMeans& means = *builds[b];
+        for (std::size_t r = 0; r < rules; ++r) {
+            Tried t{{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare}, 0, 0,
+                    std::move(right[b][r])};
+            for (char hit : t.right)
+                t.correct += hit;
+            for (std::size_t part = 0; part < parts; ++part)
+                t.terms += terms[(b * parts + part) * rules + r];
+            tried.push_back(std::move(t));
+        }
     }
     if (tried.empty())
         return result;
