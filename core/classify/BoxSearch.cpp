@@ -79,9 +79,8 @@ struct GrowScratch {
 };
 
 // GrowBox with the columns ranked.
-std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& inClass,
-                                const std::vector<int>& columns, const std::vector<int>& grow,
-                                const RankedColumns& ranked, GrowScratch& scratch)
+std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vector<int>& columns,
+                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch)
 {
     const std::size_t width = columns.size();
     const std::size_t values = ranked.low.size();
@@ -179,6 +178,10 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
+        // The wall as bins: the rows of bins before bestBin in column
+        // bestColumn lie below it, the others above.
+        std::size_t bestColumn = 0;
+        int bestBin = 0;
         for (std::size_t c = 0; c < width; ++c) {
             const int col = columns[c];
             int p = 0;
@@ -193,12 +196,16 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
                     if (below > bestGain) {
                         bestGain = below;
                         best = WallBetween(col, true, ranked.high[before->value], ranked.low[bin.value]);
+                        bestColumn = c;
+                        bestBin = static_cast<int>(b);
                         found = true;
                     }
                     const double above = gain(p0 - p, n0 - n, bestGain);
                     if (above > bestGain) {
                         bestGain = above;
                         best = WallBetween(col, false, ranked.high[before->value], ranked.low[bin.value]);
+                        bestColumn = c;
+                        bestBin = static_cast<int>(b);
                         found = true;
                     }
                 }
@@ -211,10 +218,10 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
             break;
         walls.push_back(best);
         std::erase_if(inside, [&](int g) {
-            const int r = grow[g];
-            if (best.Admits(rows[r][best.column]))
-                return false;
             const int* of = &binOf[g * width];
+            if ((of[bestColumn] < bestBin) == best.upper)
+                return false;
+            const int r = grow[g];
             if (inClass[r]) {
                 --p0;
                 for (std::size_t c = 0; c < width; ++c)
@@ -242,7 +249,7 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
                              const std::vector<int>& grow)
 {
     GrowScratch scratch;
-    return GrowBinned(rows, inClass, columns, grow, RankColumns(rows, columns), scratch);
+    return GrowBinned(inClass, columns, grow, RankColumns(rows, columns), scratch);
 }
 
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
@@ -337,7 +344,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        std::vector<BoxWall> walls = GrowBinned(rows, inClass, columns, grow, ranked, scratch);
+        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())
