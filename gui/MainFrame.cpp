@@ -424,6 +424,7 @@ void MainFrame::StartRun()
     const bool classes = m_allValues->isChecked();
     const bool tune = m_tune->isChecked();
     m_classSet.reset();
+    m_classesStopped = false;
     m_stop.Clear();
     m_stopButton->setEnabled(true);
     m_stopButton->show();
@@ -437,7 +438,13 @@ void MainFrame::StartRun()
         build.targetColumn = m_work->g_targetCols[0];
         build.maskColumns = m_work->g_maskCols;
         build.engine = m_view->CurrentEngine();
+        build.stop = &m_stop;
         auto set = std::make_unique<ClassSet>(MakeClassSet(ViewOf(*m_work), build, tune));
+        // Stopped part-way, some classes have no terms: none are shown.
+        if (m_stop.Requested()) {
+            m_classesStopped = true;
+            return;
+        }
         set->tablePath = m_view->m_tablePath;
         set->columnNames = m_columnNames;
         set->runModel = *m_view->LastRun().model;
@@ -459,6 +466,8 @@ void MainFrame::EndRun()
     SetControlsEnabled(true);
     QApplication::restoreOverrideCursor();
     statusBar()->clearMessage();
+    if (m_classesStopped)
+        statusBar()->showMessage(QStringLiteral("Модели классов не построены: расчёт остановлен."));
     if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun) {
         ShowRunModel(*model);
         if (m_classSet)

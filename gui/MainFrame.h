@@ -114,6 +114,7 @@ private:
     QAction* m_firstLineNames = nullptr;
     std::unique_ptr<ClassSet> m_classSet;  // built by the last run, until the model window takes it
     StopRequest m_stop;
+    bool m_classesStopped = false;  // the last run's class models were stopped part-way
     QPushButton* m_stopButton = nullptr;
     QAction* m_stopAction = nullptr;  // enabled while a run goes, so that Esc is free otherwise
     QAction* m_allValues = nullptr;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
@@ -187,6 +188,12 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     m_progress->setMaximumWidth(200);
     m_progress->hide();
     statusBar()->addPermanentWidget(m_progress);
+    m_cvStopButton = new QPushButton(QStringLiteral("Остановить"), this);
+    m_cvStopButton->setObjectName(QStringLiteral("cvStopButton"));
+    m_cvStopButton->setToolTip(QStringLiteral("Остановить кросс-проверку"));
+    m_cvStopButton->hide();
+    connect(m_cvStopButton, &QPushButton::clicked, this, &ModelWindow::StopCrossValidation);
+    statusBar()->addPermanentWidget(m_cvStopButton);
 
     const auto command = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
         QAction* action = menu->addAction(text);
@@ -195,6 +202,8 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
         return action;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&Модель"));
+    command(file, "openModel", QStringLiteral("Открыть модель…"), &ModelWindow::OpenModelCommand);
+    file->addSeparator();
     command(file, "testOnTable", QStringLiteral("Проверить на таблице…"), &ModelWindow::TestOnTable);
     command(file, "crossValidate", QStringLiteral("Кросс-проверка…"), &ModelWindow::CrossValidateCommand);
     file->addSeparator();
@@ -220,6 +229,7 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
 ModelWindow::~ModelWindow()
 {
     if (m_cvThread != nullptr) {
+        m_cvStop.Request();
         m_cvThread->wait();
         delete m_cvThread;
     }
@@ -435,6 +445,68 @@ void ModelWindow::TestOnTable()
     ShowTest(QFileInfo(*path).fileName(), ViewOf(*table.work));
 }
 
+void ModelWindow::OpenModelCommand()
+{
+    if (const std::optional<QString> path =
+            Prompts::OpenFileName(this, {{QStringLiteral("Модель JSON"), QStringLiteral("*.json")}}))
+        OpenModelFile(*path);
+}
+
+bool ModelWindow::OpenModelFile(const QString& path)
+{
+    if (IsCrossValidating()) {
+        Message(QStringLiteral("Идёт кросс-проверка: модель откроется после неё."));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Message(QStringLiteral("Не открывается файл модели %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        return false;
+    }
+    const QByteArray json = file.readAll();
+    Model model;
+    try {
+        model = ModelFromJson(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    } catch (const ModelFormatError& error) {
+        Message(QStringLiteral("Файл %1 — не модель: %2").arg(QDir::toNativeSeparators(path), Utf8(error.what())));
+        return false;
+    }
+    // The pictures and measures need the table's rows: the one the model
+    // names, else one the user picks.
+    QString tablePath = QFile::decodeName(QByteArray::fromStdString(model.tablePath));
+    if (tablePath.isEmpty() || !QFileInfo(tablePath).isFile()) {
+        Message(QStringLiteral("Таблица модели «%1» не найдена: выберите таблицу, на которой показать модель.")
+                    .arg(QDir::toNativeSeparators(tablePath)));
+        const std::optional<QString> chosen = Prompts::OpenFileName(this, TableFileFilters(), QFileInfo(path).absolutePath());
+        if (!chosen)
+            return false;
+        tablePath = *chosen;
+    }
+    const TableFile table = ReadTableFile(tablePath, !model.columnNames.empty());
+    for (const QString& message : table.messages)
+        Message(message);
+    if (!table.loaded)
+        return false;
+    const TableView view = ViewOf(*table.work);
+    if (view.columnCount != model.columnCount) {
+        Message(QStringLiteral("Таблица «%1» содержит столбцов: %2, а модель построена на таблице со столбцами: %3.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.columnCount)
+                    .arg(model.columnCount));
+        return false;
+    }
+    if (view.rowCount != model.rowCount)
+        Message(QStringLiteral("Таблица «%1» содержит строк: %2, а модель построена на таблице со строками: %3; "
+                               "меры и отметки — на этой таблице.")
+                    .arg(QFileInfo(tablePath).fileName())
+                    .arg(view.rowCount)
+                    .arg(model.rowCount));
+    model.tablePath = std::string(QFile::encodeName(tablePath).constData());
+    ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), view)));
+    statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
+    return true;
+}
+
 void ModelWindow::ShowConfusion(const QStringList& rows, const QStringList& columns, const std::vector<std::vector<int>>& counts)
 {
     m_confusion->clear();
@@ -507,6 +579,14 @@ void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
     FitColumns();
 }
 
+void ModelWindow::StopCrossValidation()
+{
+    if (!IsCrossValidating())
+        return;
+    m_cvStop.Request();
+    m_cvStopButton->setEnabled(false);
+}
+
 void ModelWindow::CrossValidateCommand()
 {
     if (!m_data)
@@ -529,6 +609,9 @@ void ModelWindow::StartCrossValidation(int folds)
     m_progress->setRange(0, folds);
     m_progress->setValue(0);
     m_progress->show();
+    m_cvStop.Clear();
+    m_cvStopButton->setEnabled(true);
+    m_cvStopButton->show();
     statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
     // The thread works on copies: the window may show another model meanwhile.
     struct Result {
@@ -537,6 +620,7 @@ void ModelWindow::StartCrossValidation(int folds)
         std::vector<std::vector<int>> counts;
         QString text;
         bool refused = false;
+        bool stopped = false;
     };
     auto result = std::make_shared<Result>();
     // Each fold's end moves the bar, on the window's thread.
@@ -545,10 +629,18 @@ void ModelWindow::StartCrossValidation(int folds)
     };
     if (m_classes) {
         const ClassSet& set = *m_classes;
-        m_cvThread = QThread::create([result, rows = set.rows, build = set.build, tune = set.tuned, names = set.classNames, folds,
-                                      foldDone] {
+        ClassBuild build = set.build;
+        build.stop = &m_cvStop;
+        m_cvThread = QThread::create([result, rows = set.rows, build, tune = set.tuned, names = set.classNames, folds,
+                                      foldDone, stop = &m_cvStop] {
             const ClassMeans means{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
             const ClassCrossValidation cv = CrossValidateClasses(rows, build, means, tune, folds, kDefaultFoldSeed, {}, foldDone);
+            // Stopped part-way, some folds' classes have no terms: no figures.
+            if (stop->Requested()) {
+                result->text = QStringLiteral("Кросс-проверка остановлена.");
+                result->stopped = true;
+                return;
+            }
             for (const std::string& name : names) {
                 result->rows << QStringLiteral("Факт %1").arg(Utf8(name));
                 result->columns << QStringLiteral("Прогноз %1").arg(Utf8(name));
@@ -581,9 +673,16 @@ void ModelWindow::StartCrossValidation(int folds)
         request.tolerance = model.tolerance;
         request.writeFiles = false;
         m_cvThread = QThread::create([result, values = m_data->values, rowCount = m_data->rowCount,
-                                      columnCount = m_data->columnCount, request, folds, foldDone] {
+                                      columnCount = m_data->columnCount, request, folds, foldDone, stop = &m_cvStop] {
             const TableView table{values.data(), static_cast<std::size_t>(columnCount), rowCount, columnCount};
-            const CrossValidationRun run = CrossValidate(table, request, folds, kDefaultFoldSeed, foldDone);
+            const CrossValidationRun run = CrossValidate(table, request, folds, kDefaultFoldSeed, foldDone, stop);
+            if (run.stopped && run.stopped->end == RunEnd::Stopped) {
+                result->text = QStringLiteral("Кросс-проверка остановлена: закончено частей %1 из %2.")
+                                   .arg(run.stoppedFold - 1)
+                                   .arg(folds);
+                result->stopped = true;
+                return;
+            }
             if (run.stopped) {
                 // As the batch command: the fold, and the run's messages; a
                 // fold's status would name a Torv.txt that no fold writes.
@@ -623,8 +722,10 @@ void ModelWindow::StartCrossValidation(int folds)
         delete m_cvThread;
         m_cvThread = nullptr;
         m_progress->hide();
-        statusBar()->showMessage(result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
-                                                 : QStringLiteral("Кросс-проверка закончена."),
+        m_cvStopButton->hide();
+        statusBar()->showMessage(result->stopped   ? QStringLiteral("Кросс-проверка остановлена.")
+                                 : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
+                                                   : QStringLiteral("Кросс-проверка закончена."),
                                  10000);
         if (!result->counts.empty())
             ShowConfusion(result->rows, result->columns, result->counts);

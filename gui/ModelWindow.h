@@ -8,11 +8,13 @@
 #include "core/evaluate/Evaluation.h"
 #include "ModelData.h"
 #include "Prompts.h"
+#include "core/run/StopRequest.h"
 
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QSortFilterProxyModel;
 class QTableView;
@@ -48,6 +50,13 @@ public:
     const ClassSet* Classes() const { return m_classes.get(); }
 
     // The commands of the window's menu.
+    // A model file (torv --model, or the JSON export: its run's model) shown
+    // as a run's model is, on the table it names, or on one chosen when
+    // that cannot be read.
+    void OpenModelCommand();
+    // The same for the file at path; false, after its message, when it is
+    // not shown.
+    bool OpenModelFile(const QString& path);
     void TestOnTable();
     void CrossValidateCommand();
     // With class models, all of them beside the run's model.
@@ -65,6 +74,10 @@ public:
     // progress bar going meanwhile; crossValidated comes when its figures show.
     void StartCrossValidation(int folds);
     bool IsCrossValidating() const { return m_cvThread != nullptr; }
+    // Ends the cross-validation within the run under way (a fold's, or with
+    // class models a class's in a fold; boxes grow to their end);
+    // crossValidated comes as it ends, its figures not shown.
+    void StopCrossValidation();
 
     QTableView* TermTable() const { return m_table; }
     TermTableModel* Terms() const { return m_terms; }
@@ -77,6 +90,7 @@ public:
     QComboBox* ClassSelector() const { return m_classSelector; }
     QTabWidget* Pictures() const { return m_pictures; }
     QProgressBar* Progress() const { return m_progress; }
+    QPushButton* CrossValidationStop() const { return m_cvStopButton; }
 
     // The picture on the tab shown, as exported: a caption (the term's
     // number and conditions, or what the overview shows) over the picture,
@@ -129,6 +143,8 @@ private:
     QLabel* m_measures;
     QProgressBar* m_progress;
     QThread* m_cvThread = nullptr;
+    QPushButton* m_cvStopButton;
+    StopRequest m_cvStop;
     int m_conditionWidth = 0;  // the conditions' own width, before stretching
     bool m_placed = false;
 };

@@ -175,7 +175,7 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;
         request.valueText = c.valueText;
-        RunOutcome outcome = RunRows(ThreadWork(), trainingTable, request);
+        RunOutcome outcome = RunRows(ThreadWork(), trainingTable, request, build.stop);
         if (outcome.model)
             c.model = std::move(*outcome.model);
     }

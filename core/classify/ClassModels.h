@@ -7,6 +7,7 @@
 #include "core/model/Capacity.h"
 #include "core/model/Model.h"
 #include "core/run/EngineKind.h"
+#include "core/run/StopRequest.h"
 
 namespace torv {
 
@@ -35,6 +36,10 @@ struct ClassBuild {
     int boxRounds = 1;
     // The most training rows a model may be built on (a run's maxRows).
     int maxRows = kMaxRows;
+    // A window's Stop: once requested, each class's run ends before its
+    // report, leaving that class without terms, so that a caller who asked
+    // drops the models. Boxes are grown to the end.
+    const StopRequest* stop = nullptr;
 };
 
 // One model per class, each as a run for that value would build it on the

@@ -232,8 +232,19 @@ void SearchIndex::ListDifferences()
         listed += differences.size();
         offsets[m_work.g_rowCount] = static_cast<std::uint32_t>(differences.size());
         m_differenceSlot[c] = static_cast<int>(m_differences.size());
+        // Bits where the lists are long: a pass then intersects a row in a
+        // few words instead of merging lists.
+        std::vector<std::uint64_t> bits;
+        const std::size_t words = DifferenceWords();
+        if (words * sizeof(std::uint64_t) * m_work.g_rowCount <= differences.size() * sizeof(Index)) {
+            bits.assign(words * m_work.g_rowCount, 0);
+            for (int row = 0; row < m_work.g_rowCount; ++row)
+                for (std::uint32_t k = offsets[row]; k < offsets[row + 1]; ++k)
+                    bits[row * words + differences[k] / 64] |= std::uint64_t{1} << (differences[k] % 64);
+        }
         m_differenceOffsets.push_back(std::move(offsets));
         m_differences.push_back(std::move(differences));
+        m_differenceBits.push_back(std::move(bits));
     }
 }
 

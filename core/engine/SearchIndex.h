@@ -83,6 +83,18 @@ public:
         return std::span<const Index>(m_differences[slot]).subspan(offsets[row], offsets[row + 1] - offsets[row]);
     }
     bool HasDifferences(int targetClass) const { return m_differenceSlot[targetClass] >= 0; }
+    // The same differences as bits, DifferenceWords() words a row, where
+    // they take no more room than the lists, for the classes that have them.
+    bool HasDifferenceBits(int targetClass) const
+    {
+        const int slot = m_differenceSlot[targetClass];
+        return slot >= 0 && !m_differenceBits[slot].empty();
+    }
+    const std::uint64_t* DifferenceBits(int targetClass, int row) const
+    {
+        return m_differenceBits[m_differenceSlot[targetClass]].data() + static_cast<std::size_t>(row) * DifferenceWords();
+    }
+    std::size_t DifferenceWords() const { return (m_activeCols.size() + 63) / 64; }
 
 private:
     static std::span<const Index> Slice(const Indexes& all, int p, int count)
@@ -111,6 +123,7 @@ private:
     std::vector<int> m_differenceSlot;  // by class, -1 for none
     std::vector<std::vector<std::uint32_t>> m_differenceOffsets;
     std::vector<std::vector<Index>> m_differences;
+    std::vector<std::vector<std::uint64_t>> m_differenceBits;
 };
 
 }  // namespace torv

@@ -1,6 +1,7 @@
 #include "TermSearch.h"
 
 #include <algorithm>
+#include <bit>
 #include <span>
 
 #include "core/model/StateCodes.h"
@@ -586,9 +587,29 @@ bool TermSearch::SparseLaterPass(int blockedP)
     const int active = static_cast<int>(m_own.size());
     if (active - (blockedP >= 0 ? 1 : 0) == 0)
         return true;
+    const int endedAt = m_index.HasDifferenceBits(m_class) ? UnmetByBits(blockedP) : UnmetByLists(blockedP);
+    if (endedAt >= 0) {
+        GatherEnds(endedAt);
+        EndPassAt(endedAt);
+        return false;
+    }
+    if (m_passRows.empty())
+        for (int p = 0; p < active; ++p)
+            if (p != blockedP)
+                m_unmet.push_back(p);
+    for (const int p : m_unmet)
+        GatherEnds(p);
+    AddBestOf(m_unmet);
+    return true;
+}
+
+// The walk of a sparse pass: the rows it goes through before the one that
+// ends it, and the position it ends at, or -1 with the positions no row met.
+int TermSearch::UnmetByLists(int blockedP)
+{
+    const int active = static_cast<int>(m_own.size());
     int up = m_up;
     int down = m_down;
-    int endedAt = -1;
     m_passRows.clear();
     m_unmet.clear();
     while (up >= 0 || down >= 0) {
@@ -603,27 +624,64 @@ bool TermSearch::SparseLaterPass(int blockedP)
             std::set_intersection(m_unmet.begin(), m_unmet.end(), differences.begin(), differences.end(),
                                   std::back_inserter(m_stillUnmet));
         }
-        if (m_stillUnmet.empty()) {
-            endedAt = !m_passRows.empty() ? m_unmet.back() : (active - 1 == blockedP ? active - 2 : active - 1);
-            break;
-        }
+        if (m_stillUnmet.empty())
+            return !m_passRows.empty() ? m_unmet.back() : (active - 1 == blockedP ? active - 2 : active - 1);
         m_unmet.swap(m_stillUnmet);
         m_passRows.push_back(r);
     }
+    return -1;
+}
 
-    if (endedAt >= 0) {
-        GatherEnds(endedAt);
-        EndPassAt(endedAt);
-        return false;
+// The same walk over the differences as bits, a word of them at a time.
+int TermSearch::UnmetByBits(int blockedP)
+{
+    const int active = static_cast<int>(m_own.size());
+    const std::size_t words = m_index.DifferenceWords();
+    m_unmetBits.resize(words);
+    std::uint64_t* unmet = m_unmetBits.data();
+    int up = m_up;
+    int down = m_down;
+    m_passRows.clear();
+    m_unmet.clear();
+    while (up >= 0 || down >= 0) {
+        const int r = TakeNearest(up, down);
+        const std::uint64_t* differences = m_index.DifferenceBits(m_class, r);
+        std::uint64_t any = 0;
+        if (m_passRows.empty()) {
+            for (std::size_t w = 0; w < words; ++w)
+                any |= differences[w] & ~BlockedBits(blockedP, w);
+        } else {
+            for (std::size_t w = 0; w < words; ++w)
+                any |= unmet[w] & differences[w];
+        }
+        if (any == 0) {
+            if (m_passRows.empty())
+                return active - 1 == blockedP ? active - 2 : active - 1;
+            // The highest position still unmet before this row.
+            for (std::size_t w = words; w-- > 0;)
+                if (unmet[w] != 0)
+                    return static_cast<int>(64 * w) + 63 - std::countl_zero(unmet[w]);
+        }
+        if (m_passRows.empty()) {
+            for (std::size_t w = 0; w < words; ++w)
+                unmet[w] = differences[w] & ~BlockedBits(blockedP, w);
+        } else {
+            for (std::size_t w = 0; w < words; ++w)
+                unmet[w] &= differences[w];
+        }
+        m_passRows.push_back(r);
     }
-    if (m_passRows.empty())
-        for (int p = 0; p < active; ++p)
-            if (p != blockedP)
-                m_unmet.push_back(p);
-    for (const int p : m_unmet)
-        GatherEnds(p);
-    AddBestOf(m_unmet);
-    return true;
+    if (!m_passRows.empty())
+        for (std::size_t w = 0; w < words; ++w)
+            for (std::uint64_t bits = unmet[w]; bits != 0; bits &= bits - 1)
+                m_unmet.push_back(static_cast<int>(64 * w) + std::countr_zero(bits));
+    return -1;
+}
+
+// The bit of position blockedP (-1 for none) in word w.
+std::uint64_t TermSearch::BlockedBits(int blockedP, std::size_t w)
+{
+    return blockedP >= 0 && static_cast<std::size_t>(blockedP) / 64 == w ? std::uint64_t{1} << (blockedP % 64) : 0;
 }
 
 // The ends of position p over the rows of the pass, in the order it met

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ private:
     template <typename Live>
     End NearestLive(int p, int row, const Live& live) const;
     bool SparseLaterPass(int blockedP);
+    int UnmetByLists(int blockedP);
+    int UnmetByBits(int blockedP);
+    static std::uint64_t BlockedBits(int blockedP, std::size_t w);
     void GatherEnds(int p);
     int TakeNearest(int& up, int& down) const;
     void AddBestOf(std::span<const int> openPs);
@@ -160,6 +164,7 @@ private:
     std::vector<int> m_passRows;
     std::vector<int> m_unmet;
     std::vector<int> m_stillUnmet;
+    std::vector<std::uint64_t> m_unmetBits;
     std::vector<int> m_covered;
     std::vector<char> m_isCovered;  // by target position
     std::vector<int> m_candidates;

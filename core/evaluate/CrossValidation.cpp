@@ -8,7 +8,7 @@
 namespace torv {
 
 CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed,
-                                 const std::function<void()>& foldDone)
+                                 const std::function<void()>& foldDone, const StopRequest* stop)
 {
     CrossValidationRun run;
     CrossValidation& v = run.validation;
@@ -46,7 +46,7 @@ CrossValidationRun CrossValidate(const TableView& table, const RunRequest& reque
             else
                 training.emplace_back(table.Row(row), table.Row(row) + table.columnCount);
         }
-        RunOutcome outcome = RunRows(*work, training, request);
+        RunOutcome outcome = RunRows(*work, training, request, stop);
         // A fold whose training rows hold no target row has no model to
         // score: every row would be called outside the class.
         if (outcome.end != RunEnd::Reported || !outcome.model || outcome.model->targetRows == 0) {

@@ -8,6 +8,7 @@
 #include "Evaluation.h"
 #include "core/run/RunOutcome.h"
 #include "core/run/RunRequest.h"
+#include "core/run/StopRequest.h"
 #include "TableView.h"
 
 namespace torv {
@@ -44,7 +45,9 @@ struct CrossValidationRun {
 // applied to the fold. No file is written. A request the run refuses stops
 // at the first fold.
 // foldDone, when given, is called as each fold ends, for a progress bar.
+// A stop, when given and requested, ends the fold under way: its run is
+// stopped, with RunEnd::Stopped.
 CrossValidationRun CrossValidate(const TableView& table, const RunRequest& request, int k, std::uint64_t seed,
-                                 const std::function<void()>& foldDone = {});
+                                 const std::function<void()>& foldDone = {}, const StopRequest* stop = nullptr);
 
 }  // namespace torv

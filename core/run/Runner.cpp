@@ -180,14 +180,14 @@ void CheckTableRows(const TableRows& rows, int maxRows)
     }
 }
 
-RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request)
+RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request, const StopRequest* stop)
 {
     LoadRows(work, rows, request.maxRows);
     RunRequest withoutFiles = request;
     withoutFiles.writeFiles = false;
     withoutFiles.outputDir.reset();
     RunSink sink;
-    return RunTable(work, withoutFiles, TableSource{}, sink);
+    return RunTable(work, withoutFiles, TableSource{}, sink, stop);
 }
 
 RunOutcome RunRows(const TableRows& rows, const RunRequest& request)

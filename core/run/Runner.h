@@ -25,8 +25,9 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
 // request's maxRows rows of kMaxCols values), loaded into work, which a caller may keep
 // between runs to save allocating one each time. No file is written,
 // whatever the request says; the model has no table path. Throws
-// std::invalid_argument for rows the working state cannot hold.
-RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request);
+// std::invalid_argument for rows the working state cannot hold. A stop, when
+// given and requested, ends the run as RunTable's does.
+RunOutcome RunRows(WorkState& work, const TableRows& rows, const RunRequest& request, const StopRequest* stop = nullptr);
 RunOutcome RunRows(const TableRows& rows, const RunRequest& request);
 
 // Throws std::invalid_argument, saying why, for rows that cannot be a

@@ -33,7 +33,8 @@ enum class Cells {
     Binary,
     FewDifferences,
     TwinRows,
-    TiedTwinRows
+    TiedTwinRows,
+    RandomDifferences
 };
 
 struct TableShape {
@@ -206,12 +207,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"Binary", Cells::Binary, 4, 120, 12, 200},
                     // Classes large enough for lists of differences, and wide enough for several per row.
                     DiffCase{"FewDifferences", Cells::FewDifferences, 40, 250, 30, 150},
+
                     // Wide enough for the lists of differences, long enough for threads.
                     DiffCase{"TwinRows", Cells::TwinRows, 8, 200, 12, 150},
                     DiffCase{"WideTwinRows", Cells::TwinRows, 2100, 2600, 60, 3},
                     // Passes long enough to be read from the sorted columns, with ties at their ends.
                     DiffCase{"TiedTwinRows", Cells::TiedTwinRows, 120, 320, 12, 80},
-                    DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3}),
+                    DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3},
+                    // Differences of up to three words of bits a row.
+                    DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

@@ -327,6 +327,40 @@ private slots:
         QVERIFY(m_frame->Models().Data() == nullptr);
     }
 
+    // The class models after a run stop part-way by the status bar's
+    // button: the run's own model shows, no class models do.
+    void stopEndsTheClassModelsPartWay()
+    {
+        // Fifty classes: one run for the model, fifty for the classes.
+        std::ostringstream rows;
+        std::uint32_t state = 11;
+        for (int r = 0; r < 10000; ++r) {
+            for (int c = 0; c < 40; ++c) {
+                state = state * 1664525u + 1013904223u;
+                rows << (state >> 16) % 100 << ' ';
+            }
+            state = state * 1664525u + 1013904223u;
+            rows << (state >> 16) % 50 << '\n';
+        }
+        const auto table = m_dir->Write("classes.txt", rows.str());
+        StartOptions options;
+        options.target = QStringLiteral("41");
+        options.allValues = true;
+        options.run = true;
+        QSignalSpy finished(m_frame.get(), &MainFrame::runFinished);
+        QVERIFY(m_frame->Start(QString::fromStdString(table.string()), options));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->statusBar()->currentMessage(), QStringLiteral("Строятся модели классов…"), 30000);
+        QElapsedTimer stopping;
+        stopping.start();
+        Click(m_frame->findChild<QPushButton*>(QStringLiteral("stopButton")));
+        QVERIFY(finished.count() > 0 || finished.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QVERIFY(m_frame->Models().Data() != nullptr);
+        QVERIFY(m_frame->Models().Classes() == nullptr);
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Модели классов не построены: расчёт остановлен."));
+    }
+
     // The single model's cross-validation, as `torv --cv K` pools it.
     void crossValidationGivesTheBatchCommandsFigures()
     {

@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
@@ -26,6 +30,7 @@
 #include "gui/MainFrame.h"
 #include "gui/ModelData.h"
 #include "formats/ModelJson.h"
+#include "gui/ClassSet.h"
 #include "gui/ModelOverview.h"
 #include "gui/ModelWindow.h"
 #include "gui/NotifyListBox.h"
@@ -84,6 +89,14 @@ std::unique_ptr<ModelData> KnownData(Model model = KnownModel())
     const std::vector<double> values = Flat(kRows);
     const TableView table{values.data(), 3, static_cast<int>(kRows.size()), 3};
     return std::make_unique<ModelData>(MakeModelData(std::move(model), table));
+}
+
+std::string FormatRow(const std::vector<double>& row)
+{
+    std::string line;
+    for (double value : row)
+        line += (line.empty() ? "" : " ") + QString::number(value).toStdString();
+    return line + "\n";
 }
 
 QStringList Column(const QTableView& view, int column)
@@ -425,6 +438,66 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 2 покрывает строки (1): 5"));
     }
 
+    // A cross-validation of many folds ends within the fold under way by the
+    // status bar's button, and by closing the window, which would otherwise
+    // wait for every fold.
+    void aLongCrossValidationStops()
+    {
+        constexpr int kRowCount = 10000;
+        constexpr int kColumns = 41;
+        std::vector<double> values;
+        std::uint32_t state = 7;
+        for (int i = 0; i < kRowCount * kColumns; ++i) {
+            state = state * 1664525u + 1013904223u;
+            values.push_back((i + 1) % kColumns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
+        }
+        Model model;
+        model.rowCount = kRowCount;
+        model.columnCount = kColumns;
+        model.targetColumns = {kColumns};
+        model.valueText = "1";
+        model.value = 1.0;
+        const auto data = [&] {
+            return std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns}));
+        };
+        m_window->ShowModel(data());
+        QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
+        m_window->StartCrossValidation(kRowCount / 20);
+        QVERIFY(m_window->CrossValidationStop()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        QElapsedTimer stopping;
+        stopping.start();
+        QTest::mouseClick(m_window->CrossValidationStop(), Qt::LeftButton);
+        QVERIFY(validated.wait(5000));
+        qInfo("stopped in %lld ms", static_cast<long long>(stopping.elapsed()));
+        QVERIFY(stopping.elapsed() < 1000);
+        QVERIFY2(m_window->MeasuresLabel()->text().startsWith(QStringLiteral("Кросс-проверка остановлена: закончено частей ")),
+                 qPrintable(m_window->MeasuresLabel()->text()));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Кросс-проверка остановлена."));
+        QVERIFY(!m_window->CrossValidationStop()->isVisible());
+        QVERIFY(!m_window->IsCrossValidating());
+
+        // With class models each class's run in a fold stops.
+        ClassBuild build;
+        build.targetColumn = kColumns - 1;
+        m_window->ShowClasses(std::make_unique<ClassSet>(
+            MakeClassSet(TableView{values.data(), kColumns, kRowCount, kColumns}, build, false)));
+        m_window->StartCrossValidation(kRowCount / 20);
+        QVERIFY(m_window->CrossValidationStop()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        stopping.restart();
+        QTest::mouseClick(m_window->CrossValidationStop(), Qt::LeftButton);
+        QVERIFY(validated.wait(5000));
+        QVERIFY(stopping.elapsed() < 1000);
+        QCOMPARE(m_window->MeasuresLabel()->text(), QStringLiteral("Кросс-проверка остановлена."));
+
+        m_window->StartCrossValidation(kRowCount / 20);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->Progress()->value() >= 1, 30000);
+        stopping.restart();
+        m_window.reset();
+        QVERIFY(stopping.elapsed() < 1000);
+    }
+
     // A term whose text keeps a column's first, wider bounds is written with
     // those: the note names them and the rows they alone admit.
     void aTermWrittenWithItsFirstBoundsSaysSo()
@@ -638,6 +711,52 @@ private slots:
                 QCOMPARE(back.terms[t].factors[f].upperInclusive, known.terms[t].factors[f].upperInclusive);
             }
         }
+    }
+
+    // A model file opens on the table it names, with the covers the run's
+    // model has there; without that table, on one chosen; a file that is no
+    // model, or a table of other columns, is refused with a message and the
+    // model shown stays.
+    void aModelFileOpensOnItsTable()
+    {
+        std::string rows;
+        for (const std::vector<double>& row : kRows)
+            rows += FormatRow(row);
+        const std::filesystem::path table = m_dir->Write("known.txt", rows);
+        Model model = KnownModel();
+        model.tablePath = table.string();
+        const QString file = QString::fromStdString(m_dir->Write("known.model.json", ModelToJson(model)).string());
+        const std::unique_ptr<ModelData> expected = KnownData(model);
+
+        m_window->ShowModel(nullptr);
+        QVERIFY(m_window->OpenModelFile(file));
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->Data()->model.terms.size(), std::size_t{3});
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
+        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Condition),
+                 QStringList({"1 <= X1 < 3.5", "0.5 < X1 <= 2 & 4 <= X2 < 6.5", "2.5 < X1 < 3.5"}));
+
+        model.tablePath = (m_dir->Path() / "gone.txt").string();
+        const QString moved = QString::fromStdString(m_dir->Write("moved.model.json", ModelToJson(model)).string());
+        m_window->ShowModel(nullptr);
+        m_script->AnswerNextOpen(QString::fromStdString(table.string()));
+        QVERIFY(m_window->OpenModelFile(moved));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("gone.txt")));
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
+
+        m_script->messages.clear();
+        const QString notModel = QString::fromStdString(m_dir->Write("t.json", "{\"format\": \"other\"}").string());
+        QVERIFY(!m_window->OpenModelFile(notModel));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.startsWith(QStringLiteral("Файл ")));
+
+        m_script->messages.clear();
+        m_dir->Write("known.txt", "1 2\n3 4\n");
+        QVERIFY(!m_window->OpenModelFile(file));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.contains(QStringLiteral("столбцов: 2")));
+        QCOMPARE(m_window->Data()->coveredRows, expected->coveredRows);
     }
 
     void exportedTermsReadBack()

@@ -203,6 +203,30 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
+    case Shape::RandomDifferences: {
+        // Every second row an all-zero target row; the others hold a value
+        // that falls row by row, now and then negative, in a fifth of the
+        // columns chosen at random: the passes of a term read the rows'
+        // differences and end on columns anywhere in the row.
+        const int changed = std::max(1, inputs / 5);
+        int value = n;
+        std::vector<int> columns(inputs);
+        for (int r = 0; r < n; ++r) {
+            std::vector<int> row(cols, 0);
+            if (r % 2 == 0) {
+                row.back() = 1;
+            } else {
+                for (int c = 0; c < inputs; ++c)
+                    columns[c] = c;
+                std::shuffle(columns.begin(), columns.end(), rng);
+                for (int k = 0; k < changed; ++k)
+                    row[columns[k]] = rng() % 6 == 0 ? -value : value;
+                value -= rng() % 4 == 0 ? 0 : 1;
+            }
+            text += Line(Numbers(row));
+        }
+        break;
+    }
     case Shape::FewDifferences: {
         // A few patterns of target rows; every non-target row is one of them
         // with a few cells changed, to values that fall row by row, so that

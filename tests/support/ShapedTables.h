@@ -18,8 +18,9 @@ enum class Shape {
     FewDifferences, // classes of equal target rows, non-target rows a few columns off them
     TwinRows,       // groups of four: a target row, its twin one column off, two fresh rows
     TiedTwinRows,   // the same of few values and signed zeros: passes whose nearest values tie
+    RandomDifferences,  // equal target rows, non-target rows one falling value in random columns
 };
-inline constexpr int kShapeCount = 9;
+inline constexpr int kShapeCount = 10;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
