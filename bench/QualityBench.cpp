@@ -83,6 +83,8 @@ TuneGrid OldGrid()
 {
     TuneGrid grid;
     grid.builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    grid.compact = false;
+    grid.termCost = 0.0;
     return grid;
 }
 
@@ -90,6 +92,8 @@ TuneGrid BoxGrid()
 {
     TuneGrid grid;
     grid.builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 3, true, 1.0 / 3.0}, {0.0, 3, true, 0.0}};
+    grid.compact = false;
+    grid.termCost = 0.0;
     return grid;
 }
 
@@ -99,10 +103,17 @@ std::vector<Variant> Variants()
     std::vector<Variant> v;
     v.push_back({"exact", {}, false, {}});
     v.push_back({"tune", {}, true, {}});
+    // The tune before compaction and the cost of terms, with its margin
+    // of chance.
+    TuneGrid full;
+    full.compact = false;
+    full.termCost = 0.0;
+    full.chanceMargin = 1.0;
+    v.push_back({"tune-full", {}, true, full});
     v.push_back({"tune-old", {}, true, OldGrid()});
     v.push_back({"tune-boxes", {}, true, BoxGrid()});
     for (const auto& [name, slack] : {std::pair{"tune-slack0.5", 0.005}, std::pair{"tune-slack1", 0.01}, std::pair{"tune-slack2", 0.02}}) {
-        TuneGrid grid;
+        TuneGrid grid = full;
         grid.sizeSlack = slack;
         v.push_back({name, {}, true, grid});
     }
@@ -144,6 +155,8 @@ std::string MeansText(const ClassMeans& m)
         text << (m.rule.nearest ? ", nearest" : "");
     if (m.rule.minRank > 0)
         text << ", min-rank " << m.rule.minRank;
+    if (m.compact)
+        text << ", compact";
     return text.str();
 }
 
@@ -198,11 +211,7 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
             for (std::size_t r = 0; r < all.size(); ++r)
                 all[r] = static_cast<int>(r);
             const ClassMeans means = v.tune ? TuneMeans(rows[t], all, build, v.grid, kDefaultFoldSeed).chosen : v.means;
-            build.tolerance = means.tolerance;
-            build.editNeighbours = means.editNeighbours;
-            build.boxes = means.boxes;
-            build.boxPruneShare = means.boxPruneShare;
-            cell.terms = VotingTerms(BuildClassModels(rows[t], all, build), means);
+            cell.terms = VotingTerms(BuildModelsWithMeans(rows[t], all, build, means), means);
             std::fprintf(stderr, "  %s %s %.2f (%d terms)\n", tables[t].name.c_str(), v.name.c_str(), cell.accuracy,
                          cell.terms);
         }

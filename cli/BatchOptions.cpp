@@ -16,7 +16,7 @@ const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
     "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--max-rows N] [--model FILE] [--test TABLE2 [--report FILE]]\n"
     "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
-    "                [--boxes [--box-prune S]]\n"
+    "                [--boxes [--box-prune S]] [--compact]\n"
     "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
     "   or: torv TABLE --list [--header]\n"
     "   or: torv apply MODEL TABLE [--header] [--max-rows N] [--predictions FILE] [--report FILE]\n"
@@ -41,6 +41,7 @@ const char* const kUsage =
     "  --edit K       leave out training rows whose K nearest rows mostly hold another class\n"
     "  --boxes        class terms grown as boxes over several columns, pruned on held-out rows\n"
     "  --box-prune S  the share of rows held out to prune each box (0 <= S < 1, default 1/3; 0: no pruning)\n"
+    "  --compact      keep only the class terms the prediction of the training rows needs\n"
     "  --tune         choose the tolerance and the means above by an inner\n"
     "                 cross-validation on the training rows\n"
     "  --list         print the variables list of TABLE\n"
@@ -136,7 +137,8 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
                                                        {"--min-rank", o.minRank > 0},
                                                        {"--soft", o.soft > 0.0},
                                                        {"--edit", o.edit > 0},
-                                                       {"--boxes", o.boxes}};
+                                                       {"--boxes", o.boxes},
+                                                       {"--compact", o.compact}};
     if (!o.allValues)
         for (const auto& [name, given] : classMeans)
             if (given)
@@ -185,6 +187,7 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     AddText(app, "--soft", soft);
     AddText(app, "--edit", editNeighbours);
     app.add_flag("--boxes", options.boxes);
+    app.add_flag("--compact", options.compact);
     std::optional<std::string> boxPrune;
     AddText(app, "--box-prune", boxPrune);
     std::optional<std::string> tolerance;

@@ -43,6 +43,7 @@ struct BatchOptions {
     int edit = 0;                          // --edit K
     bool boxes = false;                    // --boxes
     double boxPrune = 1.0 / 3.0;           // --box-prune S
+    bool compact = false;                  // --compact
 
     // torv apply MODEL TABLE [--header] [--predictions FILE] [--report FILE]
     bool apply = false;

@@ -50,7 +50,7 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
 ClassMeans MeansOf(const BatchOptions& options)
 {
     return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft}, options.boxes,
-            options.boxPrune};
+            options.boxPrune, options.compact};
 }
 
 std::string Figure(double value)
@@ -75,6 +75,8 @@ std::string MeansText(const ClassMeans& m)
     text += ", min-rank " + std::to_string(m.rule.minRank);
     if (m.boxes)
         text += ", boxes pruned on " + ValueText(m.boxPruneShare);
+    if (m.compact)
+        text += ", compact";
     return text;
 }
 
@@ -148,7 +150,7 @@ int RunClasses(const BatchTable& table, const Model& runModel, const std::option
         out << "\nTuned on " << tuned.rows << " inner predictions, " << tuned.correct << " right: " << MeansText(means)
             << '\n';
     }
-    ModelClasses classes{BuildClassModels(rows, AllRows(rows), BuildOf(table, options, means)), means};
+    ModelClasses classes{BuildModelsWithMeans(rows, AllRows(rows), BuildOf(table, options, means), means), means};
     out << '\n';
     PrintClasses(runModel, classes.models, means, out);
     int status = 0;

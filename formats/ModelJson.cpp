@@ -204,6 +204,8 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
         meansJson["boxes"] = true;
         meansJson["box_prune_share"] = means.boxPruneShare;
     }
+    if (means.compact)
+        meansJson["compact"] = true;
     document["classes"] = {
         {"means", meansJson},
         {"majority", classes.models.classes.empty() ? 0 : classes.models.majority},
@@ -315,6 +317,8 @@ std::optional<ModelClasses> ClassesOf(const Reader& root, const Model& model)
         result.means.boxes = means["boxes"].Boolean();
         result.means.boxPruneShare = means["box_prune_share"].NumberFrom(0.0, 1.0, "from 0 up to but not including 1");
     }
+    if (means.Has("compact"))
+        result.means.compact = means["compact"].Boolean();
     result.models.editedRows = classes["edited_rows"].Integer(0, kRowLimit);
     for (const Reader& spread : classes["column_spread"].Items())
         result.models.columnSpread.push_back(spread.NumberFrom(0.0, std::numeric_limits<double>::infinity(), "0 or above"));

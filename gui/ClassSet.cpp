@@ -34,12 +34,7 @@ ClassSet MakeClassSet(const TableView& table, const ClassBuild& build, bool tune
         set.means = TuneMeans(set.rows, all, build, {}, kDefaultFoldSeed).chosen;
     else
         set.means = ClassMeans{build.tolerance, build.editNeighbours, {}, build.boxes, build.boxPruneShare};
-    ClassBuild chosen = build;
-    chosen.tolerance = set.means.tolerance;
-    chosen.editNeighbours = set.means.editNeighbours;
-    chosen.boxes = set.means.boxes;
-    chosen.boxPruneShare = set.means.boxPruneShare;
-    set.models = BuildClassModels(set.rows, all, chosen);
+    set.models = BuildModelsWithMeans(set.rows, all, build, set.means);
     for (const ClassModels::Class& c : set.models.classes)
         set.classNames.push_back(c.valueText);
     set.rowClass.reserve(set.rows.size());

@@ -93,9 +93,8 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
     return votes;
 }
 
-int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes)
 {
-    const std::vector<double> votes = ClassVotes(models, distances, rule);
     int best = -1;
     double bestScore = 0.0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
@@ -108,8 +107,11 @@ int PredictClassFrom(const ClassModels& models, const std::vector<double>& dista
             bestScore = score;
         }
     }
-    if (best >= 0)
-        return best;
+    return best;
+}
+
+int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
     if (rule.nearest) {
         const int nearest = NearestClass(models, distances, rule);
         if (nearest >= 0)
@@ -129,6 +131,12 @@ int PredictClassFrom(const ClassModels& models, const std::vector<double>& dista
             return nearest;
     }
     return models.majority;
+}
+
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
+    const int voted = ClassOfVotes(models, ClassVotes(models, distances, rule));
+    return voted >= 0 ? voted : ClassWithoutVotes(models, distances, rule);
 }
 
 }  // namespace torv

@@ -52,4 +52,13 @@ int PredictClassFrom(const ClassModels& models, const std::vector<double>& termD
 std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& termDistances,
                                const PredictionRule& rule);
 
+// The two steps of PredictClassFrom. The class of the largest vote, of
+// equal ones the class with more training rows, then the earlier; -1 when
+// no class has a vote.
+int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes);
+// The class of a row no term votes for: with nearest the class of the
+// nearest voting term, else the majority (of equally large classes, the
+// one of the nearest term).
+int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
+
 }  // namespace torv

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "CompactModels.h"
 #include "NeighbourEdit.h"
 #include "core/engine/Workers.h"
 
@@ -54,7 +55,32 @@ std::unique_ptr<NeighbourLists> ListsFor(const TableRows& table, const std::vect
     return std::make_unique<NeighbourLists>(table, rows, SearchedColumns(table, build), 4 * k + 8);
 }
 
+long long VotingTerms(const ClassModels& models, const PredictionRule& rule)
+{
+    long long count = 0;
+    for (const ClassModels::Class& c : models.classes) {
+        const unsigned least = LeastVotingRank(c.model, rule);
+        for (const Term& term : c.model.terms)
+            count += term.rank >= least;
+    }
+    return count;
+}
+
 }  // namespace
+
+ClassModels BuildModelsWithMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                                 const ClassMeans& means, const NeighbourLists* neighbours)
+{
+    ClassBuild withMeans = build;
+    withMeans.tolerance = means.tolerance;
+    withMeans.editNeighbours = means.editNeighbours;
+    withMeans.boxes = means.boxes;
+    withMeans.boxPruneShare = means.boxPruneShare;
+    ClassModels models = BuildClassModels(table, trainingRows, withMeans, neighbours);
+    if (means.compact)
+        CompactClassModels(models, table, trainingRows, build.targetColumn, means.rule);
+    return models;
+}
 
 TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
                      const TuneGrid& grid, std::uint64_t seed, const NeighbourLists* neighbours)
@@ -104,12 +130,15 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
             offsets.push_back(predicted);
             predicted += static_cast<int>(tests.back().size());
         }
+    // Per rule as built, then per rule compacted for it.
+    const std::size_t ruleCount = grid.rules.size();
+    const std::size_t choices = (grid.compact ? 2 : 1) * ruleCount;
+    const std::size_t parts = tests.size();
     // Each build of each inner fold is independent of the others: idle
     // workers of the pool take some, each writing its own rows' figures.
-    const std::size_t rules = grid.rules.size();
-    const std::size_t parts = tests.size();
-    std::vector<std::vector<std::vector<char>>> right(builds.size(), std::vector<std::vector<char>>(rules, std::vector<char>(predicted, 0)));
-    std::vector<long long> terms(builds.size() * parts * rules, 0);
+    std::vector<std::vector<std::vector<char>>> right(
+        builds.size(), std::vector<std::vector<char>>(choices, std::vector<char>(predicted, 0)));
+    std::vector<long long> terms(builds.size() * parts * choices, 0);
     ParallelFor(static_cast<int>(builds.size() * parts), [&](int job) {
         const std::size_t b = job / parts;
         const std::size_t part = job % parts;
@@ -118,53 +147,70 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         trial.editNeighbours = builds[b]->editNeighbours;
         trial.boxes = builds[b]->boxes;
         trial.boxPruneShare = builds[b]->boxPruneShare;
-        const ClassModels models = BuildClassModels(table, trainings[part], trial, neighbours);
+        const std::vector<int>& training = trainings[part];
+        const ClassModels models = BuildClassModels(table, training, trial, neighbours);
+        std::vector<ClassModels> compacted;
+        for (std::size_t r = ruleCount; r < choices; ++r) {
+            compacted.push_back(models);
+            CompactClassModels(compacted.back(), table, training, build.targetColumn, grid.rules[r - ruleCount]);
+        }
+        for (std::size_t r = 0; r < choices; ++r)
+            terms[job * choices + r] =
+                VotingTerms(r < ruleCount ? models : compacted[r - ruleCount], grid.rules[r % ruleCount]);
         int at = offsets[part];
         for (int row : tests[part]) {
             const double actual = table[row][build.targetColumn];
+            const auto record = [&](std::size_t r, const ClassModels& m, const std::vector<double>& distances) {
+                right[b][r][at] = !m.classes.empty() &&
+                                  m.classes[PredictClassFrom(m, distances, grid.rules[r % ruleCount])].value == actual;
+            };
             const std::vector<double> distances = TermDistances(models, table[row]);
-            for (std::size_t r = 0; r < rules; ++r)
-                right[b][r][at] = !models.classes.empty() &&
-                                  models.classes[PredictClassFrom(models, distances, grid.rules[r])].value == actual;
+            for (std::size_t r = 0; r < ruleCount; ++r)
+                record(r, models, distances);
+            for (std::size_t r = ruleCount; r < choices; ++r) {
+                const ClassModels& m = compacted[r - ruleCount];
+                record(r, m, TermDistances(m, table[row]));
+            }
             ++at;
         }
-        for (std::size_t r = 0; r < rules; ++r)
-            for (const ClassModels::Class& c : models.classes) {
-                const unsigned least = LeastVotingRank(c.model, grid.rules[r]);
-                for (const Term& term : c.model.terms)
-                    terms[job * rules + r] += term.rank >= least;
-            }
     });
     std::vector<Tried> tried;
     for (std::size_t b = 0; b < builds.size(); ++b) {
         const BuildMeans& means = *builds[b];
-        for (std::size_t r = 0; r < rules; ++r) {
-            Tried t{{means.tolerance, means.editNeighbours, grid.rules[r], means.boxes, means.boxPruneShare}, 0, 0,
+        for (std::size_t r = 0; r < choices; ++r) {
+            Tried t{{means.tolerance, means.editNeighbours, grid.rules[r % ruleCount], means.boxes, means.boxPruneShare,
+                     r >= ruleCount},
+                    0,
+                    0,
                     std::move(right[b][r])};
             for (char hit : t.right)
                 t.correct += hit;
             for (std::size_t part = 0; part < parts; ++part)
-                t.terms += terms[(b * parts + part) * rules + r];
+                t.terms += terms[(b * parts + part) * choices + r];
             tried.push_back(std::move(t));
         }
     }
     if (tried.empty())
         return result;
-    // The most accurate, the earlier of equals; then the earliest that it
-    // does not beat by more than chance would; then, of the choices within
-    // the slack of the best, the one of the fewest voting terms.
+    // The best by rows right per pass less the cost of its terms, the
+    // earlier of equals; then the earliest that it does not beat by more
+    // than chance would on the rows right; then, of the choices within the
+    // slack of the best, the one of the fewest voting terms.
+    const double passes = static_cast<double>(splits.size());
+    const double innerModels = passes * innerFolds;
+    const auto score = [&](const Tried& t) { return t.correct / passes - grid.termCost * (t.terms / innerModels); };
     const Tried* best = &tried.front();
     for (const Tried& t : tried)
-        if (t.correct > best->correct)
+        if (score(t) > score(*best))
             best = &t;
     const Tried* chosen = best;
     for (const Tried& t : tried) {
-        if (&t == best)
+        if (&t == best || grid.chanceMargin <= 0.0)
             break;
         int disagree = 0;
         for (std::size_t i = 0; i < t.right.size(); ++i)
             disagree += t.right[i] != best->right[i];
-        if (best->correct - t.correct <= grid.chanceMargin * std::sqrt(static_cast<double>(disagree))) {
+        if (score(*best) - score(t) <= grid.chanceMargin * std::sqrt(static_cast<double>(disagree)) / passes) {
             chosen = &t;
             break;
         }
@@ -214,12 +260,7 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
                     std::call_once(listsMade, [&] { lists = ListsFor(table, all, build, deepestEdit); });
                     neighbours = lists.get();
                 }
-                ClassBuild withMeans = build;
-                withMeans.tolerance = chosen.tolerance;
-                withMeans.editNeighbours = chosen.editNeighbours;
-                withMeans.boxes = chosen.boxes;
-                withMeans.boxPruneShare = chosen.boxPruneShare;
-                const ClassModels models = BuildClassModels(table, training, withMeans, neighbours);
+                const ClassModels models = BuildModelsWithMeans(table, training, build, chosen, neighbours);
                 cv.perFold[f] = EvaluateClasses(models, table, test, build.targetColumn, chosen.rule, values);
                 cv.chosen[f] = chosen;
                 if (foldDone)

@@ -15,6 +15,9 @@ struct ClassMeans {
     PredictionRule rule;
     bool boxes = false;  // the terms from the box search
     double boxPruneShare = 1.0 / 3.0;
+    // The models keep only the terms the rule's prediction of the
+    // training rows needs (see CompactModels.h).
+    bool compact = false;
 
     bool operator==(const ClassMeans&) const = default;
 };
@@ -53,13 +56,27 @@ struct TuneGrid {
     // smaller model of about the same accuracy reads better and is less
     // likely to fit the rows it was built on. 0: always the most accurate.
     double sizeSlack = 0.0;
-    // A choice earlier in the grid wins over the most accurate one unless
-    // that one is right on more inner rows by more than this many standard
-    // deviations of chance: of the rows where the two disagree, each as
-    // likely to go either way. On rows that hold nothing to learn every
-    // choice is as good as a coin, and the more exact, smaller model
-    // should not lose to one that won a toss. 0: always the most accurate.
-    double chanceMargin = 1.0;
+    // Every rule is tried on the models as built and on the models
+    // compacted for it.
+    bool compact = true;
+    // Choices are weighed by the inner rows they predict right, per pass
+    // over the rows, less this many for each voting term of an inner model:
+    // a term that does not predict half a held-out row more right is not
+    // worth its place. Two models of about the same accuracy then go to the
+    // smaller, which reads better and less often fits only the rows it was
+    // built on.
+    double termCost = 0.5;
+    // When above 0, a choice earlier in the grid wins over the best one
+    // unless that one is ahead by more than this many standard deviations
+    // of chance in the rows it gets right: of the rows where the two
+    // disagree, each as likely to go either way. On rows that hold nothing
+    // to learn every choice is as good as a coin, and the more exact,
+    // smaller model should not lose to one that won a toss. The cost of
+    // terms already sees to that: a toss won by a few rows does not pay for
+    // a larger model. With it, the margin took the earlier, larger of a
+    // model and its compaction, and cost accuracy and size alike, so it is
+    // 0 by default.
+    double chanceMargin = 0.0;
 };
 
 struct TuneResult {
@@ -67,6 +84,11 @@ struct TuneResult {
     int correct = 0;  // inner rows predicted right with it
     int rows = 0;     // inner rows predicted
 };
+
+// The models of the given means: built with its build means on the given
+// rows and, when it compacts, left with the terms its rule needs for them.
+ClassModels BuildModelsWithMeans(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
+                                 const ClassMeans& means, const NeighbourLists* neighbours = nullptr);
 
 // Chooses the means by an inner stratified cross-validation on the given
 // training rows only. build gives the target, mask and engine; its means

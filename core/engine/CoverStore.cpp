@@ -35,8 +35,8 @@ void CoverStore::Add(std::span<const Position> positions)
 
     Set s;
     s.size = positions.size();
-    // A list takes two bytes a position, a bitset a bit per target row.
-    s.dense = positions.size() * 16 > m_targetRows.size();
+    // A list takes four bytes a position, a bitset a bit per target row.
+    s.dense = positions.size() * 32 > m_targetRows.size();
     if (s.dense) {
         s.offset = m_bits.size();
         m_bits.resize(m_bits.size() + m_words, 0);

@@ -17,7 +17,9 @@ namespace torv {
 // lists reorder the entries alike.
 class CoverStore {
 public:
-    using Position = std::uint16_t;  // in the run's target rows, ascending
+    // In the run's target rows, ascending: as many as a table under
+    // --max-rows has rows.
+    using Position = std::uint32_t;
 
     explicit CoverStore(std::vector<int> targetRows);
 

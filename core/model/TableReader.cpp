@@ -291,20 +291,6 @@ int FieldCount(const std::string& line)
     return count;
 }
 
-// The stride the rows end up at when they are read one by one at widening
-// strides: row 0 at the widest, then at its own width, doubled (to at most
-// kMaxCols) whenever a row has more fields.
-std::size_t FinalStride(const std::vector<short>& fieldCounts, std::size_t rows)
-{
-    if (rows <= 1)
-        return kMaxCols;
-    std::size_t stride = std::clamp<std::size_t>(static_cast<std::size_t>(fieldCounts[0]), 1, kMaxCols);
-    for (std::size_t row = 1; row < rows; ++row)
-        while (static_cast<std::size_t>(fieldCounts[row]) > stride)
-            stride = std::min<std::size_t>(2 * stride, kMaxCols);
-    return stride;
-}
-
 // Fields without a number met by one chunk of lines, and the first of them.
 struct UnreadCells {
     int count = 0;
@@ -373,7 +359,12 @@ ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
     if (tooLong != fieldCounts.end())
         *tooLong = kMaxCols;
     const int columns = tooLong != fieldCounts.end() ? kMaxCols : rows == 0 ? 0 : fieldCounts[rows - 1];
-    work.g_table.SetStride(FinalStride(fieldCounts, readRows));
+    // The rows are laid out at the width of the widest, so that a narrow
+    // table touches only the pages it fills.
+    short widest = 1;
+    for (std::size_t row = 0; row < readRows; ++row)
+        widest = std::max(widest, fieldCounts[row]);
+    work.g_table.SetStride(static_cast<std::size_t>(widest));
 
     std::vector<UnreadCells> unread(static_cast<std::size_t>(chunks));
     RunEach(runChunks, chunks, [&](int chunk) {

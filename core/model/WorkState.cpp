@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace torv {
@@ -40,18 +39,6 @@ void TableCells::Reserve(std::size_t rows)
 }
 
 void TableCells::SetStride(std::size_t stride) { m_stride = std::clamp<std::size_t>(stride, 1, kMaxCols); }
-
-void TableCells::Widen(std::size_t rows, std::size_t cells)
-{
-    const std::size_t old = m_stride;
-    if (cells <= old)
-        return;
-    m_stride = std::min<std::size_t>(std::max(cells, 2 * old), kMaxCols);
-    // From the last row down, each row moves up to a place past every row
-    // still to move; row 0 stays.
-    for (std::size_t row = rows; row-- > 1;)
-        std::memmove(m_cells + row * m_stride, m_cells + row * old, old * sizeof(double));
-}
 
 WorkState::WorkState() = default;
 

@@ -36,10 +36,6 @@ public:
     // Lays the rows out this many cells apart, for a table about to be
     // written; the cells of row 0 stay, those of other rows are not kept.
     void SetStride(std::size_t stride);
-    // Lays the rows out at least `cells` cells apart, keeping what the first
-    // `rows` rows hold; the stride at least doubles, so that a table whose
-    // rows grow moves its cells a few times only.
-    void Widen(std::size_t rows, std::size_t cells);
 
 private:
     double* m_cells;

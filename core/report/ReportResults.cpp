@@ -143,8 +143,7 @@ void ReportResults(RunContext& run)
     if (!openResult("RImp.txt", conditions))
         return;
     for (const Term& term : run.outcome.model->terms)
-        for (const Factor& factor : term.TextFactors())
-            conditions.Write(ConditionLine(static_cast<unsigned>(term.number), factor) + "\n");
+        conditions.Write(ConditionLines(static_cast<unsigned>(term.number), term.TextFactors()));
 
     if (!request.writeFiles)
         return;

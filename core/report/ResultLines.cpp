@@ -37,13 +37,25 @@ std::string RankLine(unsigned termNumber, unsigned cover)
     return line;
 }
 
-std::string ConditionLine(unsigned termNumber, const Factor& factor)
+std::string ConditionLines(unsigned termNumber, const std::vector<Factor>& factors)
 {
-    std::string line = FormatNumber(termNumber, 32) + ";" + FormatNumber(factor.lower, 6) + ";" +
-                       QuotedRelation(factor.lowerInclusive) + ";" + std::to_string(factor.column) + ";" +
-                       QuotedRelation(factor.upperInclusive) + ";" + FormatNumber(factor.upper, 6);
-    std::replace(line.begin(), line.end(), '.', ',');
-    return line;
+    const std::string number = FormatNumber(termNumber, 32) + ";";
+    std::string lines;
+    for (const Factor& factor : factors) {
+        lines += number;
+        lines += FormatNumber(factor.lower, 6);
+        lines += ';';
+        lines += QuotedRelation(factor.lowerInclusive);
+        lines += ';';
+        lines += std::to_string(factor.column);
+        lines += ';';
+        lines += QuotedRelation(factor.upperInclusive);
+        lines += ';';
+        lines += FormatNumber(factor.upper, 6);
+        lines += '\n';
+    }
+    std::replace(lines.begin(), lines.end(), '.', ',');
+    return lines;
 }
 
 }  // namespace torv

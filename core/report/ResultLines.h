@@ -20,10 +20,10 @@ std::string WrappedLine(std::string_view text);
 // digits, "3;12".
 std::string RankLine(unsigned termNumber, unsigned cover);
 
-// The RImp.txt line of a factor of a reported term: term number, lower
-// bound, quoted relation, column number, quoted relation, upper bound, the
-// numbers as the term's text writes them, joined by ";" and with decimal
-// commas, as «3,;1,5;"<=";2;"<";2,7».
-std::string ConditionLine(unsigned termNumber, const Factor& factor);
+// The RImp.txt lines of a reported term, one per factor, each with its
+// line end: term number, lower bound, quoted relation, column number,
+// quoted relation, upper bound, the numbers as the term's text writes them,
+// joined by ";" and with decimal commas, as «3,;1,5;"<=";2;"<";2,7».
+std::string ConditionLines(unsigned termNumber, const std::vector<Factor>& factors);
 
 }  // namespace torv

@@ -32,8 +32,8 @@ struct Classes {
 };
 
 Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>& mask, double tolerance, int edit,
-                     int minRank, bool nearest, double soft, bool boxes, double boxPrune, bool tune, std::uint64_t seed,
-                     bool plain, int maxRows)
+                     int minRank, bool nearest, double soft, bool boxes, double boxPrune, bool compact, bool tune,
+                     std::uint64_t seed, bool plain, int maxRows)
 {
     const TableRows rows = RowsOf(x, &target);
     CheckTableRows(rows, maxRows);
@@ -51,6 +51,7 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
     means.rule.soft = soft;
     means.boxes = boxes;
     means.boxPruneShare = boxPrune;
+    means.compact = compact;
     py::gil_scoped_release unlocked;
     const std::vector<int> all = AllRows(rows.size());
     if (tune) {
@@ -59,11 +60,7 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
         result.tunedCorrect = tuned.correct;
         result.tunedRows = tuned.rows;
     }
-    build.tolerance = result.classes.means.tolerance;
-    build.editNeighbours = result.classes.means.editNeighbours;
-    build.boxes = result.classes.means.boxes;
-    build.boxPruneShare = result.classes.means.boxPruneShare;
-    result.classes.models = BuildClassModels(rows, all, build);
+    result.classes.models = BuildModelsWithMeans(rows, all, build, result.classes.means);
     return result;
 }
 
@@ -165,6 +162,7 @@ void BindClassModels(py::module_& m)
                                    d["soft"] = means.rule.soft;
                                    d["boxes"] = means.boxes;
                                    d["box_prune"] = means.boxPruneShare;
+                                   d["compact"] = means.compact;
                                    return d;
                                })
         .def_readonly("tuned_correct", &Classes::tunedCorrect)
@@ -182,8 +180,9 @@ void BindClassModels(py::module_& m)
 
     m.def("build_classes", &BuildClasses, py::arg("x"), py::arg("target"), py::arg("mask"), py::arg("tolerance"),
           py::arg("edit"), py::arg("min_rank"), py::arg("nearest"), py::arg("soft"), py::arg("boxes"),
-          py::arg("box_prune"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed, py::arg("plain") = false,
-          py::arg("max_rows") = kMaxRows, "One model per class of the target, the target being the table's last column.");
+          py::arg("box_prune"), py::arg("compact"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed,
+          py::arg("plain") = false, py::arg("max_rows") = kMaxRows,
+          "One model per class of the target, the target being the table's last column.");
 }
 
 }  // namespace torv

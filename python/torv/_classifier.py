@@ -47,6 +47,9 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     box_prune : float, default 1/3
         ``--box-prune S``: the share of rows held out to prune each box
         (0 <= S < 1; 0, no pruning).
+    compact : bool, default False
+        ``--compact``: keep only the terms the prediction of the training
+        rows needs.
     tune : bool, default False
         ``--tune``: choose the means above by an inner stratified
         cross-validation on the training rows (the means given are then
@@ -69,7 +72,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     means_ : dict
         The means the prediction uses (chosen by the tune when asked):
         ``tolerance``, ``edit``, ``min_rank``, ``nearest``, ``soft``,
-        ``boxes``, ``box_prune``.
+        ``boxes``, ``box_prune``, ``compact``.
     tuned_ : tuple of int or None
         With tune: the inner predictions that were right, and their count.
     class_models_ : list of torv._core.Model
@@ -94,7 +97,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     """
 
     def __init__(self, mask=None, tolerance=0.0, edit=0, min_rank=0, nearest=False, soft=0.0, boxes=False,
-                 box_prune=1.0 / 3.0, tune=False, random_state=1, max_rows=_core.MAX_ROWS):
+                 box_prune=1.0 / 3.0, compact=False, tune=False, random_state=1, max_rows=_core.MAX_ROWS):
         self.mask = mask
         self.tolerance = tolerance
         self.edit = edit
@@ -103,6 +106,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         self.soft = soft
         self.boxes = boxes
         self.box_prune = box_prune
+        self.compact = compact
         self.tune = tune
         self.random_state = random_state
         self.max_rows = max_rows
@@ -136,7 +140,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         try:
             built = _core.build_classes(X, target, mask, float(self.tolerance), int(self.edit), int(self.min_rank),
                                         bool(self.nearest), float(self.soft), bool(self.boxes),
-                                        float(self.box_prune), bool(self.tune), seed, max_rows=max_rows)
+                                        float(self.box_prune), bool(self.compact), bool(self.tune), seed,
+                                        max_rows=max_rows)
         except ValueError as error:
             if X.shape[1] >= _core.MAX_COLUMNS:
                 raise ValueError(f"X with y as its last column is the table: {error} (X may have at most "

@@ -82,6 +82,25 @@ TEST(Tune, AnEarlierMeansLosesOnlyToAWinBeyondChance)
     EXPECT_EQ(nearest.correct - majority.correct, 3);
 }
 
+TEST(Tune, OfEquallyAccurateModelsTakesTheSmallerOnceTermsCost)
+{
+    // The majority class on both sides of the other, in a long run and a
+    // short one, a term for each. Compacted for the vote with the majority,
+    // the short run loses its term: its rows go to the majority all the same.
+    TableRows table;
+    AddRows(table, 0, 30, 0);
+    AddRows(table, 40, 60, 1);
+    AddRows(table, 80, 90, 0);
+    TuneGrid majority;
+    majority.builds = {{}};
+    majority.rules = {{}};
+    ClassMeans compacted;
+    compacted.compact = true;
+    EXPECT_EQ(TuneMeans(table, AllRows(table), Build(), majority, 1).chosen, compacted);
+    majority.termCost = 0.0;
+    EXPECT_EQ(TuneMeans(table, AllRows(table), Build(), majority, 1).chosen, ClassMeans{});
+}
+
 TEST(Tune, ChoosesOnTheGivenRowsAndTheirSample)
 {
     TableRows table;

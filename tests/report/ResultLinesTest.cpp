@@ -60,7 +60,14 @@ class ConditionCases : public testing::TestWithParam<ConditionCase> {};
 
 TEST_P(ConditionCases, WritesTheNumbersAsTheTermTextDoesWithDecimalCommas)
 {
-    EXPECT_EQ(ConditionLine(3, GetParam().factor), GetParam().line);
+    EXPECT_EQ(ConditionLines(3, {GetParam().factor}), GetParam().line + "\n");
+}
+
+TEST(ConditionLines, GiveOneLinePerFactorInTheirOrderAndNoneWithoutFactors)
+{
+    EXPECT_EQ(ConditionLines(12, {{2, 1.5, true, 2.7, false}, {1, 4.0, false, 7.0, false}}),
+              "12,;1,5;\"<=\";2;\"<\";2,7\n12,;4,;\"<\";1;\"<\";7,\n");
+    EXPECT_EQ(ConditionLines(1, {}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -124,6 +124,29 @@ TEST(RunRows, TakesRowsPastTenThousandOnlyWhenTheRequestAllowsThem)
     EXPECT_EQ(models.front(), models.back());
 }
 
+// More target rows than 16 bits can number: the one term lists them all,
+// and covers exactly them.
+TEST(RunRows, ATermOfMoreThan65536TargetRowsListsEveryOne)
+{
+    constexpr int kTargets = 66000;
+    Rows rows(kTargets, {0.0, 1.0});
+    for (int n = 1; n <= 4000; ++n)
+        rows.push_back({static_cast<double>(n), 0.0});
+    RunRequest request;
+    request.targetColumns = {1};
+    request.maxRows = static_cast<int>(rows.size());
+    const auto work = std::make_unique<WorkState>();
+    const RunOutcome outcome = RunRows(*work, rows, request);
+    ASSERT_EQ(outcome.end, RunEnd::Reported);
+    ASSERT_TRUE(outcome.model);
+    ASSERT_EQ(outcome.model->terms.size(), 1u);
+    const Term& term = outcome.model->terms.front();
+    EXPECT_EQ(term.rank, static_cast<unsigned>(kTargets));
+    ASSERT_EQ(term.rows.size(), static_cast<std::size_t>(kTargets));
+    EXPECT_EQ(term.rows.back(), kTargets);
+    EXPECT_EQ(InexactTerm(*outcome.model, *work), "");
+}
+
 // A refused run gives its message and no model.
 TEST(RunRows, ARefusedRunGivesItsMessageAndNoModel)
 {

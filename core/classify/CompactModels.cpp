@@ -1,0 +1,139 @@
+#include "CompactModels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace torv {
+
+namespace {
+
+// A term of the models by its class and its place there.
+struct TermAt {
+    int cls;
+    int index;
+    unsigned rank;
+};
+
+// What each row knows of the models' prediction: the distance from every
+// term (infinite from a term left out), each class's vote, the class
+// predicted and the actual one.
+struct RowState {
+    std::vector<double> distances;
+    std::vector<double> votes;
+    int predicted;
+    int actual;
+};
+
+bool HasVotes(const std::vector<double>& votes)
+{
+    return std::any_of(votes.begin(), votes.end(), [](double v) { return v > 0.0; });
+}
+
+}  // namespace
+
+void CompactClassModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows, int targetColumn,
+                        const PredictionRule& rule)
+{
+    const std::size_t classCount = models.classes.size();
+    std::vector<TermAt> terms;
+    for (std::size_t c = 0; c < classCount; ++c) {
+        const std::vector<Term>& own = models.classes[c].model.terms;
+        for (std::size_t t = 0; t < own.size(); ++t)
+            terms.push_back({static_cast<int>(c), static_cast<int>(t), own[t].rank});
+    }
+    const std::size_t termCount = terms.size();
+    // A term left out lies infinitely far from every row: it covers none,
+    // weighs nothing in a soft vote and is no row's nearest term, so the
+    // prediction itself tells what the models say without it.
+    constexpr double kGone = std::numeric_limits<double>::infinity();
+    std::vector<char> kept(termCount);
+    for (std::size_t t = 0; t < termCount; ++t)
+        kept[t] = terms[t].rank >= LeastVotingRank(models.classes[terms[t].cls].model, rule);
+    // The largest term of each class stays, and with it the class's least
+    // voting rank.
+    std::vector<std::size_t> largest(classCount, termCount);
+    for (std::size_t t = 0; t < termCount; ++t) {
+        std::size_t& top = largest[terms[t].cls];
+        if (top == termCount || terms[t].rank > terms[top].rank)
+            top = t;
+    }
+
+    // What a term adds to its class's vote for a row at distance d.
+    const auto weight = [&](std::size_t t, double d) {
+        if (rule.soft > 0.0)
+            return static_cast<double>(terms[t].rank) / std::max(1, models.classes[terms[t].cls].model.targetRows) *
+                   std::exp(-d / rule.soft);
+        return d == 0.0 ? static_cast<double>(terms[t].rank) : 0.0;
+    };
+
+    std::vector<RowState> states;
+    states.reserve(rows.size());
+    for (int r : rows) {
+        RowState s{TermDistances(models, table[r]), {}, 0, ClassOf(models, table[r][targetColumn])};
+        for (std::size_t t = 0; t < termCount; ++t)
+            if (!kept[t])
+                s.distances[t] = kGone;
+        s.votes = ClassVotes(models, s.distances, rule);
+        s.predicted = PredictClassFrom(models, s.distances, rule);
+        states.push_back(std::move(s));
+    }
+
+    // Smallest first; of equal ranks the later term.
+    std::vector<std::size_t> order;
+    for (std::size_t t = 0; t < termCount; ++t)
+        if (kept[t] && largest[terms[t].cls] != t)
+            order.push_back(t);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return terms[a].rank != terms[b].rank ? terms[a].rank < terms[b].rank : a > b;
+    });
+    std::vector<std::pair<std::size_t, int>> changed;
+    for (const std::size_t t : order) {
+        const int c = terms[t].cls;
+        changed.clear();
+        int gained = 0;
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            RowState& s = states[i];
+            const double w = weight(t, s.distances[t]);
+            // A row without votes goes by the nearest term, which may be this one.
+            if (w == 0.0 && HasVotes(s.votes))
+                continue;
+            const double vote = s.votes[c];
+            s.votes[c] -= w;
+            int now = ClassOfVotes(models, s.votes);
+            s.votes[c] = vote;
+            if (now < 0) {
+                const double d = s.distances[t];
+                s.distances[t] = kGone;
+                now = ClassWithoutVotes(models, s.distances, rule);
+                s.distances[t] = d;
+            }
+            if (now != s.predicted) {
+                gained += (now == s.actual) - (s.predicted == s.actual);
+                changed.emplace_back(i, now);
+            }
+        }
+        if (gained < 0)
+            continue;
+        kept[t] = 0;
+        for (RowState& s : states) {
+            s.votes[c] -= weight(t, s.distances[t]);
+            s.distances[t] = kGone;
+        }
+        for (const auto& [i, now] : changed)
+            states[i].predicted = now;
+    }
+
+    std::size_t t = 0;
+    for (ClassModels::Class& cls : models.classes) {
+        std::vector<Term> left;
+        for (Term& term : cls.model.terms)
+            if (kept[t++])
+                left.push_back(std::move(term));
+        for (std::size_t n = 0; n < left.size(); ++n)
+            left[n].number = static_cast<int>(n) + 1;
+        cls.model.terms = std::move(left);
+    }
+}
+
+}  // namespace torv

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/classify/ClassEvaluation.h"
+#include "core/classify/CompactModels.h"
+#include "core/classify/Tuning.h"
+
+namespace torv {
+
+namespace {
+
+// A term lower <= x1 <= upper of the given rank.
+Term Interval(double lower, double upper, unsigned rank)
+{
+    Term term;
+    term.rank = rank;
+    term.factors = {Factor{1, lower, true, upper, true}};
+    return term;
+}
+
+// Rows (x, class): class 0 at x = 1, 2, 3, 4 and a stray at 20, class 1 at
+// 10, 11, 12.
+TableRows Table()
+{
+    return {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {20, 0}, {10, 1}, {11, 1}, {12, 1}};
+}
+
+// Class 0: [1, 4] rank 4, [3, 4] rank 2 (inside the first), [20, 20] rank 1;
+// class 1: [10, 12] rank 3. Every row is covered by a term of its class.
+ClassModels Models()
+{
+    ClassModels models;
+    models.columnSpread = {19.0, 1.0};
+    models.classes = {{0.0, "0", 5, {}}, {1.0, "1", 3, {}}};
+    models.classes[0].model.terms = {Interval(1, 4, 4), Interval(3, 4, 2), Interval(20, 20, 1)};
+    models.classes[1].model.terms = {Interval(10, 12, 3)};
+    for (ClassModels::Class& c : models.classes) {
+        c.model.targetRows = c.trainingRows;
+        for (std::size_t t = 0; t < c.model.terms.size(); ++t)
+            c.model.terms[t].number = static_cast<int>(t) + 1;
+    }
+    return models;
+}
+
+std::vector<int> AllRows(const TableRows& table)
+{
+    std::vector<int> rows(table.size());
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = static_cast<int>(r);
+    return rows;
+}
+
+// The terms of each class by their upper bound, which tells them apart here.
+std::vector<std::vector<double>> Uppers(const ClassModels& models)
+{
+    std::vector<std::vector<double>> uppers;
+    for (const ClassModels::Class& c : models.classes) {
+        uppers.emplace_back();
+        for (const Term& term : c.model.terms)
+            uppers.back().push_back(term.factors.front().upper);
+    }
+    return uppers;
+}
+
+struct CompactCase {
+    const char* name;
+    PredictionRule rule;
+    std::vector<std::vector<double>> kept;  // the upper bounds of the terms left, per class
+};
+
+void PrintTo(const CompactCase& c, std::ostream* os) { *os << c.name; }
+
+class Compaction : public testing::TestWithParam<CompactCase> {};
+
+TEST_P(Compaction, LeavesOutWhatThePredictionOfTheRowsDoesWithout)
+{
+    const CompactCase& c = GetParam();
+    ClassModels models = Models();
+    CompactClassModels(models, Table(), AllRows(Table()), 1, c.rule);
+    EXPECT_EQ(Uppers(models), c.kept);
+    for (const ClassModels::Class& cls : models.classes)
+        for (std::size_t t = 0; t < cls.model.terms.size(); ++t)
+            EXPECT_EQ(cls.model.terms[t].number, static_cast<int>(t) + 1);
+}
+
+// The term inside a larger one of its class always goes. The stray's own
+// term goes where its row still goes to class 0 without it (the majority)
+// and stays where the nearest term, of class 1, would take it, or where
+// its own vote outweighs the far one of class 1. Below the min-rank it
+// never votes and goes first.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Compaction,
+    testing::Values(CompactCase{"RankSumWithTheMajority", {}, {{4}, {12}}},
+                    CompactCase{"NearestTerm", {0, true, 0.0}, {{4, 20}, {12}}},
+                    CompactCase{"Soft", {0, false, 0.01}, {{4, 20}, {12}}},
+                    CompactCase{"MinRankTwo", {2, true, 0.0}, {{4}, {12}}}),
+    [](const testing::TestParamInfo<CompactCase>& info) { return std::string(info.param.name); });
+
+TEST(Compaction, KeepsTheLargestTermOfEveryClass)
+{
+    // Judged on the rows of class 0 alone, class 1's term predicts nothing,
+    // yet it stays: without it class 1 could never be predicted.
+    ClassModels models = Models();
+    CompactClassModels(models, Table(), {0, 1, 2, 3, 4}, 1, {});
+    EXPECT_EQ(Uppers(models), (std::vector<std::vector<double>>{{4}, {12}}));
+}
+
+// Boxes grown until pure on a noisy table of three classes: whatever the
+// rule, the compacted models predict no fewer training rows right, keep a
+// term in every class that had one, and keep only terms they had.
+TEST(Compaction, NeverCostsATrainingRowItsRightPrediction)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    TableRows table;
+    for (int r = 0; r < 240; ++r) {
+        const double x = uniform(random);
+        const double y = uniform(random);
+        double cls = x + y < 0.8 ? 0 : x > y ? 1 : 2;
+        if (uniform(random) < 0.15)
+            cls = static_cast<double>(r % 3);
+        table.push_back({x, y, cls});
+    }
+    ClassBuild build;
+    build.targetColumn = 2;
+    build.boxes = true;
+    build.boxPruneShare = 0.0;
+    const std::vector<int> rows = AllRows(table);
+    const ClassModels built = BuildClassModels(table, rows, build);
+    const std::vector<double> values = {0, 1, 2};
+    for (const PredictionRule& rule : TuneGrid{}.rules) {
+        ClassModels compacted = built;
+        CompactClassModels(compacted, table, rows, 2, rule);
+        const int before = EvaluateClasses(built, table, rows, 2, rule, values).Correct();
+        const int after = EvaluateClasses(compacted, table, rows, 2, rule, values).Correct();
+        EXPECT_GE(after, before) << "min-rank " << rule.minRank << ", soft " << rule.soft;
+        std::size_t left = 0;
+        std::size_t had = 0;
+        for (std::size_t c = 0; c < built.classes.size(); ++c) {
+            const std::vector<Term>& own = built.classes[c].model.terms;
+            const std::vector<Term>& kept = compacted.classes[c].model.terms;
+            EXPECT_EQ(own.empty(), kept.empty());
+            for (const Term& term : kept)
+                EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const Term& t) { return t.rows == term.rows; }));
+            left += kept.size();
+            had += own.size();
+        }
+        EXPECT_LT(left, had) << "the noise leaves terms to spare";
+    }
+}
+
+}  // namespace
+
+}  // namespace torv
