@@ -521,6 +521,7 @@ void ModelWindow::ShowConfusion(const QStringList& rows, const QStringList& colu
             m_confusion->setItem(static_cast<int>(row), static_cast<int>(column), item);
         }
     FitHeight(*m_confusion);
+    m_confusion->show();
     m_testBox->show();
 }
 
@@ -727,8 +728,10 @@ void ModelWindow::StartCrossValidation(int folds)
                                  : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
                                                    : QStringLiteral("Кросс-проверка закончена."),
                                  10000);
+        // Without figures no matrix shows, not even an earlier one.
         if (!result->counts.empty())
             ShowConfusion(result->rows, result->columns, result->counts);
+        m_confusion->setVisible(!result->counts.empty());
         m_measures->setText(result->text);
         m_testBox->show();
         emit crossValidated();

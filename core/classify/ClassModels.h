@@ -37,8 +37,9 @@ struct ClassBuild {
     // The most training rows a model may be built on (a run's maxRows).
     int maxRows = kMaxRows;
     // A window's Stop: once requested, each class's run ends before its
-    // report, leaving that class without terms, so that a caller who asked
-    // drops the models. Boxes are grown to the end.
+    // report, leaving that class without terms, and a cross-validation takes
+    // no further fold, so that a caller who asked drops the models and
+    // figures. Boxes are grown to the end.
     const StopRequest* stop = nullptr;
 };
 

@@ -20,9 +20,11 @@ struct TermAt {
 // predicted and the actual one.
 struct RowState {
     std::vector<double> distances;
+    std::vector<double> weights;  // what each term adds to its class's vote
     std::vector<double> votes;
     int predicted;
     int actual;
+    double reach = 0.0;  // the distance of the nearest term a row without votes may go by
 };
 
 bool HasVotes(const std::vector<double>& votes)
@@ -34,6 +36,27 @@ bool HasVotes(const std::vector<double>& votes)
 
 void CompactClassModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows, int targetColumn,
                         const PredictionRule& rule)
+{
+    std::vector<std::vector<double>> distances;
+    distances.reserve(rows.size());
+    for (int r : rows)
+        distances.push_back(TermDistances(models, table[r]));
+    const std::vector<char> kept = CompactTerms(models, table, rows, targetColumn, rule, distances);
+    std::size_t t = 0;
+    for (ClassModels::Class& cls : models.classes) {
+        std::vector<Term> left;
+        for (Term& term : cls.model.terms)
+            if (kept[t++])
+                left.push_back(std::move(term));
+        for (std::size_t n = 0; n < left.size(); ++n)
+            left[n].number = static_cast<int>(n) + 1;
+        cls.model.terms = std::move(left);
+    }
+}
+
+std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                               int targetColumn, const PredictionRule& rule,
+                               const std::vector<std::vector<double>>& distances)
 {
     const std::size_t classCount = models.classes.size();
     std::vector<TermAt> terms;
@@ -69,13 +92,19 @@ void CompactClassModels(ClassModels& models, const TableRows& table, const std::
 
     std::vector<RowState> states;
     states.reserve(rows.size());
-    for (int r : rows) {
-        RowState s{TermDistances(models, table[r]), {}, 0, ClassOf(models, table[r][targetColumn])};
-        for (std::size_t t = 0; t < termCount; ++t)
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        RowState s{distances[i], {}, {}, 0, ClassOf(models, table[rows[i]][targetColumn]), 0.0};
+        for (std::size_t t = 0; t < termCount; ++t) {
             if (!kept[t])
                 s.distances[t] = kGone;
-        s.votes = ClassVotes(models, s.distances, rule);
-        s.predicted = PredictClassFrom(models, s.distances, rule);
+            s.weights.push_back(weight(t, s.distances[t]));
+        }
+        // The votes as ClassVotes adds them, term after term.
+        s.votes.assign(classCount, 0.0);
+        for (std::size_t t = 0; t < termCount; ++t)
+            s.votes[terms[t].cls] += s.weights[t];
+        const int voted = ClassOfVotes(models, s.votes);
+        s.predicted = voted >= 0 ? voted : ClassWithoutVotes(models, s.distances, rule);
         states.push_back(std::move(s));
     }
 
@@ -87,6 +116,30 @@ void CompactClassModels(ClassModels& models, const TableRows& table, const std::
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return terms[a].rank != terms[b].rank ? terms[a].rank < terms[b].rank : a > b;
     });
+    // A row without votes goes to the class of the nearest term (of the
+    // largest classes, when they tie for the majority; else to the
+    // majority, whatever the terms): only a term no farther than the
+    // nearest can change where it goes.
+    std::vector<char> consulted(classCount, rule.nearest);
+    if (!rule.nearest && classCount > 0) {
+        int tied = 0;
+        for (std::size_t c = 0; c < classCount; ++c) {
+            consulted[c] = models.classes[c].trainingRows == models.classes[models.majority].trainingRows;
+            tied += consulted[c];
+        }
+        if (tied < 2)
+            std::fill(consulted.begin(), consulted.end(), 0);
+    }
+    const auto reachOf = [&](const RowState& s) {
+        double reach = kGone;
+        for (std::size_t t = 0; t < termCount; ++t)
+            if (consulted[terms[t].cls])
+                reach = std::min(reach, s.distances[t]);
+        return reach;
+    };
+    for (RowState& s : states)
+        s.reach = reachOf(s);
+
     std::vector<std::pair<std::size_t, int>> changed;
     for (const std::size_t t : order) {
         const int c = terms[t].cls;
@@ -94,9 +147,11 @@ void CompactClassModels(ClassModels& models, const TableRows& table, const std::
         int gained = 0;
         for (std::size_t i = 0; i < states.size(); ++i) {
             RowState& s = states[i];
-            const double w = weight(t, s.distances[t]);
-            // A row without votes goes by the nearest term, which may be this one.
-            if (w == 0.0 && HasVotes(s.votes))
+            const double w = s.weights[t];
+            // Less vote for a class that did not win a row leaves the row
+            // to its winner; a row without votes goes by the nearest term,
+            // which may be this one.
+            if (HasVotes(s.votes) ? w == 0.0 || s.predicted != c : !consulted[c] || s.distances[t] > s.reach)
                 continue;
             const double vote = s.votes[c];
             s.votes[c] -= w;
@@ -117,23 +172,17 @@ void CompactClassModels(ClassModels& models, const TableRows& table, const std::
             continue;
         kept[t] = 0;
         for (RowState& s : states) {
-            s.votes[c] -= weight(t, s.distances[t]);
+            s.votes[c] -= s.weights[t];
+            const bool nearest = s.distances[t] == s.reach;
             s.distances[t] = kGone;
+            if (nearest)
+                s.reach = reachOf(s);
         }
         for (const auto& [i, now] : changed)
             states[i].predicted = now;
     }
 
-    std::size_t t = 0;
-    for (ClassModels::Class& cls : models.classes) {
-        std::vector<Term> left;
-        for (Term& term : cls.model.terms)
-            if (kept[t++])
-                left.push_back(std::move(term));
-        for (std::size_t n = 0; n < left.size(); ++n)
-            left[n].number = static_cast<int>(n) + 1;
-        cls.model.terms = std::move(left);
-    }
+    return kept;
 }
 
 }  // namespace torv

@@ -21,4 +21,12 @@ namespace torv {
 void CompactClassModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows, int targetColumn,
                         const PredictionRule& rule);
 
+// Which of the models' terms, class after class, the compaction keeps,
+// from the distance of every row from every term (TermDistances, row by
+// row), which several rules may share. The models predict as the
+// compacted ones where the terms left out lie infinitely far.
+std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                               int targetColumn, const PredictionRule& rule,
+                               const std::vector<std::vector<double>>& distances);
+
 }  // namespace torv

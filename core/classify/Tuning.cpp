@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -149,27 +150,41 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         trial.boxPruneShare = builds[b]->boxPruneShare;
         const std::vector<int>& training = trainings[part];
         const ClassModels models = BuildClassModels(table, training, trial, neighbours);
-        std::vector<ClassModels> compacted;
+        // The rows' distances from the terms, shared by every rule's
+        // compaction and, through the terms each keeps, its test.
+        std::vector<std::vector<double>> trainingDistances;
+        if (grid.compact)
+            for (int row : training)
+                trainingDistances.push_back(TermDistances(models, table[row]));
+        std::vector<std::vector<char>> kept;
         for (std::size_t r = ruleCount; r < choices; ++r) {
-            compacted.push_back(models);
-            CompactClassModels(compacted.back(), table, training, build.targetColumn, grid.rules[r - ruleCount]);
+            kept.push_back(CompactTerms(models, table, training, build.targetColumn, grid.rules[r - ruleCount],
+                                        trainingDistances));
+            terms[job * choices + r] = std::count(kept.back().begin(), kept.back().end(), 1);
         }
-        for (std::size_t r = 0; r < choices; ++r)
-            terms[job * choices + r] =
-                VotingTerms(r < ruleCount ? models : compacted[r - ruleCount], grid.rules[r % ruleCount]);
+        for (std::size_t r = 0; r < ruleCount; ++r)
+            terms[job * choices + r] = VotingTerms(models, grid.rules[r]);
         int at = offsets[part];
         for (int row : tests[part]) {
             const double actual = table[row][build.targetColumn];
-            const auto record = [&](std::size_t r, const ClassModels& m, const std::vector<double>& distances) {
-                right[b][r][at] = !m.classes.empty() &&
-                                  m.classes[PredictClassFrom(m, distances, grid.rules[r % ruleCount])].value == actual;
+            const auto record = [&](std::size_t r, const std::vector<double>& distances) {
+                right[b][r][at] = !models.classes.empty() &&
+                                  models.classes[PredictClassFrom(models, distances, grid.rules[r % ruleCount])].value ==
+                                      actual;
             };
             const std::vector<double> distances = TermDistances(models, table[row]);
             for (std::size_t r = 0; r < ruleCount; ++r)
-                record(r, models, distances);
+                record(r, distances);
+            // A term left out lies infinitely far: the models then predict
+            // as their compaction.
+            std::vector<double> keptDistances;
             for (std::size_t r = ruleCount; r < choices; ++r) {
-                const ClassModels& m = compacted[r - ruleCount];
-                record(r, m, TermDistances(m, table[row]));
+                const std::vector<char>& keep = kept[r - ruleCount];
+                keptDistances = distances;
+                for (std::size_t t = 0; t < keptDistances.size(); ++t)
+                    if (!keep[t])
+                        keptDistances[t] = std::numeric_limits<double>::infinity();
+                record(r, keptDistances);
             }
             ++at;
         }
@@ -250,7 +265,7 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     std::mutex failureLock;
     std::exception_ptr failure;
     const auto validate = [&] {
-        for (int f = next++; f < folds; f = next++) {
+        for (int f = next++; f < folds && !(build.stop != nullptr && build.stop->Requested()); f = next++) {
             try {
                 const std::vector<int> training = RowsOfFold(all, foldOf, f, false);
                 const std::vector<int> test = RowsOfFold(all, foldOf, f, true);
@@ -279,6 +294,9 @@ ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBui
     }
     if (failure)
         std::rethrow_exception(failure);
+    // Stopped, the folds not taken have no figures to pool.
+    if (build.stop != nullptr && build.stop->Requested())
+        return cv;
     for (const ClassConfusion& fold : cv.perFold)
         cv.confusion += fold;
     return cv;

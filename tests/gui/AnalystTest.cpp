@@ -416,6 +416,7 @@ private slots:
                  QStringLiteral("Кросс-проверка не выполнена: часть %1 из 2 — нет модели для оценки.\nНет целевых строк.").arg(fold));
         QVERIFY(batch.err.find("Torv.txt") == std::string::npos);
         QCOMPARE(models.statusBar()->currentMessage(), QStringLiteral("Кросс-проверка не выполнена."));
+        QVERIFY(!models.ConfusionTable()->isVisible());
     }
 
     void closingTheTableClearsTheModelWindow()
