@@ -79,6 +79,16 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
+    // The rank of zero among the non-target rows' values, -1 for none.
+    m_zeroRank.assign(active, -1);
+    for (std::size_t p = 0; p < active; ++p) {
+        const int col = index.ActiveCols()[p];
+        const auto rows = index.NonTargetRowsByValue(static_cast<int>(p));
+        const auto first = std::partition_point(rows.begin(), rows.end(),
+                                                [&](SearchIndex::Index r) { return m_work.g_table[r][col] < 0.0; });
+        if (first != rows.end() && m_work.g_table[*first][col] == 0.0)
+            m_zeroRank[p] = index.Rank(static_cast<int>(*first), static_cast<int>(p));
+    }
 }
 
 void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
@@ -377,7 +387,7 @@ bool TermSearch::WalkEnds(int p, int lowRow, int highRow, End& lower, End& upper
 TermSearch::End TermSearch::MetFirst(int p, int row) const
 {
     const int rank = m_index.Rank(row, p);
-    if (Value(p, row) != 0.0)
+    if (rank != m_zeroRank[p])
         return {row, rank};
     const auto& starts = m_index.NonTargetRankStarts(p);
     const auto rows = m_index.NonTargetRowsByValue(p).subspan(starts[rank], starts[rank + 1] - starts[rank]);
@@ -563,7 +573,7 @@ template <typename Live>
 TermSearch::End TermSearch::NearestLive(int p, int row, const Live& live) const
 {
     const int rank = m_index.Rank(row, p);
-    if (Value(p, row) != 0.0)
+    if (rank != m_zeroRank[p])
         return {row, rank};
     const auto& starts = m_index.NonTargetRankStarts(p);
     const auto rows = m_index.NonTargetRowsByValue(p);

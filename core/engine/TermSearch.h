@@ -106,6 +106,9 @@ private:
     std::vector<int> m_ownRank;
     std::vector<std::size_t> m_equalBegin;
     std::vector<std::size_t> m_equalEnd;
+    // Per active position, the rank of zero, whose two signs the terms show
+    // and whose rows are therefore told apart; -1 when no non-target row holds it.
+    std::vector<int> m_zeroRank;
     // The first factor on each column, in the order the passes chose them;
     // per active position whether it has one, and its last one.
     std::vector<Factor> m_factors;
