@@ -289,9 +289,11 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
 // (load, run, three files) beside --all-values --tune --cv 10 on the same
 // table, run in turn so that a busy machine weighs on both alike; medians.
 struct SpeedOptions {
-    std::vector<std::string> cores{"0", "0,1", "0-7"};
+    std::vector<std::string> cores{"0", "0,1", "0-7", "0-10"};
     int runs = 3;
     std::string tables;  // only the tables whose name holds this text
+    std::string torv = TORV_EXECUTABLE;
+    std::string before;  // another torv, whose cross-validation is timed beside this one's
     fs::path workDir = fs::temp_directory_path() / "torv-quality-speed";
 };
 
@@ -322,31 +324,40 @@ void Speed(const SpeedOptions& options)
         {"reals", 10000, 20, BenchTable::Shape::Reals4, ""},
         {"levels4", 10000, 200, BenchTable::Shape::Levels4, ""},
         {"motifs", 10000, 200, BenchTable::Shape::Motifs, ""},
+        // Small tables, where more cores must not cost more than they give.
+        {"iris", 150, 5, BenchTable::Shape::Example, "iris.txt"},
+        {"pima", 532, 8, BenchTable::Shape::Example, "pima.txt"},
     };
     fs::create_directories(options.workDir);
     const fs::path out = options.workDir / "out";
     fs::create_directories(out);
-    std::printf("| table | cores | one full run | `--all-values --tune --cv 10` | ratio | accuracy |\n|---|---|---|---|---|---|\n");
+    if (options.before.empty())
+        std::printf("| table | cores | one full run | `--all-values --tune --cv 10` | ratio | accuracy |\n"
+                    "|---|---|---|---|---|---|\n");
+    else
+        std::printf("| table | cores | one full run | `--all-values --tune --cv 10` | ratio | accuracy | before | ratio | "
+                    "accuracy |\n|---|---|---|---|---|---|---|---|---|\n");
     for (const BenchTable& shape : shapes) {
         if (shape.name.find(options.tables) == std::string::npos)
             continue;
         const fs::path table = options.workDir / (shape.name + ".txt");
         if (!fs::exists(table))
-            std::ofstream(table, std::ios::binary) << GenerateTable(shape, "");
+            std::ofstream(table, std::ios::binary) << GenerateTable(shape, TORV_SOURCE_DIR "/examples");
         const std::string target = std::to_string(shape.cols);
         for (const std::string& cores : options.cores) {
             std::vector<std::string> taskset;
             if (!cores.empty())
                 taskset = {"/usr/bin/taskset", "-c", cores};
-            const auto command = [&](std::vector<std::string> args) {
+            const auto command = [&](std::vector<std::string> args, const std::string& torv) {
                 std::vector<std::string> full = taskset;
-                full.push_back(TORV_EXECUTABLE);
+                full.push_back(torv);
                 full.push_back(table.string());
                 full.insert(full.end(), args.begin(), args.end());
                 return full;
             };
-            const auto once = [&](const std::vector<std::string>& args) {
-                const ChildUsage usage = RunChild(command(args), (out / "stdout").string(), (out / "stderr").string());
+            const auto once = [&](const std::vector<std::string>& args, const std::string& torv) {
+                const ChildUsage usage =
+                    RunChild(command(args, torv), (out / "stdout").string(), (out / "stderr").string());
                 if (usage.exitStatus != 0) {
                     std::fprintf(stderr, "torv_quality: torv failed on %s: %s\n", shape.name.c_str(),
                                  ReadText(out / "stderr").c_str());
@@ -358,16 +369,25 @@ void Speed(const SpeedOptions& options)
             const std::vector<std::string> tuned{"--target", target, "--all-values", "--tune", "--cv", "10"};
             std::vector<double> runs;
             std::vector<double> validations;
+            std::vector<double> earlier;
             std::string accuracy;
+            std::string earlierAccuracy;
             for (int i = 0; i < options.runs; ++i) {
-                runs.push_back(once(run));
-                validations.push_back(once(tuned));
+                runs.push_back(once(run, options.torv));
+                validations.push_back(once(tuned, options.torv));
                 accuracy = AccuracyOf(ReadText(out / "stdout"));
+                if (!options.before.empty()) {
+                    earlier.push_back(once(tuned, options.before));
+                    earlierAccuracy = AccuracyOf(ReadText(out / "stdout"));
+                }
             }
             const double one = Median(runs);
             const double cv = Median(validations);
-            std::printf("| %s (%d × %d) | %s | %.3f s | %.2f s | %.1f× | %s |\n", shape.name.c_str(), shape.rows,
+            std::printf("| %s (%d × %d) | %s | %.3f s | %.2f s | %.1f× | %s |", shape.name.c_str(), shape.rows,
                         shape.cols, cores.empty() ? "all" : cores.c_str(), one, cv, cv / one, accuracy.c_str());
+            if (!earlier.empty())
+                std::printf(" %.2f s | %.1f× | %s |", Median(earlier), Median(earlier) / one, earlierAccuracy.c_str());
+            std::printf("\n");
             std::fflush(stdout);
         }
     }
@@ -399,6 +419,9 @@ int main(int argc, char** argv)
     app.add_option("--runs", speedOptions.runs, "with --speed: runs of each command, the median is shown")
         ->check(CLI::Range(1, 1000))
         ->capture_default_str();
+    app.add_option("--torv", speedOptions.torv, "with --speed: the torv to time")->capture_default_str();
+    app.add_option("--before", speedOptions.before,
+                   "with --speed: another torv whose --all-values --tune --cv 10 is timed beside, in turn");
     app.add_option("--dir", speedOptions.workDir, "with --speed: where the tables and results go")->capture_default_str();
     if (const auto exitCode = ParseBenchOptions(app, argc, argv))
         return *exitCode;

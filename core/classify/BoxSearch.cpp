@@ -55,7 +55,7 @@ bool Before(const Entry& a, const Entry& b)
 struct Bin {
     int p;
     int n;
-    int value;  // its place among the column's values (RankedColumns)
+    int value;  // its place among the values of all columns (RankedColumns)
 };
 
 // A value's rows among the grow rows while the bins are made, and then
@@ -67,86 +67,92 @@ struct Tally {
 };
 
 // What growing a box needs beyond its rows, kept from box to box so that
-// its memory is taken once.
+// its memory is taken once. Every column's bins lie in one array, column
+// after column.
 struct GrowScratch {
-    std::vector<std::vector<Bin>> bins;            // per searched column
-    std::vector<int> binOf;                        // [g * columns + k]: the bin of grow row g in column k
-    std::vector<std::vector<Tally>> tally;         // per column and value of the table; zero between boxes
-    std::vector<std::vector<std::uint64_t>> held;  // per column, a bit per value some grow row holds
+    std::vector<Bin> bins;
+    std::vector<std::size_t> binStart;  // per column, where its bins start; one more for the end
+    std::vector<int> binOf;             // [g * columns + k]: the bin of grow row g in column k
+    std::vector<Tally> tally;           // per value of any column; zero between boxes
+    std::vector<std::uint64_t> held;    // a bit per value that some grow row holds
+    std::vector<int> renumbered;        // per bin, its place once the empty ones have gone
 };
 
 // GrowBox with the columns ranked.
-std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& inClass,
-                                const std::vector<int>& columns, const std::vector<int>& grow,
-                                const RankedColumns& ranked, GrowScratch& scratch)
+std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vector<int>& columns,
+                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch)
 {
     const std::size_t width = columns.size();
+    const std::size_t values = ranked.low.size();
+    std::vector<Bin>& bins = scratch.bins;
+    std::vector<std::size_t>& binStart = scratch.binStart;
     std::vector<int>& binOf = scratch.binOf;
+    std::vector<Tally>& tally = scratch.tally;
+    std::vector<std::uint64_t>& held = scratch.held;
     binOf.resize(grow.size() * width);
-    std::vector<std::vector<Bin>>& bins = scratch.bins;
-    bins.resize(width);
-    scratch.tally.resize(width);
-    scratch.held.resize(width);
-    for (std::size_t k = 0; k < width; ++k) {
-        scratch.tally[k].resize(ranked.low[k].size());
-        scratch.held[k].resize((ranked.low[k].size() + 63) / 64);
-    }
+    tally.resize(values);
+    held.resize((values + 63) / 64);
     for (int r : grow) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
         const bool in = inClass[r] != 0;
         for (std::size_t k = 0; k < width; ++k) {
-            Tally& t = scratch.tally[k][rank[k]];
-            (in ? t.p : t.n) += 1;
-            scratch.held[k][rank[k] / 64] |= std::uint64_t{1} << (rank[k] % 64);
+            const int v = rank[k];
+            (in ? tally[v].p : tally[v].n) += 1;
+            held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
     }
-    // The bins in ascending order of value, found from the bits, so that a
-    // column of many values costs the values the grow rows hold.
-    for (std::size_t k = 0; k < width; ++k) {
-        std::vector<Bin>& column = bins[k];
-        column.clear();
-        std::vector<std::uint64_t>& held = scratch.held[k];
-        for (std::size_t word = 0; word < held.size(); ++word) {
-            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                Tally& t = scratch.tally[k][v];
-                t.bin = static_cast<int>(column.size());
-                column.push_back(Bin{t.p, t.n, static_cast<int>(v)});
-                t.p = 0;
-                t.n = 0;
-            }
-            held[word] = 0;
+    // The bins in ascending order of column and value, found from the
+    // bits, so that a column of many values costs the values the grow rows
+    // hold.
+    bins.clear();
+    binStart.assign(width + 1, 0);
+    std::size_t k = 0;
+    for (std::size_t word = 0; word < held.size(); ++word) {
+        for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            while (v >= ranked.start[k + 1])
+                binStart[++k] = bins.size();
+            Tally& t = tally[v];
+            t.bin = static_cast<int>(bins.size());
+            bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
+            t.p = 0;
+            t.n = 0;
         }
+        held[word] = 0;
     }
+    while (k < width)
+        binStart[++k] = bins.size();
     for (std::size_t g = 0; g < grow.size(); ++g) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(grow[g]) * width];
         int* of = &binOf[g * width];
-        for (std::size_t k = 0; k < width; ++k)
-            of[k] = scratch.tally[k][rank[k]].bin;
+        for (std::size_t c = 0; c < width; ++c)
+            of[c] = tally[rank[c]].bin;
     }
 
     std::vector<int> inside(grow.size());
     for (std::size_t g = 0; g < grow.size(); ++g)
         inside[g] = static_cast<int>(g);
     std::size_t insideAtCompaction = inside.size();
-    std::vector<std::vector<int>> renumbered(width);
     const auto compact = [&] {
-        for (std::size_t k = 0; k < width; ++k) {
-            std::vector<Bin>& column = bins[k];
-            std::vector<int>& to = renumbered[k];
-            to.assign(column.size(), -1);
-            std::size_t kept = 0;
-            for (std::size_t b = 0; b < column.size(); ++b)
-                if (column[b].p + column[b].n > 0) {
-                    to[b] = static_cast<int>(kept);
-                    column[kept++] = column[b];
-                }
-            column.resize(kept);
+        std::vector<int>& to = scratch.renumbered;
+        to.assign(bins.size(), -1);
+        std::size_t kept = 0;
+        std::size_t c = 0;
+        for (std::size_t b = 0; b < bins.size(); ++b) {
+            while (b == binStart[c])
+                binStart[c++] = kept;
+            if (bins[b].p + bins[b].n > 0) {
+                to[b] = static_cast<int>(kept);
+                bins[kept++] = bins[b];
+            }
         }
+        while (c <= width)
+            binStart[c++] = kept;
+        bins.resize(kept);
         for (int g : inside) {
             int* of = &binOf[g * width];
-            for (std::size_t k = 0; k < width; ++k)
-                of[k] = renumbered[k][of[k]];
+            for (std::size_t col = 0; col < width; ++col)
+                of[col] = to[of[col]];
         }
     };
     int p0 = 0;
@@ -154,8 +160,8 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
         p0 += inClass[r] != 0;
     int n0 = static_cast<int>(grow.size()) - p0;
     std::vector<double> logs(grow.size() + 1, 0.0);
-    for (std::size_t k = 1; k < logs.size(); ++k)
-        logs[k] = std::log2(static_cast<double>(k));
+    for (std::size_t i = 1; i < logs.size(); ++i)
+        logs[i] = std::log2(static_cast<double>(i));
     std::vector<BoxWall> walls;
     while (n0 > 0 && p0 > 0) {
         const double base = std::log2(static_cast<double>(p0) / (p0 + n0));
@@ -172,25 +178,34 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
-        for (std::size_t k = 0; k < width; ++k) {
-            const int col = columns[k];
+        // The wall as bins: the rows of bins before bestBin in column
+        // bestColumn lie below it, the others above.
+        std::size_t bestColumn = 0;
+        int bestBin = 0;
+        for (std::size_t c = 0; c < width; ++c) {
+            const int col = columns[c];
             int p = 0;
             int n = 0;
             const Bin* before = nullptr;
-            for (const Bin& bin : bins[k]) {
+            for (std::size_t b = binStart[c]; b < binStart[c + 1]; ++b) {
+                const Bin& bin = bins[b];
                 if (bin.p + bin.n == 0)
                     continue;
                 if (before) {
                     const double below = gain(p, n, bestGain);
                     if (below > bestGain) {
                         bestGain = below;
-                        best = WallBetween(col, true, ranked.high[k][before->value], ranked.low[k][bin.value]);
+                        best = WallBetween(col, true, ranked.high[before->value], ranked.low[bin.value]);
+                        bestColumn = c;
+                        bestBin = static_cast<int>(b);
                         found = true;
                     }
                     const double above = gain(p0 - p, n0 - n, bestGain);
                     if (above > bestGain) {
                         bestGain = above;
-                        best = WallBetween(col, false, ranked.high[k][before->value], ranked.low[k][bin.value]);
+                        best = WallBetween(col, false, ranked.high[before->value], ranked.low[bin.value]);
+                        bestColumn = c;
+                        bestBin = static_cast<int>(b);
                         found = true;
                     }
                 }
@@ -203,18 +218,18 @@ std::vector<BoxWall> GrowBinned(const TableRows& rows, const std::vector<char>& 
             break;
         walls.push_back(best);
         std::erase_if(inside, [&](int g) {
-            const int r = grow[g];
-            if (best.Admits(rows[r][best.column]))
-                return false;
             const int* of = &binOf[g * width];
+            if ((of[bestColumn] < bestBin) == best.upper)
+                return false;
+            const int r = grow[g];
             if (inClass[r]) {
                 --p0;
-                for (std::size_t k = 0; k < width; ++k)
-                    --bins[k][of[k]].p;
+                for (std::size_t c = 0; c < width; ++c)
+                    --bins[of[c]].p;
             } else {
                 --n0;
-                for (std::size_t k = 0; k < width; ++k)
-                    --bins[k][of[k]].n;
+                for (std::size_t c = 0; c < width; ++c)
+                    --bins[of[c]].n;
             }
             return true;
         });
@@ -234,7 +249,7 @@ std::vector<BoxWall> GrowBox(const TableRows& rows, const std::vector<char>& inC
                              const std::vector<int>& grow)
 {
     GrowScratch scratch;
-    return GrowBinned(rows, inClass, columns, grow, RankColumns(rows, columns), scratch);
+    return GrowBinned(inClass, columns, grow, RankColumns(rows, columns), scratch);
 }
 
 std::size_t PrunedLength(const TableRows& rows, const std::vector<char>& inClass, const std::vector<BoxWall>& walls,
@@ -277,22 +292,22 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
     RankedColumns ranked;
     const std::size_t width = columns.size();
     ranked.rank.resize(rows.size() * width);
-    ranked.low.resize(width);
-    ranked.high.resize(width);
+    ranked.start.push_back(0);
     std::vector<Entry> sorted(rows.size());
     for (std::size_t k = 0; k < width; ++k) {
         const int col = columns[k];
         for (std::size_t r = 0; r < rows.size(); ++r)
             sorted[r] = Entry{rows[r][col], static_cast<int>(r)};
-        std::sort(sorted.begin(), sorted.end(), Before);
+        std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return Before(a, b); });
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (i == 0 || sorted[i - 1].value != sorted[i].value) {
-                ranked.low[k].push_back(sorted[i].value);
-                ranked.high[k].push_back(sorted[i].value);
+                ranked.low.push_back(sorted[i].value);
+                ranked.high.push_back(sorted[i].value);
             }
-            ranked.high[k].back() = sorted[i].value;
-            ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low[k].size()) - 1;
+            ranked.high.back() = sorted[i].value;
+            ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low.size()) - 1;
         }
+        ranked.start.push_back(ranked.low.size());
     }
     return ranked;
 }
@@ -329,7 +344,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        std::vector<BoxWall> walls = GrowBinned(rows, inClass, columns, grow, ranked, scratch);
+        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())

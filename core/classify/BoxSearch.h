@@ -63,9 +63,10 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
 // and each row's place among them: the same for every class, so found once
 // for all of them.
 struct RankedColumns {
-    std::vector<int> rank;                  // [row * columns + k]
-    std::vector<std::vector<double>> low;   // per column and place, the first value of equal ones in the column's order
-    std::vector<std::vector<double>> high;  // and the last (they differ only for zeros of both signs)
+    std::vector<int> rank;           // [row * columns + k]: the place of the row's value among all places
+    std::vector<std::size_t> start;  // per column, its first place; one more for the end
+    std::vector<double> low;         // per place, the first value of equal ones in the column's order
+    std::vector<double> high;        // and the last (they differ only for zeros of both signs)
 };
 RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
 

@@ -6,6 +6,7 @@
 
 #include "BoxSearch.h"
 #include "NeighbourEdit.h"
+#include "core/engine/Workers.h"
 #include "core/run/Runner.h"
 
 namespace torv {
@@ -42,9 +43,9 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
 {
     const std::vector<int> columns = SearchedColumns(trainingTable, build);
     const RankedColumns ranked = RankColumns(trainingTable, columns);
-    BoxSearchOptions options;
-    options.pruneShare = build.boxPruneShare;
-    for (ClassModels::Class& c : models.classes) {
+    // The classes are independent: idle workers of the pool take some.
+    ParallelFor(static_cast<int>(models.classes.size()), [&](int index) {
+        ClassModels::Class& c = models.classes[index];
         std::vector<char> inClass;
         for (const std::vector<double>& row : trainingTable)
             inClass.push_back(row[build.targetColumn] == c.value);
@@ -59,6 +60,8 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
         model.tolerance = build.tolerance;
         model.targetRows = c.trainingRows;
         model.nonTargetRows = model.rowCount - c.trainingRows;
+        BoxSearchOptions options;
+        options.pruneShare = build.boxPruneShare;
         for (int round = 0; round < std::max(1, build.boxRounds); ++round) {
             options.seed = build.boxSeed + round;
             for (Term& term : SearchBoxes(trainingTable, inClass, columns, ranked, options))
@@ -68,7 +71,7 @@ void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const C
                          [](const Term& a, const Term& b) { return a.rank > b.rank; });
         for (std::size_t t = 0; t < model.terms.size(); ++t)
             model.terms[t].number = static_cast<int>(t) + 1;
-    }
+    });
 }
 
 }  // namespace

@@ -115,74 +115,95 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
         long long terms = 0;     // voting terms over the inner models
         std::vector<char> right;  // per inner row predicted, in turn
     };
-    std::vector<Tried> tried;
+    std::vector<const BuildMeans*> builds;
+    for (const BuildMeans& means : grid.builds)
+        if (!sampled || means.editNeighbours == 0)
+            builds.push_back(&means);
+    // Where the test rows of each inner fold start among the rows predicted.
+    std::vector<std::vector<int>> tests;
+    std::vector<std::vector<int>> trainings;
+    std::vector<int> offsets;
     int predicted = 0;
-    for (const BuildMeans& means : grid.builds) {
-        if (sampled && means.editNeighbours > 0)
-            continue;
-        ClassBuild trial = build;
-        trial.tolerance = means.tolerance;
-        trial.editNeighbours = means.editNeighbours;
-        trial.boxes = means.boxes;
-        trial.boxPruneShare = means.boxPruneShare;
-        // Per rule as built, then per rule compacted for it.
-        const std::size_t ruleCount = grid.rules.size();
-        const std::size_t choices = (grid.compact ? 2 : 1) * ruleCount;
-        std::vector<int> correct(choices, 0);
-        std::vector<long long> terms(choices, 0);
-        std::vector<std::vector<char>> right(choices, std::vector<char>(rows.size() * splits.size(), 0));
-        predicted = 0;
-        for (const std::vector<int>& folds : splits) {
-            for (int f = 0; f < innerFolds; ++f) {
-                const std::vector<int> test = RowsOfFold(rows, folds, f, true);
-                const std::vector<int> training = RowsOfFold(rows, folds, f, false);
-                const ClassModels models = BuildClassModels(table, training, trial, neighbours);
-                // The rows' distances from the terms, shared by every rule's
-                // compaction and, through the terms each keeps, its test.
-                std::vector<std::vector<double>> trainingDistances;
-                if (grid.compact)
-                    for (int row : training)
-                        trainingDistances.push_back(TermDistances(models, table[row]));
-                std::vector<std::vector<char>> kept;
-                for (std::size_t r = ruleCount; r < choices; ++r) {
-                    kept.push_back(CompactTerms(models, table, training, build.targetColumn, grid.rules[r - ruleCount],
-                                                trainingDistances));
-                    terms[r] += std::count(kept.back().begin(), kept.back().end(), 1);
-                }
-                for (std::size_t r = 0; r < ruleCount; ++r)
-                    terms[r] += VotingTerms(models, grid.rules[r]);
-                for (int row : test) {
-                    const double actual = table[row][build.targetColumn];
-                    const auto record = [&](std::size_t r, const ClassModels& m, const std::vector<double>& distances) {
-                        const bool hit = !m.classes.empty() &&
-                                         m.classes[PredictClassFrom(m, distances, grid.rules[r % ruleCount])].value == actual;
-                        correct[r] += hit;
-                        right[r][predicted] = hit;
-                    };
-                    const std::vector<double> distances = TermDistances(models, table[row]);
-                    for (std::size_t r = 0; r < ruleCount; ++r)
-                        record(r, models, distances);
-                    // A term left out lies infinitely far: the models then
-                    // predict as their compaction.
-                    std::vector<double> keptDistances;
-                    for (std::size_t r = ruleCount; r < choices; ++r) {
-                        const std::vector<char>& keep = kept[r - ruleCount];
-                        keptDistances = distances;
-                        for (std::size_t t = 0; t < keptDistances.size(); ++t)
-                            if (!keep[t])
-                                keptDistances[t] = std::numeric_limits<double>::infinity();
-                        record(r, models, keptDistances);
-                    }
-                    ++predicted;
-                }
-            }
+    for (const std::vector<int>& folds : splits)
+        for (int f = 0; f < innerFolds; ++f) {
+            tests.push_back(RowsOfFold(rows, folds, f, true));
+            trainings.push_back(RowsOfFold(rows, folds, f, false));
+            offsets.push_back(predicted);
+            predicted += static_cast<int>(tests.back().size());
         }
-        for (std::size_t r = 0; r < choices; ++r)
-            tried.push_back({{means.tolerance, means.editNeighbours, grid.rules[r % ruleCount], means.boxes,
-                              means.boxPruneShare, r >= ruleCount},
-                             correct[r],
-                             terms[r],
-                             std::move(right[r])});
+    // Per rule as built, then per rule compacted for it.
+    const std::size_t ruleCount = grid.rules.size();
+    const std::size_t choices = (grid.compact ? 2 : 1) * ruleCount;
+    const std::size_t parts = tests.size();
+    // Each build of each inner fold is independent of the others: idle
+    // workers of the pool take some, each writing its own rows' figures.
+    std::vector<std::vector<std::vector<char>>> right(
+        builds.size(), std::vector<std::vector<char>>(choices, std::vector<char>(predicted, 0)));
+    std::vector<long long> terms(builds.size() * parts * choices, 0);
+    ParallelFor(static_cast<int>(builds.size() * parts), [&](int job) {
+        const std::size_t b = job / parts;
+        const std::size_t part = job % parts;
+        ClassBuild trial = build;
+        trial.tolerance = builds[b]->tolerance;
+        trial.editNeighbours = builds[b]->editNeighbours;
+        trial.boxes = builds[b]->boxes;
+        trial.boxPruneShare = builds[b]->boxPruneShare;
+        const std::vector<int>& training = trainings[part];
+        const ClassModels models = BuildClassModels(table, training, trial, neighbours);
+        // The rows' distances from the terms, shared by every rule's
+        // compaction and, through the terms each keeps, its test.
+        std::vector<std::vector<double>> trainingDistances;
+        if (grid.compact)
+            for (int row : training)
+                trainingDistances.push_back(TermDistances(models, table[row]));
+        std::vector<std::vector<char>> kept;
+        for (std::size_t r = ruleCount; r < choices; ++r) {
+            kept.push_back(CompactTerms(models, table, training, build.targetColumn, grid.rules[r - ruleCount],
+                                        trainingDistances));
+            terms[job * choices + r] = std::count(kept.back().begin(), kept.back().end(), 1);
+        }
+        for (std::size_t r = 0; r < ruleCount; ++r)
+            terms[job * choices + r] = VotingTerms(models, grid.rules[r]);
+        int at = offsets[part];
+        for (int row : tests[part]) {
+            const double actual = table[row][build.targetColumn];
+            const auto record = [&](std::size_t r, const std::vector<double>& distances) {
+                right[b][r][at] = !models.classes.empty() &&
+                                  models.classes[PredictClassFrom(models, distances, grid.rules[r % ruleCount])].value ==
+                                      actual;
+            };
+            const std::vector<double> distances = TermDistances(models, table[row]);
+            for (std::size_t r = 0; r < ruleCount; ++r)
+                record(r, distances);
+            // A term left out lies infinitely far: the models then predict
+            // as their compaction.
+            std::vector<double> keptDistances;
+            for (std::size_t r = ruleCount; r < choices; ++r) {
+                const std::vector<char>& keep = kept[r - ruleCount];
+                keptDistances = distances;
+                for (std::size_t t = 0; t < keptDistances.size(); ++t)
+                    if (!keep[t])
+                        keptDistances[t] = std::numeric_limits<double>::infinity();
+                record(r, keptDistances);
+            }
+            ++at;
+        }
+    });
+    std::vector<Tried> tried;
+    for (std::size_t b = 0; b < builds.size(); ++b) {
+        const BuildMeans& means = *builds[b];
+        for (std::size_t r = 0; r < choices; ++r) {
+            Tried t{{means.tolerance, means.editNeighbours, grid.rules[r % ruleCount], means.boxes, means.boxPruneShare,
+                     r >= ruleCount},
+                    0,
+                    0,
+                    std::move(right[b][r])};
+            for (char hit : t.right)
+                t.correct += hit;
+            for (std::size_t part = 0; part < parts; ++part)
+                t.terms += terms[(b * parts + part) * choices + r];
+            tried.push_back(std::move(t));
+        }
     }
     if (tried.empty())
         return result;
