@@ -124,6 +124,8 @@ Measured Measure(const std::string& torv, const std::string& cores, const fs::pa
 
 int main(int argc, char** argv)
 {
+    // Before any table is held, so that a run's peak memory is its own.
+    StartChildSpawner();
     Options options;
     if (const auto exitCode = ParseOptions(argc, argv, options))
         return *exitCode;

@@ -140,6 +140,8 @@ double TimeEvaluation(const Options& options, const Model& model, const fs::path
 
 int main(int argc, char** argv)
 {
+    // Before any table is held, so that a run's peak memory is its own.
+    StartChildSpawner();
     Options options;
     if (const auto exitCode = ParseOptions(argc, argv, options))
         return *exitCode;

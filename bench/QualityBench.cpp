@@ -397,6 +397,8 @@ void Speed(const SpeedOptions& options)
 
 int main(int argc, char** argv)
 {
+    // Before any table is held, so that a run's peak memory is its own.
+    StartChildSpawner();
     std::string folder = "/work/shared/benchmarks/quality";
     std::vector<std::string> only;
     std::string tableFilter;

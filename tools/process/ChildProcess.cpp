@@ -3,15 +3,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
 extern char** environ;
 
@@ -48,10 +53,8 @@ bool KilledAtLimit(pid_t pid, double limitSeconds, std::chrono::steady_clock::ti
     return timedOut;
 }
 
-}  // namespace
-
-ChildUsage RunChild(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath,
-                    double limitSeconds)
+ChildUsage SpawnAndWait(const std::vector<std::string>& command, const std::string& outPath,
+                        const std::string& errPath, double limitSeconds)
 {
     std::vector<std::string> text = command;
     std::vector<char*> argv;
@@ -80,6 +83,168 @@ ChildUsage RunChild(const std::vector<std::string>& command, const std::string& 
     result.peakKilobytes = usage.ru_maxrss;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+// The messages between the parent and the spawner: plain bytes over a
+// stream socket, both ends being the same program.
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::send(fd, bytes, size, MSG_NOSIGNAL);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void* data, std::size_t size)
+{
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t got = ::read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+template <typename T>
+bool WriteValue(int fd, const T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return WriteAll(fd, &value, sizeof value);
+}
+
+template <typename T>
+bool ReadValue(int fd, T& value)
+{
+    static_assert(std::is_trivially_copyable_v<T>);
+    return ReadAll(fd, &value, sizeof value);
+}
+
+bool WriteText(int fd, const std::string& text)
+{
+    return WriteValue(fd, static_cast<std::uint64_t>(text.size())) && WriteAll(fd, text.data(), text.size());
+}
+
+bool ReadText(int fd, std::string& text)
+{
+    std::uint64_t size = 0;
+    if (!ReadValue(fd, size))
+        return false;
+    text.resize(size);
+    return ReadAll(fd, text.data(), text.size());
+}
+
+// The spawner's life: one run per request until the parent closes its end.
+[[noreturn]] void Serve(int fd)
+{
+    for (;;) {
+        std::uint64_t count = 0;
+        if (!ReadValue(fd, count))
+            ::_exit(0);
+        std::vector<std::string> command(count);
+        for (std::string& word : command)
+            if (!ReadText(fd, word))
+                ::_exit(0);
+        std::string outPath;
+        std::string errPath;
+        double limitSeconds = 0.0;
+        if (!ReadText(fd, outPath) || !ReadText(fd, errPath) || !ReadValue(fd, limitSeconds))
+            ::_exit(0);
+        ChildUsage usage;
+        std::string error;
+        try {
+            usage = SpawnAndWait(command, outPath, errPath, limitSeconds);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (!WriteText(fd, error) || !WriteValue(fd, usage))
+            ::_exit(0);
+    }
+}
+
+std::unique_ptr<ChildSpawner>& TheSpawner()
+{
+    static std::unique_ptr<ChildSpawner> spawner;
+    return spawner;
+}
+
+std::mutex& SpawnerLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
+ChildSpawner::ChildSpawner()
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+        throw std::runtime_error("cannot start the child spawner");
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(ends[0]);
+        ::close(ends[1]);
+        throw std::runtime_error("cannot start the child spawner");
+    }
+    if (pid_ == 0) {
+        ::close(ends[0]);
+        Serve(ends[1]);
+    }
+    ::close(ends[1]);
+    socket_ = ends[0];
+}
+
+ChildSpawner::~ChildSpawner()
+{
+    ::close(socket_);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+ChildUsage ChildSpawner::Run(const std::vector<std::string>& command, const std::string& outPath,
+                             const std::string& errPath, double limitSeconds)
+{
+    bool sent = WriteValue(socket_, static_cast<std::uint64_t>(command.size()));
+    for (const std::string& word : command)
+        sent = sent && WriteText(socket_, word);
+    sent = sent && WriteText(socket_, outPath) && WriteText(socket_, errPath) && WriteValue(socket_, limitSeconds);
+    std::string error;
+    ChildUsage usage;
+    if (!sent || !ReadText(socket_, error) || !ReadValue(socket_, usage))
+        throw std::runtime_error("the child spawner has ended");
+    if (!error.empty())
+        throw std::runtime_error(error);
+    return usage;
+}
+
+ChildUsage RunChild(const std::vector<std::string>& command, const std::string& outPath, const std::string& errPath,
+                    double limitSeconds)
+{
+    std::unique_lock lock(SpawnerLock());
+    if (ChildSpawner* spawner = TheSpawner().get())
+        return spawner->Run(command, outPath, errPath, limitSeconds);
+    lock.unlock();
+    return SpawnAndWait(command, outPath, errPath, limitSeconds);
+}
+
+void StartChildSpawner()
+{
+    const std::lock_guard lock(SpawnerLock());
+    if (!TheSpawner())
+        TheSpawner() = std::make_unique<ChildSpawner>();
 }
 
 }  // namespace torv
