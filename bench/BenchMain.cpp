@@ -158,6 +158,7 @@ int main(int argc, char** argv)
         }
         if (options.plainRuns == 0) {
             std::printf(" | %16s %7s %s\n", "-", "-", "-");
+            std::fflush(stdout);
             continue;
         }
         const fs::path plainOut = options.workDir / (run.name + "-plain");
