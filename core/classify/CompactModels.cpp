@@ -70,9 +70,16 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     // weighs nothing in a soft vote and is no row's nearest term, so the
     // prediction itself tells what the models say without it.
     constexpr double kGone = std::numeric_limits<double>::infinity();
+    std::vector<unsigned> least(classCount);
+    for (std::size_t c = 0; c < classCount; ++c)
+        least[c] = LeastVotingRank(models.classes[c].model, rule);
     std::vector<char> kept(termCount);
-    for (std::size_t t = 0; t < termCount; ++t)
-        kept[t] = terms[t].rank >= LeastVotingRank(models.classes[terms[t].cls].model, rule);
+    std::vector<std::size_t> voting;
+    for (std::size_t t = 0; t < termCount; ++t) {
+        kept[t] = terms[t].rank >= least[terms[t].cls];
+        if (kept[t])
+            voting.push_back(t);
+    }
     // The largest term of each class stays, and with it the class's least
     // voting rank.
     std::vector<std::size_t> largest(classCount, termCount);
@@ -93,16 +100,17 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     std::vector<RowState> states;
     states.reserve(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        RowState s{distances[i], {}, {}, 0, ClassOf(models, table[rows[i]][targetColumn]), 0.0};
-        for (std::size_t t = 0; t < termCount; ++t) {
+        RowState s{distances[i], std::vector<double>(termCount, 0.0), std::vector<double>(classCount, 0.0), 0,
+                   ClassOf(models, table[rows[i]][targetColumn]), 0.0};
+        for (std::size_t t = 0; t < termCount; ++t)
             if (!kept[t])
                 s.distances[t] = kGone;
-            s.weights.push_back(weight(t, s.distances[t]));
-        }
-        // The votes as ClassVotes adds them, term after term.
-        s.votes.assign(classCount, 0.0);
-        for (std::size_t t = 0; t < termCount; ++t)
+        // The votes as ClassVotes adds them, term after term; a term left
+        // out weighs nothing and adds nothing.
+        for (const std::size_t t : voting) {
+            s.weights[t] = weight(t, s.distances[t]);
             s.votes[terms[t].cls] += s.weights[t];
+        }
         const int voted = ClassOfVotes(models, s.votes);
         s.predicted = voted >= 0 ? voted : ClassWithoutVotes(models, s.distances, rule);
         states.push_back(std::move(s));
@@ -130,29 +138,52 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         if (tied < 2)
             std::fill(consulted.begin(), consulted.end(), 0);
     }
+    std::vector<std::size_t> consultedTerms;
+    for (const std::size_t t : voting)
+        if (consulted[terms[t].cls])
+            consultedTerms.push_back(t);
+    // Of the terms left out none is nearer than another, as none is near.
     const auto reachOf = [&](const RowState& s) {
         double reach = kGone;
-        for (std::size_t t = 0; t < termCount; ++t)
-            if (consulted[terms[t].cls])
-                reach = std::min(reach, s.distances[t]);
+        for (const std::size_t t : consultedTerms)
+            reach = std::min(reach, s.distances[t]);
         return reach;
     };
     for (RowState& s : states)
         s.reach = reachOf(s);
+
+    // A hard vote weighs a term only in the rows it covers, so only those
+    // and the rows without votes need a look when it goes; a soft one
+    // weighs every term nearly everywhere.
+    const bool hard = rule.soft <= 0.0;
+    std::vector<std::vector<std::size_t>> covered(hard ? termCount : 0);
+    std::vector<char> voteless(states.size(), 0);
+    std::vector<std::size_t> votelessRows;
+    if (hard) {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            for (const std::size_t t : order)
+                if (states[i].weights[t] != 0.0)
+                    covered[t].push_back(i);
+            if (!HasVotes(states[i].votes)) {
+                voteless[i] = 1;
+                votelessRows.push_back(i);
+            }
+        }
+    }
 
     std::vector<std::pair<std::size_t, int>> changed;
     for (const std::size_t t : order) {
         const int c = terms[t].cls;
         changed.clear();
         int gained = 0;
-        for (std::size_t i = 0; i < states.size(); ++i) {
+        const auto weigh = [&](std::size_t i) {
             RowState& s = states[i];
             const double w = s.weights[t];
             // Less vote for a class that did not win a row leaves the row
             // to its winner; a row without votes goes by the nearest term,
             // which may be this one.
             if (HasVotes(s.votes) ? w == 0.0 || s.predicted != c : !consulted[c] || s.distances[t] > s.reach)
-                continue;
+                return;
             const double vote = s.votes[c];
             s.votes[c] -= w;
             int now = ClassOfVotes(models, s.votes);
@@ -167,16 +198,31 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 gained += (now == s.actual) - (s.predicted == s.actual);
                 changed.emplace_back(i, now);
             }
+        };
+        if (hard) {
+            for (const std::size_t i : covered[t])
+                if (!voteless[i])
+                    weigh(i);
+            for (const std::size_t i : votelessRows)
+                weigh(i);
+        } else {
+            for (std::size_t i = 0; i < states.size(); ++i)
+                weigh(i);
         }
         if (gained < 0)
             continue;
         kept[t] = 0;
-        for (RowState& s : states) {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+            RowState& s = states[i];
             s.votes[c] -= s.weights[t];
             const bool nearest = s.distances[t] == s.reach;
             s.distances[t] = kGone;
             if (nearest)
                 s.reach = reachOf(s);
+            if (hard && !voteless[i] && s.weights[t] != 0.0 && !HasVotes(s.votes)) {
+                voteless[i] = 1;
+                votelessRows.push_back(i);
+            }
         }
         for (const auto& [i, now] : changed)
             states[i].predicted = now;
