@@ -15,18 +15,6 @@ struct TermAt {
     unsigned rank;
 };
 
-// What each row knows of the models' prediction: the distance from every
-// term (infinite from a term left out), each class's vote, the class
-// predicted and the actual one.
-struct RowState {
-    std::vector<double> distances;
-    std::vector<double> weights;  // what each term adds to its class's vote
-    std::vector<double> votes;
-    int predicted;
-    int actual;
-    double reach = 0.0;  // the distance of the nearest term a row without votes may go by
-};
-
 bool HasVotes(const std::vector<double>& votes)
 {
     return std::any_of(votes.begin(), votes.end(), [](double v) { return v > 0.0; });
@@ -70,9 +58,16 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     // weighs nothing in a soft vote and is no row's nearest term, so the
     // prediction itself tells what the models say without it.
     constexpr double kGone = std::numeric_limits<double>::infinity();
+    std::vector<unsigned> least(classCount);
+    for (std::size_t c = 0; c < classCount; ++c)
+        least[c] = LeastVotingRank(models.classes[c].model, rule);
     std::vector<char> kept(termCount);
-    for (std::size_t t = 0; t < termCount; ++t)
-        kept[t] = terms[t].rank >= LeastVotingRank(models.classes[terms[t].cls].model, rule);
+    std::vector<std::size_t> voting;
+    for (std::size_t t = 0; t < termCount; ++t) {
+        kept[t] = terms[t].rank >= least[terms[t].cls];
+        if (kept[t])
+            voting.push_back(t);
+    }
     // The largest term of each class stays, and with it the class's least
     // voting rank.
     std::vector<std::size_t> largest(classCount, termCount);
@@ -82,31 +77,50 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             top = t;
     }
 
-    // What a term adds to its class's vote for a row at distance d.
-    const auto weight = [&](std::size_t t, double d) {
-        if (rule.soft > 0.0)
-            return static_cast<double>(terms[t].rank) / std::max(1, models.classes[terms[t].cls].model.targetRows) *
-                   std::exp(-d / rule.soft);
-        return d == 0.0 ? static_cast<double>(terms[t].rank) : 0.0;
-    };
-
-    std::vector<RowState> states;
-    states.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        RowState s{distances[i], {}, {}, 0, ClassOf(models, table[rows[i]][targetColumn]), 0.0};
-        for (std::size_t t = 0; t < termCount; ++t) {
-            if (!kept[t])
-                s.distances[t] = kGone;
-            s.weights.push_back(weight(t, s.distances[t]));
+    const std::size_t n = rows.size();
+    const bool hard = rule.soft <= 0.0;
+    std::vector<char> gone(termCount);
+    for (std::size_t t = 0; t < termCount; ++t)
+        gone[t] = !kept[t];
+    // Each row's vote per class, added as ClassVotes adds them, term after
+    // term; a term left out weighs nothing and adds nothing. A hard vote
+    // gives a term's rank to the rows it covers, a soft one its weight,
+    // kept term by term, nearly everywhere.
+    std::vector<std::vector<double>> votes(n, std::vector<double>(classCount, 0.0));
+    std::vector<std::vector<std::size_t>> covered(hard ? termCount : 0);
+    std::vector<std::vector<double>> weights(hard ? 0 : termCount);
+    for (const std::size_t t : voting) {
+        const int c = terms[t].cls;
+        if (hard) {
+            const double rank = terms[t].rank;
+            for (std::size_t i = 0; i < n; ++i)
+                if (distances[i][t] == 0.0 && rank != 0.0) {
+                    votes[i][c] += rank;
+                    covered[t].push_back(i);
+                }
+        } else {
+            const double share =
+                static_cast<double>(terms[t].rank) / std::max(1, models.classes[c].model.targetRows);
+            weights[t].resize(n);
+            for (std::size_t i = 0; i < n; ++i) {
+                weights[t][i] = share * std::exp(-distances[i][t] / rule.soft);
+                votes[i][c] += weights[t][i];
+            }
         }
-        // The votes as ClassVotes adds them, term after term.
-        s.votes.assign(classCount, 0.0);
-        for (std::size_t t = 0; t < termCount; ++t)
-            s.votes[terms[t].cls] += s.weights[t];
-        const int voted = ClassOfVotes(models, s.votes);
-        s.predicted = voted >= 0 ? voted : ClassWithoutVotes(models, s.distances, rule);
-        states.push_back(std::move(s));
     }
+    const auto weightOf = [&](std::size_t t, std::size_t i) {
+        return hard ? static_cast<double>(terms[t].rank) : weights[t][i];
+    };
+    // The distances as the prediction sees them, the terms left out (and
+    // the one weighed) infinitely far.
+    std::vector<double> seen;
+    const auto withoutVotes = [&](std::size_t i, std::size_t also) {
+        seen = distances[i];
+        for (std::size_t t = 0; t < termCount; ++t)
+            if (gone[t] || t == also)
+                seen[t] = kGone;
+        return ClassWithoutVotes(models, seen, rule);
+    };
 
     // Smallest first; of equal ranks the later term.
     std::vector<std::size_t> order;
@@ -130,56 +144,93 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         if (tied < 2)
             std::fill(consulted.begin(), consulted.end(), 0);
     }
-    const auto reachOf = [&](const RowState& s) {
+    std::vector<std::size_t> consultedTerms;
+    for (const std::size_t t : voting)
+        if (consulted[terms[t].cls])
+            consultedTerms.push_back(t);
+    const auto reachOf = [&](std::size_t i) {
         double reach = kGone;
-        for (std::size_t t = 0; t < termCount; ++t)
-            if (consulted[terms[t].cls])
-                reach = std::min(reach, s.distances[t]);
+        for (const std::size_t t : consultedTerms)
+            if (!gone[t])
+                reach = std::min(reach, distances[i][t]);
         return reach;
     };
-    for (RowState& s : states)
-        s.reach = reachOf(s);
+
+    // Only the rows without votes go by the reach. Removing terms only
+    // takes votes away, so a row once without votes stays so.
+    std::vector<int> predicted(n);
+    std::vector<int> actual(n);
+    std::vector<char> voteless(n, 0);
+    std::vector<double> reach(n, kGone);
+    std::vector<std::size_t> votelessRows;
+    const auto loseVotes = [&](std::size_t i) {
+        voteless[i] = 1;
+        votelessRows.push_back(i);
+        reach[i] = reachOf(i);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        actual[i] = ClassOf(models, table[rows[i]][targetColumn]);
+        const int voted = ClassOfVotes(models, votes[i]);
+        predicted[i] = voted >= 0 ? voted : withoutVotes(i, termCount);
+        if (!HasVotes(votes[i]))
+            loseVotes(i);
+    }
 
     std::vector<std::pair<std::size_t, int>> changed;
     for (const std::size_t t : order) {
         const int c = terms[t].cls;
         changed.clear();
         int gained = 0;
-        for (std::size_t i = 0; i < states.size(); ++i) {
-            RowState& s = states[i];
-            const double w = s.weights[t];
+        const auto weigh = [&](std::size_t i, double w) {
             // Less vote for a class that did not win a row leaves the row
             // to its winner; a row without votes goes by the nearest term,
             // which may be this one.
-            if (HasVotes(s.votes) ? w == 0.0 || s.predicted != c : !consulted[c] || s.distances[t] > s.reach)
-                continue;
-            const double vote = s.votes[c];
-            s.votes[c] -= w;
-            int now = ClassOfVotes(models, s.votes);
-            s.votes[c] = vote;
-            if (now < 0) {
-                const double d = s.distances[t];
-                s.distances[t] = kGone;
-                now = ClassWithoutVotes(models, s.distances, rule);
-                s.distances[t] = d;
-            }
-            if (now != s.predicted) {
-                gained += (now == s.actual) - (s.predicted == s.actual);
+            if (!voteless[i] ? w == 0.0 || predicted[i] != c : !consulted[c] || distances[i][t] > reach[i])
+                return;
+            const double vote = votes[i][c];
+            votes[i][c] -= w;
+            int now = ClassOfVotes(models, votes[i]);
+            votes[i][c] = vote;
+            if (now < 0)
+                now = withoutVotes(i, t);
+            if (now != predicted[i]) {
+                gained += (now == actual[i]) - (predicted[i] == actual[i]);
                 changed.emplace_back(i, now);
             }
+        };
+        if (hard) {
+            for (const std::size_t i : covered[t])
+                if (!voteless[i])
+                    weigh(i, weightOf(t, i));
+            for (const std::size_t i : votelessRows)
+                weigh(i, distances[i][t] == 0.0 ? static_cast<double>(terms[t].rank) : 0.0);
+        } else {
+            for (std::size_t i = 0; i < n; ++i)
+                weigh(i, weights[t][i]);
         }
         if (gained < 0)
             continue;
         kept[t] = 0;
-        for (RowState& s : states) {
-            s.votes[c] -= s.weights[t];
-            const bool nearest = s.distances[t] == s.reach;
-            s.distances[t] = kGone;
-            if (nearest)
-                s.reach = reachOf(s);
+        gone[t] = 1;
+        const std::size_t before = votelessRows.size();
+        for (std::size_t v = 0; v < before; ++v) {
+            const std::size_t i = votelessRows[v];
+            if (distances[i][t] == reach[i])
+                reach[i] = reachOf(i);
         }
+        const auto take = [&](std::size_t i) {
+            votes[i][c] -= weightOf(t, i);
+            if (!voteless[i] && !HasVotes(votes[i]))
+                loseVotes(i);
+        };
+        if (hard)
+            for (const std::size_t i : covered[t])
+                take(i);
+        else
+            for (std::size_t i = 0; i < n; ++i)
+                take(i);
         for (const auto& [i, now] : changed)
-            states[i].predicted = now;
+            predicted[i] = now;
     }
 
     return kept;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -149,6 +152,91 @@ TEST(Compaction, NeverCostsATrainingRowItsRightPrediction)
             had += own.size();
         }
         EXPECT_LT(left, had) << "the noise leaves terms to spare";
+    }
+}
+
+// The compaction by its definition: each term in turn, smallest first,
+// left out where predicting every row again without it gets no fewer right.
+std::vector<char> RepredictedKeep(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                                  int targetColumn, const PredictionRule& rule)
+{
+    struct At {
+        std::size_t cls;
+        unsigned rank;
+    };
+    std::vector<At> terms;
+    std::vector<char> keep;
+    std::vector<std::size_t> largest(models.classes.size());
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        const unsigned least = LeastVotingRank(models.classes[c].model, rule);
+        largest[c] = terms.size();
+        for (const Term& term : models.classes[c].model.terms) {
+            if (largest[c] == terms.size() || term.rank > terms[largest[c]].rank)
+                largest[c] = terms.size();
+            terms.push_back({c, term.rank});
+            keep.push_back(term.rank >= least);
+        }
+    }
+    const auto right = [&](const std::vector<char>& kept) {
+        int count = 0;
+        for (int r : rows) {
+            std::vector<double> distances = TermDistances(models, table[r]);
+            for (std::size_t t = 0; t < distances.size(); ++t)
+                if (!kept[t])
+                    distances[t] = std::numeric_limits<double>::infinity();
+            count += models.classes[PredictClassFrom(models, distances, rule)].value == table[r][targetColumn];
+        }
+        return count;
+    };
+    std::vector<std::size_t> order;
+    for (std::size_t t = 0; t < terms.size(); ++t)
+        if (keep[t] && largest[terms[t].cls] != t)
+            order.push_back(t);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return terms[a].rank != terms[b].rank ? terms[a].rank < terms[b].rank : a > b;
+    });
+    for (const std::size_t t : order) {
+        std::vector<char> without = keep;
+        without[t] = 0;
+        if (right(without) >= right(keep))
+            keep = without;
+    }
+    return keep;
+}
+
+// The compaction keeps track of the votes as terms go instead of
+// predicting every row again; on noisy tables of two and three classes,
+// exact terms and boxes, it keeps what predicting every row again keeps.
+TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
+{
+    for (const int classes : {2, 3}) {
+        for (const bool boxes : {false, true}) {
+            std::mt19937 random(11 + classes);
+            std::uniform_real_distribution<double> uniform(0.0, 1.0);
+            TableRows table;
+            for (int r = 0; r < 150; ++r) {
+                const double x = std::round(uniform(random) * 20) / 20;
+                const double y = std::round(uniform(random) * 20) / 20;
+                double cls = x + y < 0.9 ? 0 : classes == 2 || x > y ? 1 : 2;
+                if (uniform(random) < 0.2)
+                    cls = static_cast<double>(r % classes);
+                table.push_back({x, y, cls});
+            }
+            ClassBuild build;
+            build.targetColumn = 2;
+            build.boxes = boxes;
+            build.boxPruneShare = 0.0;
+            const std::vector<int> rows = AllRows(table);
+            const ClassModels models = BuildClassModels(table, rows, build);
+            std::vector<std::vector<double>> distances;
+            for (int r : rows)
+                distances.push_back(TermDistances(models, table[r]));
+            for (const PredictionRule& rule : TuneGrid{}.rules)
+                EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
+                          RepredictedKeep(models, table, rows, 2, rule))
+                    << classes << " classes, boxes " << boxes << ", min-rank " << rule.minRank << ", nearest "
+                    << rule.nearest << ", soft " << rule.soft;
+        }
     }
 }
 
