@@ -192,22 +192,18 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                 if (bin.p + bin.n == 0)
                     continue;
                 if (before) {
-                    const double below = gain(p, n, bestGain);
-                    if (below > bestGain) {
-                        bestGain = below;
-                        best = WallBetween(col, true, ranked.high[before->value], ranked.low[bin.value]);
+                    // The box kept below the wall between before and bin, then above it.
+                    const auto consider = [&](double sideGain, bool upper) {
+                        if (sideGain <= bestGain)
+                            return;
+                        bestGain = sideGain;
+                        best = WallBetween(col, upper, ranked.high[before->value], ranked.low[bin.value]);
                         bestColumn = c;
                         bestBin = static_cast<int>(b);
                         found = true;
-                    }
-                    const double above = gain(p0 - p, n0 - n, bestGain);
-                    if (above > bestGain) {
-                        bestGain = above;
-                        best = WallBetween(col, false, ranked.high[before->value], ranked.low[bin.value]);
-                        bestColumn = c;
-                        bestBin = static_cast<int>(b);
-                        found = true;
-                    }
+                    };
+                    consider(gain(p, n, bestGain), true);
+                    consider(gain(p0 - p, n0 - n, bestGain), false);
                 }
                 p += bin.p;
                 n += bin.n;
