@@ -39,6 +39,10 @@ constexpr std::size_t kListAfterRows = 4096;
 constexpr std::size_t kScanBeforeColumns = 32;
 constexpr std::size_t kColumnsShare = 8;
 
+// What a remaining row costs the walk of the list that drops rows, in rows
+// of a sorted column or words of masks.
+constexpr std::size_t kWalkCost = 4;
+
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
@@ -97,6 +101,8 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     m_factors.clear();
     m_lastP = -1;
     m_class = m_index.TargetClasses()[m_index.TargetPosition(targetRow)];
+    m_maskStep = m_index.RowsStep(m_class);
+    m_liveAsBits = m_maskStep > 0;
     const auto& cols = m_index.ActiveCols();
     for (std::size_t p = 0; p < cols.size(); ++p) {
         m_own[p] = m_work.g_table[targetRow][cols[p]];
@@ -224,6 +230,27 @@ void TermSearch::ListRemaining()
         m_stamp = 1;
     }
     m_head = m_up = m_down = -1;
+    m_liveCount = m_remaining.size();
+    // Nothing is known yet to lie outside: every order is open at both ends.
+    for (std::size_t p = 0; p < m_own.size(); ++p) {
+        m_lowCut[p] = 0;
+        m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
+    }
+    if (m_liveAsBits) {
+        m_liveBits.assign(m_index.NonTargetWords(), 0);
+        m_liveWords.assign((m_liveBits.size() + 63) / 64, 0);
+        for (const int r : m_remaining) {
+            m_liveStamp[r] = m_stamp;
+            const int n = m_index.NonTargetPosition(r);
+            m_liveBits[n / 64] |= std::uint64_t{1} << (n % 64);
+            m_liveWords[n / 4096] |= std::uint64_t{1} << (n / 64 % 64);
+            if (r > m_row && m_up < 0)
+                m_up = r;
+            if (r < m_row)
+                m_down = r;
+        }
+        return;
+    }
     int previous = -1;
     for (const int r : m_remaining) {
         m_liveStamp[r] = m_stamp;
@@ -240,17 +267,24 @@ void TermSearch::ListRemaining()
     }
     if (previous >= 0)
         m_next[previous] = -1;
-    m_liveCount = m_remaining.size();
-    // Nothing is known yet to lie outside: every order is open at both ends.
-    for (std::size_t p = 0; p < m_own.size(); ++p) {
-        m_lowCut[p] = 0;
-        m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
-    }
 }
 
 void TermSearch::Exclude(int r)
 {
     m_liveStamp[r] = 0;
+    --m_liveCount;
+    if (m_liveAsBits) {
+        const int n = m_index.NonTargetPosition(r);
+        if ((m_liveBits[n / 64] &= ~(std::uint64_t{1} << (n % 64))) == 0)
+            m_liveWords[n / 4096] &= ~(std::uint64_t{1} << (n / 64 % 64));
+        // The nearest rows only move outwards: their scans cost the bits
+        // of one term once.
+        if (r == m_up)
+            m_up = NextLive(r);
+        if (r == m_down)
+            m_down = PreviousLive(r);
+        return;
+    }
     const int next = m_next[r];
     const int prev = m_prev[r];
     if (prev >= 0)
@@ -263,7 +297,55 @@ void TermSearch::Exclude(int r)
         m_up = next;
     if (r == m_down)
         m_down = prev;
-    --m_liveCount;
+}
+
+// The remaining rows after and before row r, as bits: -1 for none. The
+// words of bits left are found from the bits of the words that hold some,
+// since the rows dropped lie in long runs that a walk would cross again.
+int TermSearch::NextLive(int r) const
+{
+    const std::size_t n = static_cast<std::size_t>(m_index.NonTargetPosition(r)) + 1;
+    std::size_t w = n / 64;
+    if (w >= m_liveBits.size())
+        return -1;
+    std::uint64_t bits = m_liveBits[w] & (~std::uint64_t{0} << (n % 64));
+    if (bits == 0) {
+        if (w + 1 == m_liveBits.size())
+            return -1;
+        std::size_t s = (w + 1) / 64;
+        std::uint64_t words = m_liveWords[s] & (~std::uint64_t{0} << ((w + 1) % 64));
+        while (words == 0) {
+            if (++s == m_liveWords.size())
+                return -1;
+            words = m_liveWords[s];
+        }
+        w = 64 * s + static_cast<std::size_t>(std::countr_zero(words));
+        bits = m_liveBits[w];
+    }
+    return m_index.NonTargetRows()[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
+}
+
+int TermSearch::PreviousLive(int r) const
+{
+    const std::size_t n = static_cast<std::size_t>(m_index.NonTargetPosition(r));
+    if (n == 0)
+        return -1;
+    std::size_t w = (n - 1) / 64;
+    std::uint64_t bits = m_liveBits[w] & (~std::uint64_t{0} >> (63 - (n - 1) % 64));
+    if (bits == 0) {
+        if (w == 0)
+            return -1;
+        std::size_t s = (w - 1) / 64;
+        std::uint64_t words = m_liveWords[s] & (~std::uint64_t{0} >> (63 - (w - 1) % 64));
+        while (words == 0) {
+            if (s-- == 0)
+                return -1;
+            words = m_liveWords[s];
+        }
+        w = 64 * s + 63 - static_cast<std::size_t>(std::countl_zero(words));
+        bits = m_liveBits[w];
+    }
+    return m_index.NonTargetRows()[64 * w + 63 - static_cast<std::size_t>(std::countl_zero(bits))];
 }
 
 // The numbers of a term keep, per column, the bounds of all its factors
@@ -754,10 +836,16 @@ int TermSearch::TakeNearest(int& up, int& down) const
     const int a = m_row;
     const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
     const int r = takeUp ? up : down;
-    if (takeUp)
+    if (m_liveAsBits) {
+        if (takeUp)
+            up = NextLive(up);
+        else
+            down = PreviousLive(down);
+    } else if (takeUp) {
         up = m_next[up];
-    else
+    } else {
         down = m_prev[down];
+    }
     return r;
 }
 
@@ -866,7 +954,13 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(p));
     const std::size_t low = std::max(m_lowCut[p], begin);
     const std::size_t high = std::min(m_highCut[p], end);
-    if ((low - m_lowCut[p]) + (m_highCut[p] - high) <= m_liveCount) {
+    const std::size_t swept = (low - m_lowCut[p]) + (m_highCut[p] - high);
+    // A walk of the list reads every remaining row's rank, far apart in
+    // the table: it costs some times more per row than the other two.
+    const std::size_t masked = 2 * m_index.NonTargetWords() + static_cast<std::size_t>(m_maskStep);
+    if (m_maskStep > 0 && swept > masked && kWalkCost * m_liveCount > masked) {
+        DropByMasks(p, low, high);
+    } else if (swept <= m_liveCount) {
         const auto rows = m_index.NonTargetRowsByValue(p);
         const auto drop = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i)
@@ -875,6 +969,14 @@ void TermSearch::KeepRowsInside(const Factor& factor)
         };
         drop(m_lowCut[p], low);
         drop(high, m_highCut[p]);
+    } else if (m_liveAsBits) {
+        const auto& nonTargets = m_index.NonTargetRows();
+        for (std::size_t w = 0; w < m_liveBits.size(); ++w)
+            for (std::uint64_t bits = m_liveBits[w]; bits != 0; bits &= bits - 1) {
+                const int r = nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
+                if (!AdmitsRank(factor, m_index.Rank(r, p)))
+                    Exclude(r);
+            }
     } else {
         for (int r = m_head; r >= 0;) {
             const int next = m_next[r];
@@ -885,6 +987,41 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     }
     m_lowCut[p] = low;
     m_highCut[p] = high;
+}
+
+// The same drop with the masks of the index: the rows before position low
+// and from position high on in the order by value of p go, a word of rows
+// at a time up to the nearest step, one by one from there. The rows outside
+// the cuts of earlier factors are gone already, so a mask may hold them.
+void TermSearch::DropByMasks(int p, std::size_t low, std::size_t high)
+{
+    const std::size_t step = static_cast<std::size_t>(m_maskStep);
+    const auto rows = m_index.NonTargetRowsByValue(p);
+    const auto drop = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (m_liveStamp[rows[i]] == m_stamp)
+                Exclude(rows[i]);
+    };
+    if (low > m_lowCut[p]) {
+        const std::size_t k = low / step;
+        if (k * step > m_lowCut[p])
+            DropMasked(m_index.RowsBefore(m_class, p, k));
+        drop(std::max(k * step, m_lowCut[p]), low);
+    }
+    if (high < m_highCut[p]) {
+        const std::size_t k = (high + step - 1) / step;
+        if (k * step < m_highCut[p])
+            DropMasked(m_index.RowsFrom(m_class, p, k));
+        drop(high, std::min(k * step, m_highCut[p]));
+    }
+}
+
+void TermSearch::DropMasked(const std::uint64_t* mask)
+{
+    const auto& nonTargets = m_index.NonTargetRows();
+    for (std::size_t w = 0; w < m_liveBits.size(); ++w)
+        for (std::uint64_t bits = m_liveBits[w] & mask[w]; bits != 0; bits &= bits - 1)
+            Exclude(nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
 }
 
 // Whether the first factor on each column, the bounds the text keeps of

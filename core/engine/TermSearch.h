@@ -88,8 +88,12 @@ private:
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
     void KeepSortedRowsInside(const Factor& factor);
+    void DropByMasks(int p, std::size_t begin, std::size_t end);
+    void DropMasked(const std::uint64_t* mask);
     void ListRemaining();
     void Exclude(int r);
+    int NextLive(int r) const;
+    int PreviousLive(int r) const;
     void AddFactor(const Factor& factor);
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
@@ -130,6 +134,13 @@ private:
     int m_head = -1;
     int m_up = -1;
     int m_down = -1;
+    // For a class with differences the list is bits instead, by position
+    // among the non-target rows (m_up and m_down as before), and when the
+    // index masks the class's rows, the step of its masks.
+    bool m_liveAsBits = false;
+    std::vector<std::uint64_t> m_liveBits;
+    std::vector<std::uint64_t> m_liveWords;  // a bit per word of m_liveBits that is not 0
+    int m_maskStep = 0;
     // Per active position, the part of its order by value that can still
     // hold remaining rows: all before m_lowCut and from m_highCut on are out.
     std::vector<std::size_t> m_lowCut;

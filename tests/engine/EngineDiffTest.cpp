@@ -215,7 +215,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"TiedTwinRows", Cells::TiedTwinRows, 120, 320, 12, 80},
                     DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3},
                     // Differences of up to three words of bits a row.
-                    DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40}),
+                    DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40},
+                    // Enough non-target rows for the passes to drop rows by the masks of the index.
+                    DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 10}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,
