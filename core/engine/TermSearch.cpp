@@ -236,21 +236,6 @@ void TermSearch::ListRemaining()
         m_lowCut[p] = 0;
         m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
     }
-    if (m_liveAsBits) {
-        m_liveBits.assign(m_index.NonTargetWords(), 0);
-        m_liveWords.assign((m_liveBits.size() + 63) / 64, 0);
-        for (const int r : m_remaining) {
-            m_liveStamp[r] = m_stamp;
-            const int n = m_index.NonTargetPosition(r);
-            m_liveBits[n / 64] |= std::uint64_t{1} << (n % 64);
-            m_liveWords[n / 4096] |= std::uint64_t{1} << (n / 64 % 64);
-            if (r > m_row && m_up < 0)
-                m_up = r;
-            if (r < m_row)
-                m_down = r;
-        }
-        return;
-    }
     int previous = -1;
     for (const int r : m_remaining) {
         m_liveStamp[r] = m_stamp;
@@ -267,6 +252,13 @@ void TermSearch::ListRemaining()
     }
     if (previous >= 0)
         m_next[previous] = -1;
+    if (m_liveAsBits) {
+        m_liveBits.assign(m_index.NonTargetWords(), 0);
+        for (const int r : m_remaining) {
+            const int n = m_index.NonTargetPosition(r);
+            m_liveBits[n / 64] |= std::uint64_t{1} << (n % 64);
+        }
+    }
 }
 
 void TermSearch::Exclude(int r)
@@ -275,15 +267,7 @@ void TermSearch::Exclude(int r)
     --m_liveCount;
     if (m_liveAsBits) {
         const int n = m_index.NonTargetPosition(r);
-        if ((m_liveBits[n / 64] &= ~(std::uint64_t{1} << (n % 64))) == 0)
-            m_liveWords[n / 4096] &= ~(std::uint64_t{1} << (n / 64 % 64));
-        // The nearest rows only move outwards: their scans cost the bits
-        // of one term once.
-        if (r == m_up)
-            m_up = NextLive(r);
-        if (r == m_down)
-            m_down = PreviousLive(r);
-        return;
+        m_liveBits[n / 64] &= ~(std::uint64_t{1} << (n % 64));
     }
     const int next = m_next[r];
     const int prev = m_prev[r];
@@ -297,55 +281,6 @@ void TermSearch::Exclude(int r)
         m_up = next;
     if (r == m_down)
         m_down = prev;
-}
-
-// The remaining rows after and before row r, as bits: -1 for none. The
-// words of bits left are found from the bits of the words that hold some,
-// since the rows dropped lie in long runs that a walk would cross again.
-int TermSearch::NextLive(int r) const
-{
-    const std::size_t n = static_cast<std::size_t>(m_index.NonTargetPosition(r)) + 1;
-    std::size_t w = n / 64;
-    if (w >= m_liveBits.size())
-        return -1;
-    std::uint64_t bits = m_liveBits[w] & (~std::uint64_t{0} << (n % 64));
-    if (bits == 0) {
-        if (w + 1 == m_liveBits.size())
-            return -1;
-        std::size_t s = (w + 1) / 64;
-        std::uint64_t words = m_liveWords[s] & (~std::uint64_t{0} << ((w + 1) % 64));
-        while (words == 0) {
-            if (++s == m_liveWords.size())
-                return -1;
-            words = m_liveWords[s];
-        }
-        w = 64 * s + static_cast<std::size_t>(std::countr_zero(words));
-        bits = m_liveBits[w];
-    }
-    return m_index.NonTargetRows()[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
-}
-
-int TermSearch::PreviousLive(int r) const
-{
-    const std::size_t n = static_cast<std::size_t>(m_index.NonTargetPosition(r));
-    if (n == 0)
-        return -1;
-    std::size_t w = (n - 1) / 64;
-    std::uint64_t bits = m_liveBits[w] & (~std::uint64_t{0} >> (63 - (n - 1) % 64));
-    if (bits == 0) {
-        if (w == 0)
-            return -1;
-        std::size_t s = (w - 1) / 64;
-        std::uint64_t words = m_liveWords[s] & (~std::uint64_t{0} >> (63 - (w - 1) % 64));
-        while (words == 0) {
-            if (s-- == 0)
-                return -1;
-            words = m_liveWords[s];
-        }
-        w = 64 * s + 63 - static_cast<std::size_t>(std::countl_zero(words));
-        bits = m_liveBits[w];
-    }
-    return m_index.NonTargetRows()[64 * w + 63 - static_cast<std::size_t>(std::countl_zero(bits))];
 }
 
 // The numbers of a term keep, per column, the bounds of all its factors
@@ -505,12 +440,6 @@ void TermSearch::TakeIfMore(const Factor& factor, Factor& best, int& bestCount) 
         best = factor;
         bestCount = count;
     }
-}
-
-bool TermSearch::AdmitsRank(const Factor& factor, int rank)
-{
-    return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
-           (factor.upperOwn ? rank <= factor.upperRank : rank < factor.upperRank);
 }
 
 // Where the rows inside a factor lie in an order by value with these rank starts.
@@ -836,16 +765,10 @@ int TermSearch::TakeNearest(int& up, int& down) const
     const int a = m_row;
     const bool takeUp = up >= 0 && (down < 0 || up - a <= a - down);
     const int r = takeUp ? up : down;
-    if (m_liveAsBits) {
-        if (takeUp)
-            up = NextLive(up);
-        else
-            down = PreviousLive(down);
-    } else if (takeUp) {
+    if (takeUp)
         up = m_next[up];
-    } else {
+    else
         down = m_prev[down];
-    }
     return r;
 }
 
@@ -969,14 +892,6 @@ void TermSearch::KeepRowsInside(const Factor& factor)
         };
         drop(m_lowCut[p], low);
         drop(high, m_highCut[p]);
-    } else if (m_liveAsBits) {
-        const auto& nonTargets = m_index.NonTargetRows();
-        for (std::size_t w = 0; w < m_liveBits.size(); ++w)
-            for (std::uint64_t bits = m_liveBits[w]; bits != 0; bits &= bits - 1) {
-                const int r = nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
-                if (!AdmitsRank(factor, m_index.Rank(r, p)))
-                    Exclude(r);
-            }
     } else {
         for (int r = m_head; r >= 0;) {
             const int next = m_next[r];
@@ -1037,12 +952,38 @@ bool TermSearch::FirstFactorsLetIn()
     }
     if (m_narrowedPs.empty())
         return false;
+    const auto firstFactorsAdmit = [&](const SearchIndex::Index* ranks) {
+        return std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); });
+    };
+    // The merged bounds of a column lie within its first factor's, so a row
+    // they keep out that the first factor lets in lies between the two in
+    // the column's order by value: those rows are tried when they are fewer
+    // than all of them.
+    std::size_t between = 0;
+    for (const Factor& f : m_factors) {
+        const auto& starts = m_index.NonTargetRankStarts(f.p);
+        const auto [firstBegin, firstEnd] = RankRange(f, starts);
+        const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
+        between += (mergedBegin - firstBegin) + (firstEnd - mergedEnd);
+    }
+    if (between < m_index.NonTargetRows().size()) {
+        for (const Factor& f : m_factors) {
+            const auto& starts = m_index.NonTargetRankStarts(f.p);
+            const auto [firstBegin, firstEnd] = RankRange(f, starts);
+            const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
+            const auto rows = m_index.NonTargetRowsByValue(f.p);
+            for (const auto& [from, to] : {std::pair{firstBegin, mergedBegin}, std::pair{mergedEnd, firstEnd}})
+                for (std::size_t i = from; i < to; ++i)
+                    if (firstFactorsAdmit(m_index.RanksOfRow(static_cast<int>(rows[i]))))
+                        return true;
+        }
+        return false;
+    }
     for (int r : m_index.NonTargetRows()) {
         const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
         const bool keptOut = std::any_of(m_narrowedPs.begin(), m_narrowedPs.end(),
                                          [&](int p) { return !AdmitsRank(m_merged[p], ranks[p]); });
-        if (keptOut && std::all_of(m_factors.begin(), m_factors.end(),
-                                   [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); }))
+        if (keptOut && firstFactorsAdmit(ranks))
             return true;
     }
     return false;

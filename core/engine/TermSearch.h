@@ -92,10 +92,12 @@ private:
     void DropMasked(const std::uint64_t* mask);
     void ListRemaining();
     void Exclude(int r);
-    int NextLive(int r) const;
-    int PreviousLive(int r) const;
     void AddFactor(const Factor& factor);
-    static bool AdmitsRank(const Factor& factor, int rank);
+    static bool AdmitsRank(const Factor& factor, int rank)
+    {
+        return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
+               (factor.upperOwn ? rank <= factor.upperRank : rank < factor.upperRank);
+    }
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
     bool FirstFactorsLetIn();
@@ -134,12 +136,10 @@ private:
     int m_head = -1;
     int m_up = -1;
     int m_down = -1;
-    // For a class with differences the list is bits instead, by position
-    // among the non-target rows (m_up and m_down as before), and when the
-    // index masks the class's rows, the step of its masks.
+    // For a class whose rows the index masks: the step of its masks, and
+    // the listed rows again as bits, by position among the non-target rows.
     bool m_liveAsBits = false;
     std::vector<std::uint64_t> m_liveBits;
-    std::vector<std::uint64_t> m_liveWords;  // a bit per word of m_liveBits that is not 0
     int m_maskStep = 0;
     // Per active position, the part of its order by value that can still
     // hold remaining rows: all before m_lowCut and from m_highCut on are out.
