@@ -23,7 +23,7 @@ test=(
 dev=(
   "${test[@]}"
   clang libclang-rt-14-dev valgrind
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 case ${1:-test} in
 build) packages=("${build[@]}") ;;
