@@ -34,7 +34,8 @@ enum class Cells {
     FewDifferences,
     TwinRows,
     TiedTwinRows,
-    RandomDifferences
+    RandomDifferences,
+    MostlyTargets
 };
 
 struct TableShape {
@@ -217,7 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // Differences of up to three words of bits a row.
                     DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40},
                     // Enough non-target rows for the passes to drop rows by the masks of the index.
-                    DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 10}),
+                    DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 10},
+                    // Covers of hundreds of rows, many of them kept as rank intervals.
+                    DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,
