@@ -699,12 +699,6 @@ int TermSearch::UnmetByBits(int blockedP)
     return -1;
 }
 
-// The bit of position blockedP (-1 for none) in word w.
-std::uint64_t TermSearch::BlockedBits(int blockedP, std::size_t w)
-{
-    return blockedP >= 0 && static_cast<std::size_t>(blockedP) / 64 == w ? std::uint64_t{1} << (blockedP % 64) : 0;
-}
-
 // The ends of position p over the rows of the pass, in the order it met
 // them: each of those rows differs from the target row there.
 void TermSearch::GatherEnds(int p)

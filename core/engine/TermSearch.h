@@ -75,7 +75,11 @@ private:
     bool SparseLaterPass(int blockedP);
     int UnmetByLists(int blockedP);
     int UnmetByBits(int blockedP);
-    static std::uint64_t BlockedBits(int blockedP, std::size_t w);
+    // The bit of position blockedP (-1 for none) in word w.
+    static std::uint64_t BlockedBits(int blockedP, std::size_t w)
+    {
+        return blockedP >= 0 && static_cast<std::size_t>(blockedP) / 64 == w ? std::uint64_t{1} << (blockedP % 64) : 0;
+    }
     void GatherEnds(int p);
     int TakeNearest(int& up, int& down) const;
     void AddBestOf(std::span<const int> openPs);
