@@ -226,6 +226,31 @@ TEST(SearchBoxes, TheSquareBecomesOneTermOfTwoFactors)
     EXPECT_EQ(terms[0].rows, (std::vector<int>{1, 2, 3, 4}));
 }
 
+TEST(SearchBoxes, AClassWhoseBoxesAllFailKeepsItsFirst)
+{
+    // One class row every eight, alone between other rows: a box around two
+    // of them holds seven other rows, a box around one is a sliver, so no box
+    // passes. The class keeps the first one its split grew and pruned.
+    TableRows rows;
+    std::vector<char> inClass;
+    for (int x = 0; x < 48; ++x) {
+        rows.push_back({static_cast<double>(x)});
+        inClass.push_back(x % 8 == 4);
+    }
+    for (const double share : {1.0 / 3.0, 0.0}) {
+        const std::vector<Term> terms = SearchBoxes(rows, inClass, {0}, {share, 1});
+        ASSERT_EQ(terms.size(), 1u) << share;
+        EXPECT_GE(terms[0].rank, 1u) << share;
+        for (int r : terms[0].rows)
+            EXPECT_TRUE(inClass[r - 1]) << share;
+    }
+    // The other class's boxes pass as before.
+    std::vector<char> others(inClass.size());
+    for (std::size_t r = 0; r < inClass.size(); ++r)
+        others[r] = !inClass[r];
+    EXPECT_GT(SearchBoxes(rows, others, {0}, {0.0, 1}).size(), 1u);
+}
+
 TEST(BoxModels, EveryClassGetsBoxesThatPredictItsRows)
 {
     const TableRows table = {
