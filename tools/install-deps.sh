@@ -24,7 +24,7 @@ test=(
 dev=(
   "${test[@]}"
   clang libclang-rt-14-dev valgrind
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
 )
 quality=(
   "${test[@]}"
