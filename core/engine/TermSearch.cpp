@@ -943,11 +943,14 @@ void TermSearch::DropMasked(const std::uint64_t* mask)
 bool TermSearch::FirstFactorsLetIn()
 {
     m_narrowedPs.clear();
+    m_narrowed.clear();
     for (const Factor& f : m_factors) {
         const Factor& merged = m_merged[f.p];
         if (merged.lowerRank != f.lowerRank || merged.lowerOwn != f.lowerOwn || merged.upperRank != f.upperRank ||
-            merged.upperOwn != f.upperOwn)
+            merged.upperOwn != f.upperOwn) {
             m_narrowedPs.push_back(f.p);
+            m_narrowed.push_back(f);
+        }
     }
     if (m_narrowedPs.empty())
         return false;
@@ -959,14 +962,14 @@ bool TermSearch::FirstFactorsLetIn()
     // the column's order by value: those rows are tried when they are fewer
     // than all of them.
     std::size_t between = 0;
-    for (const Factor& f : m_factors) {
+    for (const Factor& f : m_narrowed) {
         const auto& starts = m_index.NonTargetRankStarts(f.p);
         const auto [firstBegin, firstEnd] = RankRange(f, starts);
         const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
         between += (mergedBegin - firstBegin) + (firstEnd - mergedEnd);
     }
     if (between < m_index.NonTargetRows().size()) {
-        for (const Factor& f : m_factors) {
+        for (const Factor& f : m_narrowed) {
             const auto& starts = m_index.NonTargetRankStarts(f.p);
             const auto [firstBegin, firstEnd] = RankRange(f, starts);
             const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);

@@ -130,7 +130,8 @@ private:
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
     std::vector<Factor> m_merged;
-    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn
+    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn, with
+    std::vector<Factor> m_narrowed;  // the first factors of those columns
     std::string m_text;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:
