@@ -381,6 +381,13 @@ ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
         parsed.cellsWithoutNumber += u.count;
     }
 
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (fieldCounts[row] != columns && parsed.rowsOfOtherWidth++ == 0) {
+            parsed.firstOtherWidthRow = static_cast<int>(row) + 1;
+            parsed.firstOtherWidthFields = fieldCounts[row];
+        }
+    }
+
     work.g_rowCount = static_cast<int>(rows);
     work.g_colCount = columns;
     if (tooLong != fieldCounts.end()) {
