@@ -72,7 +72,7 @@ TEST(BatchUnreadCells, AValueWithoutANumberIsNamed)
 
 // The last line fixes the columns: a row with fewer fields reads 0 in the
 // rest, one with more loses those past the last column, a blank line is a
-// row of zeros. The command says how many rows differ and which is first,
+// row of zeros; a line longer than a row may be is cut into rows. The command says how many rows differ and which is first,
 // the files being those of the table as read.
 TEST(BatchUnreadCells, RowsOfAnotherWidthThanTheLastLineAreNamed)
 {
@@ -81,6 +81,9 @@ TEST(BatchUnreadCells, RowsOfAnotherWidthThanTheLastLineAreNamed)
         std::string warning;  // the start of standard error
     };
     const std::string tail = " (a missing field reads 0, a field past column 3 is left out)\n";
+    std::string longLine;
+    for (int field = 0; field < 100; ++field)
+        longLine += "1234567890 ";
     const std::vector<Case> cases = {
         {"1 4 1\n2 5\n3 3 0\n",
          "torv: 1 row of t.txt holds another number of fields than the 3 of its last line, which fix the columns; "
@@ -89,6 +92,8 @@ TEST(BatchUnreadCells, RowsOfAnotherWidthThanTheLastLineAreNamed)
          "torv: 2 rows of t.txt hold another number of fields than the 3 of its last line, which fix the columns; "
          "the first, row 1, holds 4" + tail},
         {"1 4 1\n2 5 0\n3 3 0\n", ""},
+        // A line cut into rows for its length: its pieces are not counted.
+        {longLine + "\n2 5 0\n3 3 0\n", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
