@@ -115,9 +115,43 @@ struct GrowScratch {
     std::vector<int> rowOf;             // per grow row, its row
 };
 
-// GrowBox with the columns ranked.
+// The rows not yet covered by a class's boxes, counted by value as the
+// search sets covered rows aside: the grow rows of a box are these less its
+// prune rows, fewer to count than the grow rows themselves.
+struct LeftRows {
+    std::vector<Tally> tally;         // per value, its rows left (bin unused)
+    std::vector<std::uint64_t> held;  // a bit per value that some row left holds
+
+    LeftRows(const RankedColumns& ranked, const std::vector<char>& inClass)
+        : tally(ranked.low.size()), held((ranked.low.size() + 63) / 64, 0)
+    {
+        const std::size_t width = ranked.start.size() - 1;
+        for (std::size_t r = 0; r < inClass.size(); ++r)
+            for (std::size_t k = 0; k < width; ++k) {
+                const int v = ranked.rank[r * width + k];
+                (inClass[r] ? tally[v].p : tally[v].n) += 1;
+                held[v / 64] |= std::uint64_t{1} << (v % 64);
+            }
+    }
+
+    void Remove(const RankedColumns& ranked, const std::vector<char>& inClass, int r)
+    {
+        const std::size_t width = ranked.start.size() - 1;
+        for (std::size_t k = 0; k < width; ++k) {
+            const int v = ranked.rank[static_cast<std::size_t>(r) * width + k];
+            Tally& t = tally[v];
+            (inClass[r] ? t.p : t.n) -= 1;
+            if (t.p + t.n == 0)
+                held[v / 64] &= ~(std::uint64_t{1} << (v % 64));
+        }
+    }
+};
+
+// GrowBox with the columns ranked. left, when given, holds the grow rows
+// and the prune rows together.
 std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vector<int>& columns,
-                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch)
+                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch,
+                                const LeftRows* left = nullptr, const std::vector<int>& prune = {})
 {
     const std::size_t width = columns.size();
     const std::size_t values = ranked.low.size();
@@ -132,21 +166,20 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     std::sort(rowOf.begin(), rowOf.end());
     tally.resize(values);
     held.resize((values + 63) / 64);
-    // The bins of the given grow rows, from nothing.
-    const auto fill = [&](const std::vector<int>& rowsInside) {
-        for (int g : rowsInside) {
-            const int r = rowOf[g];
-            const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
-            const bool in = inClass[r] != 0;
-            for (std::size_t k = 0; k < width; ++k) {
-                const int v = rank[k];
-                (in ? tally[v].p : tally[v].n) += 1;
-                held[v / 64] |= std::uint64_t{1} << (v % 64);
-            }
+    // Adds (or takes away) a row's values in the tally.
+    const auto count = [&](int r, int step) {
+        const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
+        const bool in = inClass[r] != 0;
+        for (std::size_t k = 0; k < width; ++k) {
+            const int v = rank[k];
+            (in ? tally[v].p : tally[v].n) += step;
+            held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
-        // The bins in ascending order of column and value, found from the
-        // bits, so that a column of many values costs the values the grow
-        // rows hold.
+    };
+    // The bins of the values counted, a value of no rows left out.
+    const auto makeBins = [&] {
+        // In ascending order of column and value, found from the bits, so
+        // that a column of many values costs the values the rows hold.
         bins.clear();
         binStart.assign(width + 1, 0);
         std::size_t k = 0;
@@ -156,6 +189,8 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                 while (v >= ranked.start[k + 1])
                     binStart[++k] = bins.size();
                 Tally& t = tally[v];
+                if (t.p + t.n == 0)
+                    continue;
                 t.bin = static_cast<int>(bins.size());
                 bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
                 t.p = 0;
@@ -166,11 +201,30 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
         while (k < width)
             binStart[++k] = bins.size();
     };
+    // The bins of the given grow rows, from nothing.
+    const auto fill = [&](const std::vector<int>& rowsInside) {
+        for (int g : rowsInside)
+            count(rowOf[g], 1);
+        makeBins();
+    };
 
     std::vector<int> inside(rowOf.size());
     for (std::size_t g = 0; g < rowOf.size(); ++g)
         inside[g] = static_cast<int>(g);
-    fill(inside);
+    if (left) {
+        held = left->held;
+        for (std::size_t word = 0; word < held.size(); ++word)
+            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                tally[v].p = left->tally[v].p;
+                tally[v].n = left->tally[v].n;
+            }
+        for (int r : prune)
+            count(r, -1);
+        makeBins();
+    } else {
+        fill(inside);
+    }
     std::size_t insideAtCompaction = inside.size();
     const auto compact = [&] {
         std::size_t kept = 0;
@@ -390,6 +444,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     for (std::size_t r = 0; r < rows.size(); ++r)
         left[r] = static_cast<int>(r);
     GrowScratch scratch;
+    LeftRows leftRows(ranked, inClass);
     std::vector<std::vector<BoxWall>> boxes;
     for (;;) {
         std::vector<int> classRows;
@@ -408,7 +463,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch);
+        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch, &leftRows, prune);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())
@@ -427,10 +482,11 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         // A box of one row is a sliver: the rows left are strays.
         if (covered < 2)
             break;
-        std::vector<char> covers(rows.size(), 0);
         std::erase_if(left, [&](int r) {
-            covers[r] = InBox(walls, walls.size(), rows[r]);
-            return covers[r] != 0;
+            const bool covers = InBox(walls, walls.size(), rows[r]);
+            if (covers)
+                leftRows.Remove(ranked, inClass, r);
+            return covers;
         });
         boxes.push_back(std::move(walls));
     }
