@@ -122,16 +122,19 @@ struct LeftRows {
     std::vector<Tally> tally;         // per value, its rows left (bin unused)
     std::vector<std::uint64_t> held;  // a bit per value that some row left holds
 
+    // Every row, from the rows of each value and those of the class.
     LeftRows(const RankedColumns& ranked, const std::vector<char>& inClass)
-        : tally(ranked.low.size()), held((ranked.low.size() + 63) / 64, 0)
+        : tally(ranked.low.size()), held((ranked.low.size() + 63) / 64, ~std::uint64_t{0})
     {
         const std::size_t width = ranked.start.size() - 1;
         for (std::size_t r = 0; r < inClass.size(); ++r)
-            for (std::size_t k = 0; k < width; ++k) {
-                const int v = ranked.rank[r * width + k];
-                (inClass[r] ? tally[v].p : tally[v].n) += 1;
-                held[v / 64] |= std::uint64_t{1} << (v % 64);
-            }
+            if (inClass[r])
+                for (std::size_t k = 0; k < width; ++k)
+                    ++tally[ranked.rank[r * width + k]].p;
+        for (std::size_t v = 0; v < tally.size(); ++v)
+            tally[v].n = ranked.rows[v] - tally[v].p;
+        if (tally.size() % 64 != 0)
+            held.back() = (std::uint64_t{1} << (tally.size() % 64)) - 1;
     }
 
     void Remove(const RankedColumns& ranked, const std::vector<char>& inClass, int r)
@@ -421,8 +424,10 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
             if (i == 0 || sorted[i - 1].value != sorted[i].value) {
                 ranked.low.push_back(sorted[i].value);
                 ranked.high.push_back(sorted[i].value);
+                ranked.rows.push_back(0);
             }
             ranked.high.back() = sorted[i].value;
+            ++ranked.rows.back();
             ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low.size()) - 1;
         }
         ranked.start.push_back(ranked.low.size());
