@@ -169,13 +169,13 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     std::sort(rowOf.begin(), rowOf.end());
     tally.resize(values);
     held.resize((values + 63) / 64);
-    // Adds (or takes away) a row's values in the tally.
-    const auto count = [&](int r, int step) {
+    // Adds a row's values to the tally.
+    const auto count = [&](int r) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
         const bool in = inClass[r] != 0;
         for (std::size_t k = 0; k < width; ++k) {
             const int v = rank[k];
-            (in ? tally[v].p : tally[v].n) += step;
+            (in ? tally[v].p : tally[v].n) += 1;
             held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
     };
@@ -207,7 +207,7 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     // The bins of the given grow rows, from nothing.
     const auto fill = [&](const std::vector<int>& rowsInside) {
         for (int g : rowsInside)
-            count(rowOf[g], 1);
+            count(rowOf[g]);
         makeBins();
     };
 
@@ -222,8 +222,12 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                 tally[v].p = left->tally[v].p;
                 tally[v].n = left->tally[v].n;
             }
-        for (int r : prune)
-            count(r, -1);
+        for (int r : prune) {
+            const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
+            const bool in = inClass[r] != 0;
+            for (std::size_t k = 0; k < width; ++k)
+                (in ? tally[rank[k]].p : tally[rank[k]].n) -= 1;
+        }
         makeBins();
     } else {
         fill(inside);
