@@ -113,6 +113,7 @@ struct GrowScratch {
     std::vector<Tally> tally;           // per value of any column; zero between boxes
     std::vector<std::uint64_t> held;    // a bit per value that some grow row holds
     std::vector<int> rowOf;             // per grow row, its row
+    std::vector<char> isGrow;           // per row, whether it is a grow row
 };
 
 // The rows not yet covered by a class's boxes, counted by value as the
@@ -165,8 +166,14 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     // The rows in table order, so that their ranks are read in the order
     // they lie in memory; which row is which grow row changes no wall.
     std::vector<int>& rowOf = scratch.rowOf;
-    rowOf.assign(grow.begin(), grow.end());
-    std::sort(rowOf.begin(), rowOf.end());
+    std::vector<char>& isGrow = scratch.isGrow;
+    isGrow.assign(inClass.size(), 0);
+    for (int r : grow)
+        isGrow[r] = 1;
+    rowOf.clear();
+    for (std::size_t r = 0; r < isGrow.size(); ++r)
+        if (isGrow[r])
+            rowOf.push_back(static_cast<int>(r));
     tally.resize(values);
     held.resize((values + 63) / 64);
     // Adds a row's values to the tally.
