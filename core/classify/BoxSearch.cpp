@@ -408,27 +408,33 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
     const std::size_t width = columns.size();
     ranked.rank.resize(rows.size() * width);
     ranked.start.push_back(0);
-    std::vector<Entry> sorted(rows.size());
-    std::vector<std::uint64_t> keys(rows.size());
-    std::vector<std::uint64_t> keysSwap(rows.size());
-    std::vector<int> order(rows.size());
-    std::vector<int> orderSwap(rows.size());
+    // The values column by column, read row by row once: a column read
+    // from the rows would take a row's memory for each of its values.
+    const std::size_t n = rows.size();
+    std::vector<double> byColumn(n * width);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t k = 0; k < width; ++k)
+            byColumn[k * n + r] = rows[r][columns[k]];
+    std::vector<Entry> sorted(n);
+    std::vector<std::uint64_t> keys(n);
+    std::vector<std::uint64_t> keysSwap(n);
+    std::vector<int> order(n);
+    std::vector<int> orderSwap(n);
     for (std::size_t k = 0; k < width; ++k) {
-        const int col = columns[k];
+        const double* values = &byColumn[k * n];
         bool ordered = true;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            const double value = rows[r][col];
-            ordered = ordered && !std::isnan(value);
-            keys[r] = OrderKey(value);
+        for (std::size_t r = 0; r < n; ++r) {
+            ordered = ordered && !std::isnan(values[r]);
+            keys[r] = OrderKey(values[r]);
             order[r] = static_cast<int>(r);
         }
         if (ordered) {
             RadixSort(keys, order, keysSwap, orderSwap);
-            for (std::size_t i = 0; i < rows.size(); ++i)
-                sorted[i] = Entry{rows[order[i]][col], order[i]};
+            for (std::size_t i = 0; i < n; ++i)
+                sorted[i] = Entry{values[order[i]], order[i]};
         } else {
-            for (std::size_t r = 0; r < rows.size(); ++r)
-                sorted[r] = Entry{rows[r][col], static_cast<int>(r)};
+            for (std::size_t r = 0; r < n; ++r)
+                sorted[r] = Entry{values[r], static_cast<int>(r)};
             std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return Before(a, b); });
         }
         for (std::size_t i = 0; i < sorted.size(); ++i) {
