@@ -259,8 +259,9 @@ TEST(RankColumns, PlacesAsASortByValueThenRow)
                     ++place;
                 ASSERT_EQ(ranked.rank[order[i] * columns.size() + k], static_cast<int>(place)) << k << " " << i;
                 if (i == 0 || rows[order[i - 1]][columns[k]] != value)
-                    EXPECT_EQ(std::signbit(ranked.low[place]), std::signbit(value));
-                EXPECT_EQ(std::signbit(ranked.high[place]), std::signbit(value)) << "the last of equal values";
+                    EXPECT_EQ(std::signbit(ranked.low[place]), std::signbit(value)) << "the first of equal values";
+                if (i + 1 == rowCount || rows[order[i + 1]][columns[k]] != value)
+                    EXPECT_EQ(std::signbit(ranked.high[place]), std::signbit(value)) << "the last of equal values";
             }
             EXPECT_EQ(ranked.start[k + 1], place + 1);
         }
@@ -326,7 +327,7 @@ TEST(SearchBoxes, TheSameBoxesAsALiteralSearchOnRandomTables)
         int columns;
         int values;  // per column; 0 for reals
         double pruneShare;
-    } shapes[] = {{120, 3, 3, 1.0 / 3.0}, {300, 5, 0, 1.0 / 3.0}, {300, 5, 0, 0.0}, {400, 8, 6, 0.0}, {250, 4, 0, 0.5}};
+    } shapes[] = {{240, 4, 5, 1.0 / 3.0}, {300, 5, 0, 1.0 / 3.0}, {300, 5, 0, 0.0}, {400, 8, 6, 0.0}, {250, 4, 0, 0.5}};
     for (const auto& shape : shapes) {
         TableRows rows(shape.rows, std::vector<double>(shape.columns));
         std::vector<char> inClass(shape.rows);
