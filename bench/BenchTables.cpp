@@ -43,21 +43,30 @@ std::string RandomCells(const BenchTable& table, Random& random)
     std::string text;
     char cell[32];
     for (int row = 0; row < table.rows; ++row) {
+        int first = 0;  // the whole part of X1
         for (int col = 0; col + 1 < table.cols; ++col) {
             switch (table.shape) {
             case Shape::Levels1000:
                 std::snprintf(cell, sizeof cell, "%d ", random.Below(1000));
                 break;
             case Shape::Reals4:
-                std::snprintf(cell, sizeof cell, "%d.%04d ", random.Below(100), random.Below(10000));
+            case Shape::Reals4Threshold: {
+                const int whole = random.Below(100);
+                if (col == 0)
+                    first = whole;
+                std::snprintf(cell, sizeof cell, "%d.%04d ", whole, random.Below(10000));
                 break;
+            }
             default:
                 std::snprintf(cell, sizeof cell, "%d ", random.Below(4));
                 break;
             }
             text += cell;
         }
-        text += random.Below(2) ? "1\n" : "0\n";
+        if (table.shape == Shape::Reals4Threshold)
+            text += first < 90 ? "1\n" : "0\n";
+        else
+            text += random.Below(2) ? "1\n" : "0\n";
     }
     return text;
 }
@@ -335,6 +344,13 @@ std::vector<BenchRun> BenchRuns()
         const std::string name = "rows-" + std::to_string(rows / 1000) + "k";
         runs.push_back({name, {name, rows, 51, Shape::Reals4, ""}, target(51, {"--max-rows", std::to_string(rows)})});
     }
+    // The same with nine target rows in ten, told from the others by X1:
+    // each term covers the target rows above its own value on X1.
+    for (const int rows : {10000, 20000, 50000, 100000}) {
+        const std::string name = "threshold-" + std::to_string(rows / 1000) + "k";
+        runs.push_back(
+            {name, {name, rows, 51, Shape::Reals4Threshold, ""}, target(51, {"--max-rows", std::to_string(rows)})});
+    }
     // The real data sets, one run per class value of their last column.
     const struct {
         const char* name;
@@ -363,6 +379,7 @@ std::string GenerateTable(const BenchTable& table, const std::string& exampleDir
     case Shape::Levels4:
     case Shape::Levels1000:
     case Shape::Reals4:
+    case Shape::Reals4Threshold:
         return RandomCells(table, random);
     default:
         return Shaped(table, random);

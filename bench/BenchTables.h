@@ -13,6 +13,8 @@ struct BenchTable {
         Levels4,
         Levels1000,
         Reals4,
+        // Reals with 4 decimals, the target 1 where X1 < 90, nine rows in ten.
+        Reals4Threshold,
         // Shapes that cost the search most.
         OneRowPerPass,      // every pass of a term excludes one row
         EqualTargets,       // 9,999 equal target rows and one non-target row

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/model/HeaderLine.h"
 #include "formats/ModelJson.h"
 #include "core/model/NumberRules.h"
+#include "core/model/Texts.h"
 #include "OutputChecks.h"
 #include "OutputFile.h"
 #include "core/run/Runner.h"
@@ -23,6 +25,22 @@
 namespace torv {
 
 namespace {
+
+// The message of a result file that cannot be opened names neither file nor
+// reason, and the status still names Torv.txt: say what kept them from being
+// written, and that none was.
+void ExplainUnopenedResults(const RunOutcome& outcome, const RunRequest& request, const BatchOptions& options,
+                            std::ostream& err)
+{
+    if (std::find(outcome.messages.begin(), outcome.messages.end(), Texts::CannotOpenOutput()) == outcome.messages.end())
+        return;
+    std::string folder = request.outputDir.value_or(std::filesystem::path(options.table).parent_path().string());
+    if (folder.empty())
+        folder = ".";
+    const std::string fault = ResultFilesFault(folder, options.table);
+    err << "torv: no result file was written" << (fault.empty() ? "" : ": " + fault)
+        << (request.outputDir ? "\n" : "; --out DIR writes them elsewhere\n");
+}
 
 void PrintLines(const std::vector<std::string>& lines, std::ostream& out)
 {
@@ -162,6 +180,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const RunOutcome outcome = RunTable(*table.work, request, table.source, sink);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
+    ExplainUnopenedResults(outcome, request, *options, err);
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
     // A run without target rows gives its message and an empty report: there
     // was nothing to model, which is no success, and nothing to evaluate.

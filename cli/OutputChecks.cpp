@@ -54,6 +54,30 @@ std::string FolderFault(const std::string& folder)
 
 }  // namespace
 
+std::string ResultFilesFault(const std::string& folder, const std::string& table)
+{
+    // Named absolute, as the status names Torv.txt.
+    std::error_code ignored;
+    const fs::path shown = fs::absolute(folder, ignored).lexically_normal();
+    const std::string shownFolder = shown.has_filename() || shown == shown.root_path() ? shown.string() : shown.parent_path().string();
+    if (const std::string fault = FolderFault(folder); !fault.empty())
+        return "the folder " + shownFolder + " " + fault;
+    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"}) {
+        const std::string path = (fs::path(folder) / name).string();
+        const std::string shownPath = (fs::path(shownFolder) / name).string();
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            continue;
+        if (!S_ISREG(info.st_mode))
+            return shownPath + " is not a regular file";
+        if (Identity(path) == Identity(table))
+            return shownPath + " is the table itself";
+        if (::access(path.c_str(), W_OK) != 0)
+            return shownPath + " cannot be written: " + std::strerror(errno);
+    }
+    return {};
+}
+
 OutputCheck CheckOutputs(const BatchOptions& o)
 {
     if (o.help || o.version || o.list)

@@ -68,8 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int shapedCols = 0;
     if (shaped) {
         const Shape shape = static_cast<Shape>(data[5] % kShapeCount);
-        // Tied twin rows need some hundred rows before a pass is read from the sorted columns.
-        const int rows = shape == Shape::TiedTwinRows ? 64 + data[6] * 2 : 2 + data[6] % 150;
+        // Tied twin rows need some hundred rows before a pass is read from
+        // the sorted columns; covers are kept as rank intervals from 512 rows.
+        const int rows = shape == Shape::TiedTwinRows    ? 64 + data[6] * 2
+                         : shape == Shape::MostlyTargets ? 560 + data[6] * 4
+                                                         : 2 + data[6] % 150;
         shapedCols = 2 + data[7] % 6;
         std::uint64_t seed = 0;
         for (std::size_t i = 8; i < size; ++i)

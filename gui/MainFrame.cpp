@@ -312,7 +312,7 @@ void MainFrame::OpenTableCommand()
     ShowColumnNames();
     // Cells without a number read 0, as always; the window says so once per table.
     if (m_view->m_cellsWithoutNumber > 0 && !m_view->m_listVars.empty())
-        statusBar()->showMessage(QStringLiteral("Ячеек без числа в таблице: %1, прочитаны как 0; первая: строка %2, столбец %3.")
+        statusBar()->showMessage(QStringLiteral("Ячеек без числа: %1 (как 0), первая: стр. %2, ст. %3.")
                                      .arg(m_view->m_cellsWithoutNumber)
                                      .arg(m_view->m_firstWithoutNumberRow)
                                      .arg(m_view->m_firstWithoutNumberColumn));
@@ -519,7 +519,7 @@ void MainFrame::closeEvent(QCloseEvent* event)
     if (IsRunning()) {
         m_closeAfterRun = true;
         StopRun();
-        statusBar()->showMessage(QStringLiteral("Расчёт останавливается: окно закроется, когда он закончится."));
+        statusBar()->showMessage(QStringLiteral("Останавливается; окно закроется затем."));
         event->ignore();
         return;
     }

@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QCloseEvent>
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -250,8 +251,17 @@ void ModelWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
 }
 
+void ModelWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides the window; a cross-validation nobody sees would
+    // still take the cores until its last fold.
+    StopCrossValidation();
+    QMainWindow::closeEvent(event);
+}
+
 void ModelWindow::ShowModel(std::unique_ptr<ModelData> data)
 {
+    ForgetCrossValidation();
     m_classes.reset();
     m_shownClass = -1;
     {
@@ -264,6 +274,8 @@ void ModelWindow::ShowModel(std::unique_ptr<ModelData> data)
 
 void ModelWindow::ShowClasses(std::unique_ptr<ClassSet> classes)
 {
+    ForgetCrossValidation();
+    m_testBox->hide();
     m_classes = std::move(classes);
     {
         const QSignalBlocker quiet(m_classSelector);
@@ -580,6 +592,12 @@ void ModelWindow::ShowTest(const QString& tableName, const TableView& table)
     FitColumns();
 }
 
+void ModelWindow::ForgetCrossValidation()
+{
+    ++m_shownModel;
+    StopCrossValidation();
+}
+
 void ModelWindow::StopCrossValidation()
 {
     if (!IsCrossValidating())
@@ -718,7 +736,7 @@ void ModelWindow::StartCrossValidation(int folds)
             result->text = text;
         });
     }
-    connect(m_cvThread, &QThread::finished, this, [this, result] {
+    connect(m_cvThread, &QThread::finished, this, [this, result, model = m_shownModel] {
         m_cvThread->wait();
         delete m_cvThread;
         m_cvThread = nullptr;
@@ -728,6 +746,11 @@ void ModelWindow::StartCrossValidation(int folds)
                                  : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
                                                    : QStringLiteral("Кросс-проверка закончена."),
                                  10000);
+        // Figures of a model no longer shown would pass for the new one's.
+        if (model != m_shownModel) {
+            emit crossValidated();
+            return;
+        }
         // Without figures no matrix shows, not even an earlier one.
         if (!result->counts.empty())
             ShowConfusion(result->rows, result->columns, result->counts);

@@ -41,9 +41,11 @@ public:
     explicit ModelWindow(QWidget* parent);
     ~ModelWindow() override;
 
-    // Shows data, or no model; class models shown before are dropped.
+    // Shows data, or no model; class models shown before are dropped. A
+    // cross-validation under way stops, and its figures are not shown.
     void ShowModel(std::unique_ptr<ModelData> data);
-    // Shows class models, the first class's terms first.
+    // Shows class models, the first class's terms first; as ShowModel, it
+    // ends a cross-validation under way.
     void ShowClasses(std::unique_ptr<ClassSet> classes);
     void SelectClass(int classIndex);
     const ModelData* Data() const { return m_data.get(); }
@@ -76,7 +78,8 @@ public:
     bool IsCrossValidating() const { return m_cvThread != nullptr; }
     // Ends the cross-validation within the run under way (a fold's, or with
     // class models a class's in a fold; boxes grow to their end);
-    // crossValidated comes as it ends, its figures not shown.
+    // crossValidated comes as it ends, its figures not shown. Closing the
+    // window does the same.
     void StopCrossValidation();
 
     QTableView* TermTable() const { return m_table; }
@@ -106,9 +109,13 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ShowData(std::unique_ptr<ModelData> data);
+    // Stops a cross-validation under way, whose figures are then of a model
+    // no longer shown.
+    void ForgetCrossValidation();
     void ShowSelectedTerm();
     void SelectTerm(int termIndex);
     void FitColumns();
@@ -145,6 +152,7 @@ private:
     QThread* m_cvThread = nullptr;
     QPushButton* m_cvStopButton;
     StopRequest m_cvStop;
+    int m_shownModel = 0;  // counts the models shown, so that a cross-validation knows its own
     int m_conditionWidth = 0;  // the conditions' own width, before stretching
     bool m_placed = false;
 };

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages a task needs, through sudo when not run as
 # root; installs nothing when all are present.
-# Usage: tools/install-deps.sh [build|test|dev]
+# Usage: tools/install-deps.sh [build|test|dev|quality]
 #   build  build the programs, the Python package, their man pages and the
 #          Debian packages
 #   test   build and run the whole test suite (./run-tests.sh), the default
 #   dev    also the sanitizer and fuzz runs of .ci/run and the screenshots
+#   quality  also the held-out tables and their peers (bench/heldout/)
 set -euo pipefail
 build=(
   build-essential cmake ninja-build pkg-config
@@ -23,13 +24,18 @@ test=(
 dev=(
   "${test[@]}"
   clang libclang-rt-14-dev valgrind
-  xvfb xauth imagemagick
+  xvfb xauth imagemagick xdotool
+)
+quality=(
+  "${test[@]}"
+  r-base-core r-cran-mlbench r-cran-mass weka
 )
 case ${1:-test} in
 build) packages=("${build[@]}") ;;
 test) packages=("${test[@]}") ;;
 dev) packages=("${dev[@]}") ;;
-*) echo "usage: $0 [build|test|dev]" >&2; exit 2 ;;
+quality) packages=("${quality[@]}") ;;
+*) echo "usage: $0 [build|test|dev|quality]" >&2; exit 2 ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

@@ -496,14 +496,17 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         for (int r : prune)
             if (InBox(walls, walls.size(), rows[r]))
                 (inClass[r] ? p : n) += 1;
-        if (p + n > 0 && p < n)
-            break;
         int covered = 0;
         for (int r : classRows)
             covered += InBox(walls, walls.size(), rows[r]);
-        // A box of one row is a sliver: the rows left are strays.
-        if (covered < 2)
+        // A box of one row is a sliver: the rows left are strays. The first
+        // box stays all the same: a class without a box could never be
+        // predicted, and this one is the best its own split found.
+        if ((p + n > 0 && p < n) || covered < 2) {
+            if (boxes.empty() && covered > 0)
+                boxes.push_back(std::move(walls));
             break;
+        }
         std::erase_if(left, [&](int r) {
             const bool covers = InBox(walls, walls.size(), rows[r]);
             if (covers)

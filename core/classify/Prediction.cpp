@@ -41,8 +41,9 @@ unsigned LeastVotingRank(const Model& model, const PredictionRule& rule)
 namespace {
 
 // The class of the nearest voting term, among the classes allowed (all
-// when none are given): the higher rank of equally near terms, then the
-// earlier class.
+// when none are given): of equally near terms the higher rank, then the
+// class with more training rows, as a tie of votes goes; the earlier class
+// only when even those are equal.
 int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule,
                  const std::vector<char>& allowed = {})
 {
@@ -56,7 +57,9 @@ int NearestClass(const ClassModels& models, const std::vector<double>& distances
             const double d = distances[t++];
             if (term.rank < least || (!allowed.empty() && !allowed[c]))
                 continue;
-            if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank)) {
+            const bool tied = d == bestDistance && term.rank == bestRank;
+            if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank) ||
+                (tied && models.classes[c].trainingRows > models.classes[best].trainingRows)) {
                 best = static_cast<int>(c);
                 bestDistance = d;
                 bestRank = term.rank;

@@ -58,7 +58,8 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
 int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes);
 // The class of a row no term votes for: with nearest the class of the
 // nearest voting term, else the majority (of equally large classes, the
-// one of the nearest term).
+// one of the nearest term). Of equally near terms the higher rank wins,
+// then the class with more training rows.
 int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
 
 }  // namespace torv

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "SearchIndex.h"
 
 namespace torv {
 
@@ -14,17 +17,28 @@ namespace torv {
 // when that is smaller, as a bitset over them; so the store never holds more
 // than a bit per target row per distinct set. Entry k is the set of entry k
 // of the term lists in their current order; the stages that reorder those
-// lists reorder the entries alike.
+// lists reorder the entries alike. A large set may be kept as the rank
+// intervals that admit its rows instead (see AddRanges): when each of many
+// terms covers most of many target rows, their bits would grow with the
+// square of the target rows.
 class CoverStore {
 public:
     // In the run's target rows, ascending: as many as a table under
     // --max-rows has rows.
     using Position = std::uint32_t;
 
-    explicit CoverStore(std::vector<int> targetRows);
+    // The index reads the rows of the sets kept as rank intervals.
+    explicit CoverStore(std::vector<int> targetRows, std::shared_ptr<const SearchIndex> index = nullptr);
 
     // Appends the entry of a term covering these positions (ascending).
     void Add(std::span<const Position> positions);
+    // Appends the entry of a term covering `size` target rows: those whose
+    // rank on column position p lies in [lo, hi] for every triple (p, lo,
+    // hi) of `ranges`, ascending by p. Needs the index.
+    void AddRanges(std::span<const int> ranges, std::size_t size);
+    // Whether a set of this size, of rank intervals over this many
+    // columns, takes less room as the intervals.
+    static bool RangesPay(std::size_t targetCount, std::size_t size, std::size_t columns);
     // Appends an entry with the set of an earlier one.
     void AddSameAs(std::size_t entry) { m_entries.push_back(m_entries[entry]); }
 
@@ -33,6 +47,7 @@ public:
     int SetOf(std::size_t entry) const { return m_entries[entry]; }
     std::size_t SetCount() const { return m_sets.size(); }
     std::size_t Size(int set) const { return m_sets[set].size; }
+    bool IsRanges(int set) const { return m_sets[set].kind == Kind::Ranges; }
 
     // Entry k becomes the entry order[k] was.
     void Reorder(std::span<const int> order);
@@ -47,7 +62,13 @@ public:
     bool ForEachWhile(int set, F f) const
     {
         const Set& s = m_sets[set];
-        if (!s.dense) {
+        if (s.kind == Kind::Ranges) {
+            for (const Position p : RangeRows(s))
+                if (!f(p))
+                    return false;
+            return true;
+        }
+        if (s.kind == Kind::List) {
             for (std::size_t i = 0; i < s.size; ++i)
                 if (!f(m_lists[s.offset + i]))
                     return false;
@@ -74,14 +95,23 @@ public:
     std::vector<int> Rows(int set) const;
 
 private:
+    enum class Kind : std::uint8_t { List, Bits, Ranges };
+    // Where the set's positions, words or triples begin; how many triples.
     struct Set {
-        bool dense = false;
+        Kind kind = Kind::List;
         std::size_t offset = 0;
         std::size_t size = 0;
+        std::size_t triples = 0;
     };
     bool Equal(int set, std::span<const Position> positions) const;
     bool Holds(const Set& s, Position p) const;
+    std::span<const int> Triples(const Set& s) const;
+    bool RangesInclude(const Set& outer, const Set& inner) const;
+    std::vector<Position> RangeRows(const Set& s) const;
 
+    std::shared_ptr<const SearchIndex> m_index;
+    std::vector<int> m_ranges;
+    std::unordered_multimap<std::uint64_t, int> m_byRanges;
     std::vector<int> m_targetRows;
     std::size_t m_words;
     std::vector<Set> m_sets;

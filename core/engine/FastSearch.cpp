@@ -151,7 +151,7 @@ void FastEngine::ClassifyAndSearch()
     w.g_fileLines.clear();
     const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes());
     const SearchIndex& index = *shared;
-    m_covers = std::make_shared<CoverStore>(index.TargetRows());
+    m_covers = std::make_shared<CoverStore>(index.TargetRows(), shared);
     auto deferred = std::make_shared<DeferredTerms>(shared);
 
     const int count = static_cast<int>(searched.size());
@@ -220,9 +220,12 @@ void FastEngine::ClassifyAndSearch()
             w.g_termModels.push_back(w.g_termModels[first]);
         } else {
             w.g_terms.push_back(std::move(slot.term.text));
-            w.g_termCover.push_back(static_cast<unsigned>(slot.term.covered.size()));
+            w.g_termCover.push_back(slot.term.model.rank);
             // The row list stays in the store until the reduction is done.
-            m_covers->Add(slot.term.covered);
+            if (slot.term.coverRanges.empty())
+                m_covers->Add(slot.term.covered);
+            else
+                m_covers->AddRanges(slot.term.coverRanges, slot.term.model.rank);
             deferred->Add(slot.term.written ? -1 : searched[k]);
             w.g_termModels.push_back(std::move(slot.term.model));
         }

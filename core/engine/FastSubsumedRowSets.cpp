@@ -73,10 +73,15 @@ std::vector<int> FirstContainers(const RowSets& sets, const std::vector<char>& r
 // candidates are the entries no earlier one includes, in their order; of
 // them only those holding the set's rarest position among them, found from
 // a list per position of the candidates holding it. The lists are kept
-// within a budget; the candidates beyond it are tested one by one.
+// within a budget; the candidates beyond it are tested one by one. A set
+// kept as rank intervals is tested against all candidates one by one while
+// they are few, which mostly proves inclusion from the intervals without
+// reading its rows.
 std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char>& removed)
 {
     constexpr std::size_t kListBudget = std::size_t{1} << 22;
+    constexpr std::size_t kFewRoots = 64;
+    std::vector<int> roots;  // the candidates, in their order
     const std::size_t n = store.Count();
     std::vector<int> first(n, INT_MAX);
     std::vector<int> firstEntry(store.SetCount(), -1);
@@ -102,28 +107,34 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
             continue;
         }
         firstEntry[set] = static_cast<int>(k);
-        int container = firstIncluding(unlisted, set, INT_MAX);
-        if (store.Size(set) == 0) {
-            // Every candidate includes the empty set: the first listed one
-            // is the first candidate of all.
-            for (const auto& list : holders)
-                if (!list.empty())
-                    container = std::min(container, list.front());
+        int container = INT_MAX;
+        if (store.IsRanges(set) && roots.size() <= kFewRoots) {
+            container = firstIncluding(roots, set, INT_MAX);
         } else {
-            // Any position will do; the rarest of the first few saves tests.
-            const std::vector<int>* rarest = nullptr;
-            int looked = 0;
-            store.ForEachWhile(set, [&](CoverStore::Position p) {
-                if (!rarest || holders[p].size() < rarest->size())
-                    rarest = &holders[p];
-                return !rarest->empty() && ++looked < 32;
-            });
-            container = std::min(container, firstIncluding(*rarest, set, container));
+            container = firstIncluding(unlisted, set, INT_MAX);
+            if (store.Size(set) == 0) {
+                // Every candidate includes the empty set: the first listed one
+                // is the first candidate of all.
+                for (const auto& list : holders)
+                    if (!list.empty())
+                        container = std::min(container, list.front());
+            } else {
+                // Any position will do; the rarest of the first few saves tests.
+                const std::vector<int>* rarest = nullptr;
+                int looked = 0;
+                store.ForEachWhile(set, [&](CoverStore::Position p) {
+                    if (!rarest || holders[p].size() < rarest->size())
+                        rarest = &holders[p];
+                    return !rarest->empty() && ++looked < 32;
+                });
+                container = std::min(container, firstIncluding(*rarest, set, container));
+            }
         }
         containerOf[set] = container;
         first[k] = container;
         if (container != INT_MAX)
             continue;
+        roots.push_back(static_cast<int>(k));
         if (listed + store.Size(set) <= kListBudget) {
             listed += store.Size(set);
             store.ForEach(set, [&](CoverStore::Position p) { holders[p].push_back(static_cast<int>(k)); });

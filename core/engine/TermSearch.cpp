@@ -953,6 +953,8 @@ void TermSearch::WriteOut(FoundTerm& term)
 
 void TermSearch::Finish(FoundTerm& term, TermParts parts)
 {
+    term.covered.clear();
+    term.coverRanges.clear();
     term.written = parts == TermParts::Always || m_factors.size() <= kLongTermFactors;
     if (term.written) {
         WriteOut(term);
@@ -979,6 +981,11 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
                 range = r;
                 narrowest = i;
             }
+        }
+        // A large set of one factor is its interval: nothing to read.
+        if (m_factors.size() == 1 && CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
+            KeepAsRanges(term, range.second - range.first);
+            return;
         }
         // One factor at a time over the candidates still in, without branches.
         const auto targets = m_index.TargetsByValue(m_factors[narrowest].p);
@@ -1024,6 +1031,10 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
         } else {
             m_covered.swap(m_candidates);
         }
+        if (CoverStore::RangesPay(m_index.TargetRows().size(), m_covered.size(), m_factors.size())) {
+            KeepAsRanges(term, m_covered.size());
+            return;
+        }
         // Ascending positions, which is ascending rows.
         if (m_covered.size() > m_index.TargetRows().size() / kSortShare) {
             m_isCovered.assign(m_index.TargetRows().size(), 0);
@@ -1039,6 +1050,16 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
     }
     term.covered.assign(m_covered.begin(), m_covered.end());
     term.model.rank = static_cast<unsigned>(m_covered.size());
+}
+
+// The covered rows as the rank interval each narrowest factor admits, by column.
+void TermSearch::KeepAsRanges(FoundTerm& term, std::size_t size)
+{
+    std::sort(m_factors.begin(), m_factors.end(), [](const Factor& a, const Factor& b) { return a.p < b.p; });
+    for (const Factor& f : m_factors)
+        term.coverRanges.insert(term.coverRanges.end(), {f.p, f.lowerOwn ? f.lowerRank : f.lowerRank + 1,
+                                                         f.upperOwn ? f.upperRank : f.upperRank - 1});
+    term.model.rank = static_cast<unsigned>(size);
 }
 
 }  // namespace torv

@@ -26,6 +26,9 @@ enum class TermParts { Always, ShortOnly };
 struct FoundTerm {
     std::string text;
     std::vector<CoverStore::Position> covered;
+    // Instead of `covered` for a large set, when this is not empty: the
+    // rank intervals of CoverStore::AddRanges.
+    std::vector<int> coverRanges;
     Term model;
     bool written = false;  // whether the text and the factors were made
 };
@@ -94,6 +97,7 @@ private:
     static bool AdmitsRank(const Factor& factor, int rank);
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
+    void KeepAsRanges(FoundTerm& term, std::size_t size);
     bool FirstFactorsLetIn();
     void WriteOut(FoundTerm& term);
 

@@ -285,7 +285,7 @@ void FileSet::Replace()
     for (const auto& file : m_files) {
         struct stat old {};
         replacing.push_back(CheckPlace(m_folderFd, file->m_path, file->m_name, old));
-        journal.push_back({file->m_name, {}, 0, replacing.back() ? old.st_ino : 0});
+        journal.push_back({file->m_name, {}, {}, replacing.back() ? set_journal::FileStamp::Of(old) : set_journal::FileStamp{}});
         if (replacing.back() && TakeOwnerAndMode(file->m_fd, old) && ::fsync(file->m_fd) != 0)
             throw SafeWriteError(Step::Write, file->m_path, errno);
     }
@@ -323,7 +323,7 @@ void FileSet::Replace()
                 throw SafeWriteError(Step::Write, m_files[i]->m_path, error);
             }
             journal[i].temporary = m_files[i]->m_temporaryName;
-            journal[i].newFile = status.st_ino;
+            journal[i].newFile = set_journal::FileStamp::Of(status);
         }
         try {
             set_journal::Write(m_folderFd, m_folder, TemporaryName(set_journal::kTemporaryStem), journal);
@@ -411,7 +411,7 @@ void FileSet::Replace()
         throw SafeWriteError(Step::Write, m_folder, syncError);
 }
 
-void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names)
+std::vector<std::string> RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names)
 {
     const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
@@ -419,15 +419,16 @@ void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vecto
     try {
         const interrupt_cleanup::SignalsDeferred deferred;
         const FolderLock lock(folderFd);
-        set_journal::Restore(folderFd, folder);
+        std::vector<std::string> kept = set_journal::Restore(folderFd, folder);
         std::vector<std::string> leftovers{set_journal::kTemporaryStem};
         leftovers.insert(leftovers.end(), names.begin(), names.end());
         RemoveLeftovers(folderFd, leftovers);
+        ::close(folderFd);
+        return kept;
     } catch (...) {
         ::close(folderFd);
         throw;
     }
-    ::close(folderFd);
 }
 
 }  // namespace torv

@@ -96,8 +96,10 @@ private:
 // whole new set again (see set_journal::Restore), and removes the hidden
 // temporaries of the given names that dead processes left. A commit into
 // the folder does this first anyway; a run calls it before anything else,
-// so that even a run that writes nothing leaves a whole set. Throws
-// SafeWriteError.
-void RestoreInterruptedSet(const std::filesystem::path& folder, const std::vector<std::string>& names);
+// so that even a run that writes nothing leaves a whole set. Gives the names
+// that another program changed since the kill, which keep what they hold
+// (the others then get their earlier files back). Throws SafeWriteError.
+std::vector<std::string> RestoreInterruptedSet(const std::filesystem::path& folder,
+                                               const std::vector<std::string>& names);
 
 }  // namespace torv

@@ -18,19 +18,24 @@ namespace {
 
 using Step = SafeWriteError::Step;
 
-constexpr std::string_view kFirstLine = "torv-set 1\n";
+constexpr std::string_view kFirstLine = "torv-set 2\n";
 constexpr std::string_view kLastLine = "end\n";
 // Far more than any set lists; a larger file at the name is no journal.
 constexpr off_t kMaxSize = 1 << 20;
 
-// "NAMELENGTH TEMPORARYLENGTH NEWINODE OLDINODE\nNAMETEMPORARY\n": the
-// lengths keep any byte a name may hold.
+std::string StampText(const FileStamp& stamp)
+{
+    return std::to_string(stamp.inode) + ' ' + std::to_string(stamp.size) + ' ' + std::to_string(stamp.modifiedNs);
+}
+
+// "NAMELENGTH TEMPORARYLENGTH NEW OLD\nNAMETEMPORARY\n", each file as
+// "INODE SIZE MODIFIEDNS": the lengths keep any byte a name may hold.
 std::string Text(const std::vector<Entry>& entries)
 {
     std::string text(kFirstLine);
     for (const Entry& entry : entries) {
         text += std::to_string(entry.name.size()) + ' ' + std::to_string(entry.temporary.size()) + ' ' +
-                std::to_string(entry.newFile) + ' ' + std::to_string(entry.oldFile) + '\n';
+                StampText(entry.newFile) + ' ' + StampText(entry.oldFile) + '\n';
         text += entry.name + entry.temporary + '\n';
     }
     text += kLastLine;
@@ -68,6 +73,11 @@ public:
         return true;
     }
 
+    bool ReadStamp(FileStamp& stamp, char after)
+    {
+        return ReadNumber(stamp.inode, ' ') && ReadNumber(stamp.size, ' ') && ReadNumber(stamp.modifiedNs, after);
+    }
+
     bool AtEnd() const { return m_text.empty(); }
 
 private:
@@ -85,9 +95,9 @@ std::optional<std::vector<Entry>> Parse(std::string_view text)
         std::size_t nameSize = 0;
         std::size_t temporarySize = 0;
         if (!parser.ReadNumber(nameSize, ' ') || !parser.ReadNumber(temporarySize, ' ') ||
-            !parser.ReadNumber(entry.newFile, ' ') || !parser.ReadNumber(entry.oldFile, '\n') ||
+            !parser.ReadStamp(entry.newFile, ' ') || !parser.ReadStamp(entry.oldFile, '\n') ||
             !parser.ReadBytes(entry.name, nameSize) || !parser.ReadBytes(entry.temporary, temporarySize) ||
-            !parser.Take("\n") || entry.name.empty() || entry.temporary.empty() || entry.newFile == 0)
+            !parser.Take("\n") || entry.name.empty() || entry.temporary.empty() || entry.newFile.inode == 0)
             return std::nullopt;
         entries.push_back(std::move(entry));
     }
@@ -121,15 +131,15 @@ std::optional<std::string> ReadJournal(int folderFd)
     return text;
 }
 
-// What a name holds: 0 for nothing, a regular file's inode, or kNoFile for
-// anything else, which is neither file of an entry.
+// What a name holds: inode 0 for nothing, a regular file, or inode kNoFile
+// for anything else, which is neither file of an entry.
 constexpr ino_t kNoFile = static_cast<ino_t>(-1);
-ino_t FileAt(int folderFd, const std::string& name)
+FileStamp FileAt(int folderFd, const std::string& name)
 {
     struct stat status {};
     if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? 0 : kNoFile;
-    return S_ISREG(status.st_mode) ? status.st_ino : kNoFile;
+        return FileStamp{errno == ENOENT ? 0 : kNoFile};
+    return S_ISREG(status.st_mode) ? FileStamp::Of(status) : FileStamp{kNoFile};
 }
 
 bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
@@ -154,6 +164,12 @@ void SyncFolder(int folderFd, const std::filesystem::path& folder)
 }
 
 }  // namespace
+
+FileStamp FileStamp::Of(const struct stat& status)
+{
+    return {status.st_ino, status.st_size,
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
 
 void Write(int folderFd, const std::filesystem::path& folder, const std::string& temporary,
            const std::vector<Entry>& entries)
@@ -189,23 +205,25 @@ void Write(int folderFd, const std::filesystem::path& folder, const std::string&
 
 void Remove(int folderFd) { ::unlinkat(folderFd, kName, 0); }
 
-void Restore(int folderFd, const std::filesystem::path& folder)
+std::vector<std::string> Restore(int folderFd, const std::filesystem::path& folder)
 {
     const std::optional<std::string> text = ReadJournal(folderFd);
     if (!text)
-        return;
+        return {};
     // The journal is given its name only once it is whole and synced, so one
     // that does not read is none of ours: it names nothing to finish.
     const std::vector<Entry> entries = Parse(*text).value_or(std::vector<Entry>{});
 
+    // A name is ours to change only while it holds a file of its entry
+    // unchanged: an edit in place keeps the inode but not size and time.
     enum class State { Exchanged, Waiting, Changed };
     std::vector<State> states;
     bool finishable = true;
     for (const Entry& entry : entries) {
-        const ino_t named = FileAt(folderFd, entry.name);
+        const FileStamp named = FileAt(folderFd, entry.name);
         if (named == entry.newFile)
             states.push_back(State::Exchanged);
-        else if (FileAt(folderFd, entry.temporary) == entry.newFile && (named == entry.oldFile || named == 0))
+        else if (FileAt(folderFd, entry.temporary) == entry.newFile && (named == entry.oldFile || named.inode == 0))
             states.push_back(State::Waiting);
         else
             states.push_back(State::Changed);
@@ -213,15 +231,18 @@ void Restore(int folderFd, const std::filesystem::path& folder)
     }
 
     bool moved = false;
+    std::vector<std::string> kept;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
-        if (finishable && states[i] == State::Waiting) {
-            MoveIn(folderFd, folder, entry.temporary, entry.name, FileAt(folderFd, entry.name) != 0);
+        if (states[i] == State::Changed) {
+            kept.push_back(entry.name);
+        } else if (finishable && states[i] == State::Waiting) {
+            MoveIn(folderFd, folder, entry.temporary, entry.name, FileAt(folderFd, entry.name).inode != 0);
             moved = true;
         } else if (!finishable && states[i] == State::Exchanged) {
-            if (entry.oldFile != 0 && FileAt(folderFd, entry.temporary) == entry.oldFile)
+            if (entry.oldFile.inode != 0 && FileAt(folderFd, entry.temporary).inode == entry.oldFile.inode)
                 MoveIn(folderFd, folder, entry.temporary, entry.name, true);
-            else if (entry.oldFile == 0 && ::unlinkat(folderFd, entry.name.c_str(), 0) != 0)
+            else if (entry.oldFile.inode == 0 && ::unlinkat(folderFd, entry.name.c_str(), 0) != 0)
                 throw SafeWriteError(Step::Write, folder / entry.name, errno);
             moved = true;
         }
@@ -231,11 +252,12 @@ void Restore(int folderFd, const std::filesystem::path& folder)
     Remove(folderFd);
     // The hidden names now hold the files that lost their place, ours alone.
     for (const Entry& entry : entries) {
-        const ino_t hidden = FileAt(folderFd, entry.temporary);
-        if (hidden != 0 && hidden != kNoFile && (hidden == entry.newFile || hidden == entry.oldFile))
+        const ino_t hidden = FileAt(folderFd, entry.temporary).inode;
+        if (hidden != 0 && hidden != kNoFile && (hidden == entry.newFile.inode || hidden == entry.oldFile.inode))
             ::unlinkat(folderFd, entry.temporary.c_str(), 0);
     }
     SyncFolder(folderFd, folder);
+    return kept;
 }
 
 }  // namespace torv::set_journal

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,13 +16,24 @@ namespace torv::set_journal {
 // removed after the last, lets the next writer into the folder finish the
 // set instead. A set of one file needs none: its one exchange is whole.
 
+// A file as the journal knows it: its inode, and its size and time of last
+// change, so that a file edited in place since (same inode) is told apart.
+struct FileStamp {
+    ino_t inode = 0;  // 0: no file
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    static FileStamp Of(const struct stat& status);
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // One file of the set: the name it takes, the hidden name holding it until
-// the exchange (the earlier file after it), and both files by inode.
+// the exchange (the earlier file after it), and both files.
 struct Entry {
     std::string name;
     std::string temporary;
-    ino_t newFile = 0;
-    ino_t oldFile = 0;  // 0: the name held nothing
+    FileStamp newFile;
+    FileStamp oldFile;  // inode 0: the name held nothing
 };
 
 // The journal's name in the folder; hidden, like the temporaries.
@@ -41,12 +54,14 @@ void Remove(int folderFd);
 
 // Under the folder's lock: finishes the set a killed process left between
 // its exchanges, so that every name holds its new file. Where a name holds
-// neither file of its entry (another program changed it since), the set
-// cannot be finished: each exchanged name gets its earlier file back, and
-// that name keeps what it holds. Then the journal and the hidden files of
-// its entries are gone. Nothing when there is no journal. Throws
-// SafeWriteError (Write) when an exchange or a sync fails; the journal then
-// stays for the next try.
-void Restore(int folderFd, const std::filesystem::path& folder);
+// neither file of its entry as the journal knows it (another program
+// replaced, removed or edited it since), the set cannot be finished: each
+// exchanged name gets its earlier file back, and that name keeps what it
+// holds. Then the journal and the hidden files of its entries are gone.
+// Gives the names that kept what another program left there, in the
+// journal's order; none when there is no journal. Throws SafeWriteError
+// (Write) when an exchange or a sync fails; the journal then stays for the
+// next try.
+std::vector<std::string> Restore(int folderFd, const std::filesystem::path& folder);
 
 }  // namespace torv::set_journal

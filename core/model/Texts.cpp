@@ -68,6 +68,12 @@ std::string LinesDroppedPast(int limit)
     return Cp1251FromUtf8("В таблице больше " + digits + " строк: прочитаны только первые " + digits + ".");
 }
 
+std::string KeptAfterInterruptedSet(const std::string& name)
+{
+    return Cp1251FromUtf8("Файл " + name + " изменён после прерванной записи результатов и оставлен как есть; "
+                          "остальные файлы результатов возвращены к прежней версии.");
+}
+
 }  // namespace Texts
 
 }  // namespace torv

@@ -13,6 +13,9 @@ const std::string& OpenFailed();           // followed directly by the reason
 const std::string& NoVariables();
 const std::string& LinesDropped();          // the table had more lines than it may hold
 std::string LinesDroppedPast(int limit);    // the same for a limit other than 10,000
+// A result file another program changed after a killed run put part of a
+// set in place: left as it is.
+std::string KeptAfterInterruptedSet(const std::string& name);
 const std::string& NoTarget();
 const std::string& OnlyOneTarget();
 const std::string& NoTargetValue();

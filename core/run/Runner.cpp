@@ -107,11 +107,14 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
     // A set a killed run left half in place in the output folder is whole
     // again before anything else, even where this run writes nothing; a
     // failure here comes again, reported, when the files are put in place.
+    // A file changed since the kill is the user's: it stays, and is named.
     if (request.writeFiles) {
         try {
-            RestoreInterruptedSet(request.outputDir ? std::filesystem::path(*request.outputDir)
-                                                       : std::filesystem::path(table.path).parent_path(),
-                                  {"Torv.txt", "ZnW.txt", "RImp.txt"});
+            for (const std::string& name :
+                 RestoreInterruptedSet(request.outputDir ? std::filesystem::path(*request.outputDir)
+                                                          : std::filesystem::path(table.path).parent_path(),
+                                       {"Torv.txt", "ZnW.txt", "RImp.txt"}))
+                run.Message(Texts::KeptAfterInterruptedSet(name));
         } catch (const SafeWriteError&) {
         }
     }

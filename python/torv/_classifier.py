@@ -9,7 +9,7 @@ from sklearn.utils.multiclass import check_classification_targets
 from sklearn.utils.validation import check_is_fitted
 
 from . import _core
-from ._tables import TERM_COLUMNS, column_indices, row_limit, terms_frame
+from ._tables import TERM_COLUMNS, column_indices, row_limit, terms_frame, tolerance_value
 
 
 class TorvClassifier(ClassifierMixin, BaseEstimator):
@@ -112,8 +112,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         self.max_rows = max_rows
 
     def _check_means(self):
-        if not (isinstance(self.tolerance, numbers.Real) and 0.0 <= self.tolerance < 1.0):
-            raise ValueError(f"tolerance must lie in 0 <= T < 1, not {self.tolerance!r}")
+        tolerance_value(self.tolerance)
         for name in ("edit", "min_rank"):
             value = getattr(self, name)
             if not isinstance(value, numbers.Integral) or isinstance(value, bool) or value < 0:

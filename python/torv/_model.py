@@ -5,7 +5,7 @@ from sklearn.base import BaseEstimator
 from sklearn.utils.validation import check_is_fitted
 
 from . import _core
-from ._tables import column_index, column_indices, float_rows, row_limit, terms_frame, value_text
+from ._tables import column_index, column_indices, float_rows, row_limit, terms_frame, tolerance_value, value_text
 
 
 class TorvModel(BaseEstimator):
@@ -84,15 +84,14 @@ class TorvModel(BaseEstimator):
         names = getattr(self, "feature_names_in_", None)
         count = X.shape[1]
         mask = column_indices(self.mask, names, count, "mask")
-        if not 0.0 <= self.tolerance < 1.0:
-            raise ValueError(f"tolerance must lie in 0 <= T < 1, not {self.tolerance}")
+        tolerance = tolerance_value(self.tolerance)
         max_rows = row_limit(self.max_rows)
         if y is None:
             if self.target is None:
                 raise ValueError("give the target column (target=...) or a target mask (fit(X, target_mask))")
             target = column_index(self.target, names, count, "target")
             model = _core.run_exact(float_rows(X), target, value_text(self.value), mask,
-                                    bool(self.inverse), float(self.tolerance), max_rows=max_rows)
+                                    bool(self.inverse), tolerance, max_rows=max_rows)
             model_names = [] if names is None else [str(n) for n in names]
         else:
             if self.target is not None:
@@ -101,8 +100,7 @@ class TorvModel(BaseEstimator):
             if flags.dtype != bool and not np.isin(flags, [0, 1]).all():
                 raise ValueError("the target mask holds values other than true/false (1/0)")
             table = np.column_stack([X, flags.astype(np.float64)])
-            model = _core.run_exact(table, count, "1", mask, bool(self.inverse), float(self.tolerance),
-                                    max_rows=max_rows)
+            model = _core.run_exact(table, count, "1", mask, bool(self.inverse), tolerance, max_rows=max_rows)
             model_names = [] if names is None else [str(n) for n in names] + ["target"]
         model.column_names = model_names
         self._set_model(model)

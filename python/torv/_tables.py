@@ -61,6 +61,13 @@ def float_rows(X):
     return np.asarray(X, dtype=np.float64)
 
 
+def tolerance_value(tolerance):
+    """tolerance checked: a number with 0 <= T < 1, as --tolerance takes it."""
+    if not (isinstance(tolerance, numbers.Real) and 0.0 <= tolerance < 1.0):
+        raise ValueError(f"tolerance must lie in 0 <= T < 1, not {tolerance!r}")
+    return float(tolerance)
+
+
 def row_limit(max_rows):
     """max_rows checked: a whole number from 1 to the core's ROW_LIMIT."""
     if (not isinstance(max_rows, numbers.Integral) or isinstance(max_rows, bool)

@@ -258,10 +258,12 @@ TEST(RankColumns, PlacesAsASortByValueThenRow)
                 if (i > 0 && rows[order[i - 1]][columns[k]] != value)
                     ++place;
                 ASSERT_EQ(ranked.rank[order[i] * columns.size() + k], static_cast<int>(place)) << k << " " << i;
-                if (i == 0 || rows[order[i - 1]][columns[k]] != value)
+                if (i == 0 || rows[order[i - 1]][columns[k]] != value) {
                     EXPECT_EQ(std::signbit(ranked.low[place]), std::signbit(value)) << "the first of equal values";
-                if (i + 1 == rowCount || rows[order[i + 1]][columns[k]] != value)
+                }
+                if (i + 1 == rowCount || rows[order[i + 1]][columns[k]] != value) {
                     EXPECT_EQ(std::signbit(ranked.high[place]), std::signbit(value)) << "the last of equal values";
+                }
             }
             EXPECT_EQ(ranked.start[k + 1], place + 1);
         }
@@ -304,13 +306,14 @@ std::vector<std::vector<BoxWall>> LiteralSearchBoxes(const TableRows& rows, cons
         for (int r : prune)
             if (inBox(walls, r))
                 (inClass[r] ? p : n) += 1;
-        if (p + n > 0 && p < n)
-            break;
         int covered = 0;
         for (int r : classRows)
             covered += inBox(walls, r);
-        if (covered < 2)
+        if ((p + n > 0 && p < n) || covered < 2) {
+            if (boxes.empty() && covered > 0)
+                boxes.push_back(std::move(walls));
             break;
+        }
         std::erase_if(left, [&](int r) { return inBox(walls, r); });
         boxes.push_back(std::move(walls));
     }
@@ -361,6 +364,31 @@ TEST(SearchBoxes, TheSameBoxesAsALiteralSearchOnRandomTables)
                 << shape.rows << " rows: a box of " << covered.size() << " rows";
         }
     }
+}
+
+TEST(SearchBoxes, AClassWhoseBoxesAllFailKeepsItsFirst)
+{
+    // One class row every eight, alone between other rows: a box around two
+    // of them holds seven other rows, a box around one is a sliver, so no box
+    // passes. The class keeps the first one its split grew and pruned.
+    TableRows rows;
+    std::vector<char> inClass;
+    for (int x = 0; x < 48; ++x) {
+        rows.push_back({static_cast<double>(x)});
+        inClass.push_back(x % 8 == 4);
+    }
+    for (const double share : {1.0 / 3.0, 0.0}) {
+        const std::vector<Term> terms = SearchBoxes(rows, inClass, {0}, {share, 1});
+        ASSERT_EQ(terms.size(), 1u) << share;
+        EXPECT_GE(terms[0].rank, 1u) << share;
+        for (int r : terms[0].rows)
+            EXPECT_TRUE(inClass[r - 1]) << share;
+    }
+    // The other class's boxes pass as before.
+    std::vector<char> others(inClass.size());
+    for (std::size_t r = 0; r < inClass.size(); ++r)
+        others[r] = !inClass[r];
+    EXPECT_GT(SearchBoxes(rows, others, {0}, {0.0, 1}).size(), 1u);
 }
 
 TEST(BoxModels, EveryClassGetsBoxesThatPredictItsRows)

@@ -125,6 +125,25 @@ TEST(ClassPrediction, AnUncoveredRowOfClassesOfEqualSizeGoesToTheNearestTerm)
     EXPECT_EQ(PredictClass(models, {1.5}, {}), 2);
 }
 
+TEST(ClassPrediction, EquallyNearTermsOfEqualRankGoToTheLargerClassInEitherOrder)
+{
+    // The row at 5 lies 1 from a term of each class, both of rank 4: the
+    // class of more training rows takes it, whichever comes first.
+    for (const bool largerFirst : {true, false}) {
+        ClassModels models;
+        models.columnSpread = {10.0};
+        models.classes = {{0.0, "0", largerFirst ? 30 : 10, {}}, {1.0, "1", largerFirst ? 10 : 30, {}}};
+        models.classes[0].model.terms = {Interval(2, 4, 4)};
+        models.classes[1].model.terms = {Interval(6, 8, 4)};
+        models.majority = largerFirst ? 0 : 1;
+        const int larger = largerFirst ? 0 : 1;
+        EXPECT_EQ(PredictClass(models, {5.0}, {0, true, 0.0}), larger) << largerFirst;
+        // A higher rank comes before the size.
+        models.classes[1 - larger].model.terms[0].rank = 5;
+        EXPECT_EQ(PredictClass(models, {5.0}, {0, true, 0.0}), 1 - larger) << largerFirst;
+    }
+}
+
 TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)
 {
     Term term;

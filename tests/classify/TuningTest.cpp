@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/classify/Tuning.h"
@@ -28,6 +29,33 @@ ClassBuild Build()
     ClassBuild build;
     build.targetColumn = 1;
     return build;
+}
+
+TEST(Tune, NoChoiceLeavesAClassWithoutVotingTerms)
+{
+    // Every eighth row of one column is of class 1, each alone among rows
+    // of class 0: no box of class 1 holds on its held-out rows, and exact
+    // terms of one row fall below every min-rank. Whatever the tune may
+    // choose, class 1 keeps a term that votes.
+    TableRows table;
+    for (int x = 0; x < 48; ++x)
+        table.push_back({static_cast<double>(x), x % 8 == 4 ? 1.0 : 0.0});
+    const TuneGrid grid;
+    for (const BuildMeans& b : grid.builds)
+        for (const PredictionRule& rule : grid.rules)
+            for (const bool compact : {false, true}) {
+                const ClassMeans means{b.tolerance, b.editNeighbours, rule, b.boxes, b.boxPruneShare, compact};
+                const ClassModels models = BuildModelsWithMeans(table, AllRows(table), Build(), means);
+                ASSERT_EQ(models.classes.size(), 2u);
+                for (const ClassModels::Class& c : models.classes) {
+                    const unsigned least = LeastVotingRank(c.model, rule);
+                    const bool votes = std::any_of(c.model.terms.begin(), c.model.terms.end(),
+                                                   [&](const Term& t) { return t.rank >= least && t.rank > 0; });
+                    EXPECT_TRUE(votes) << "class " << c.valueText << ", boxes " << b.boxes << ", prune "
+                                       << b.boxPruneShare << ", edit " << b.editNeighbours << ", tolerance "
+                                       << b.tolerance << ", min-rank " << rule.minRank << ", compact " << compact;
+                }
+            }
 }
 
 TEST(Tune, TakesTheNearestTermWhereRowsBeyondTheTermsBelongToTheMinority)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/files/SetJournal.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -126,6 +129,46 @@ TEST(BatchOutputs, AFolderThatTakesNoNewFileFailsBeforeTheRun)
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err, "torv: the folder sub of --model sub/m.json takes no new file: Permission denied\n");
     EXPECT_EQ(f.Contents(), f.before);
+}
+
+// A run killed after its first exchange left Torv.txt new and ZnW.txt and
+// RImp.txt earlier; then the user edited ZnW.txt in place. The next command
+// into the folder, even one refused, keeps that edit, says so, and puts the
+// earlier Torv.txt back, so that no set is mixed and nothing hidden stays.
+TEST(BatchOutputs, AResultFileEditedAfterAKilledRunIsKeptAndNamed)
+{
+    const Folder f;
+    const auto stamp = [&](const std::string& name) {
+        struct stat status {};
+        EXPECT_EQ(::lstat((f.dir.Path() / name).c_str(), &status), 0) << name;
+        return set_journal::FileStamp::Of(status);
+    };
+    std::vector<set_journal::Entry> entries;
+    for (const std::string name : {"Torv.txt", "ZnW.txt", "RImp.txt"}) {
+        const std::string hidden = "." + name + ".tmp-999999999-1";
+        f.dir.Write(hidden, "new\r\n");
+        entries.push_back({name, hidden, stamp(hidden), stamp(name)});
+    }
+    const int folderFd = ::open(f.dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folderFd, 0);
+    set_journal::Write(folderFd, f.dir.Path(), ".torv-set-journal.tmp-999999999-2", entries);
+    ASSERT_EQ(::renameat2(folderFd, entries[0].temporary.c_str(), folderFd, "Torv.txt", RENAME_EXCHANGE), 0);
+    ::close(folderFd);
+    const int fd = ::open((f.dir.Path() / "ZnW.txt").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "mine\r\n", 6), 6);
+    ::close(fd);
+
+    const ProcessResult result = f.Run({"t.txt", "--target", "2", "--value", ""});
+    EXPECT_NE(result.exitStatus, 0);
+    EXPECT_NE(result.err.find("Файл ZnW.txt изменён после прерванной записи результатов и оставлен как есть"),
+              std::string::npos)
+        << result.err;
+    std::vector<std::string> expected = f.before;
+    for (std::string& entry : expected)
+        if (entry.starts_with("ZnW.txt="))
+            entry += "mine\r\n";
+    EXPECT_EQ(f.Contents(), expected);
 }
 
 }  // namespace

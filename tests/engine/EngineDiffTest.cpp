@@ -34,7 +34,8 @@ enum class Cells {
     FewDifferences,
     TwinRows,
     TiedTwinRows,
-    RandomDifferences
+    RandomDifferences,
+    MostlyTargets
 };
 
 struct TableShape {
@@ -215,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"TiedTwinRows", Cells::TiedTwinRows, 120, 320, 12, 80},
                     DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3},
                     // Differences of up to three words of bits a row.
-                    DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40}),
+                    DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40},
+                    // Covers of hundreds of rows, many of them kept as rank intervals.
+                    DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

@@ -26,10 +26,10 @@ namespace {
 
 const std::vector<std::string> kNames = {"a.txt", "b.txt", "c.txt"};
 
-ino_t Inode(const fs::path& path)
+set_journal::FileStamp Stamp(const fs::path& path)
 {
     struct stat status {};
-    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    return ::lstat(path.c_str(), &status) == 0 ? set_journal::FileStamp::Of(status) : set_journal::FileStamp{};
 }
 
 // A folder as a writer killed outright leaves it: a.txt and b.txt had an
@@ -46,14 +46,14 @@ public:
         for (const std::string& name : kNames) {
             const std::string hidden = "." + name + ".tmp-999999999-1";
             dir.Write(hidden, "new " + name.substr(0, 1));
-            entries.push_back({name, hidden, Inode(dir.Path() / hidden), Inode(dir.Path() / name)});
+            entries.push_back({name, hidden, Stamp(dir.Path() / hidden), Stamp(dir.Path() / name)});
         }
         m_folderFd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         set_journal::Write(m_folderFd, dir.Path(), ".torv-set-journal.tmp-999999999-2", entries);
         for (int i = 0; i < exchanged; ++i) {
             const set_journal::Entry& entry = entries[static_cast<std::size_t>(i)];
             EXPECT_EQ(::renameat2(m_folderFd, entry.temporary.c_str(), m_folderFd, entry.name.c_str(),
-                                  entry.oldFile != 0 ? RENAME_EXCHANGE : RENAME_NOREPLACE),
+                                  entry.oldFile.inode != 0 ? RENAME_EXCHANGE : RENAME_NOREPLACE),
                       0);
         }
     }
@@ -85,7 +85,7 @@ class KilledAfterExchanges : public testing::TestWithParam<int> {};
 TEST_P(KilledAfterExchanges, TheNextRunIntoTheFolderFinishesTheSet)
 {
     HalfPutInPlace folder(GetParam());
-    RestoreInterruptedSet(folder.dir.Path(), {});
+    EXPECT_EQ(RestoreInterruptedSet(folder.dir.Path(), {}), std::vector<std::string>{});
     EXPECT_EQ(folder.Contents(), kNewSet);
     EXPECT_EQ(FolderEntries(folder.dir.Path()), kNames);
 }
@@ -116,22 +116,66 @@ TEST(SetJournal, ANameChangedSinceTheKillPutsTheEarlierFilesBack)
     HalfPutInPlace folder(1);
     folder.dir.Write("b.new", "edited b");
     fs::rename(folder.dir.Path() / "b.new", folder.dir.Path() / "b.txt");
-    RestoreInterruptedSet(folder.dir.Path(), {});
+    EXPECT_EQ(RestoreInterruptedSet(folder.dir.Path(), {}), std::vector<std::string>{"b.txt"});
     EXPECT_EQ(folder.Contents(), (std::vector<std::string>{"old a", "edited b", "<none>"}));
     EXPECT_EQ(FolderEntries(folder.dir.Path()), (std::vector<std::string>{"a.txt", "b.txt"}));
 
     HalfPutInPlace allExchanged(3);
     ASSERT_EQ(::unlink((allExchanged.dir.Path() / "a.txt").c_str()), 0);
-    RestoreInterruptedSet(allExchanged.dir.Path(), {});
+    EXPECT_EQ(RestoreInterruptedSet(allExchanged.dir.Path(), {}), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(allExchanged.Contents(), (std::vector<std::string>{"<none>", "old b", "<none>"}));
     EXPECT_EQ(FolderEntries(allExchanged.dir.Path()), (std::vector<std::string>{"b.txt"}));
+}
+
+// An edit in place keeps the file's inode; its size or time of change tells
+// it. The edited name is the user's from then on, whichever file it held
+// (the new one already exchanged, or the earlier one still waiting): it
+// keeps the edit, is named, and the other names get their earlier files.
+TEST(SetJournal, AFileEditedInPlaceSinceTheKillIsKeptAndNamed)
+{
+    struct Case {
+        int exchanged;
+        std::size_t edited;  // in kNames
+        bool sameSize;       // the edit keeps the size; only the time tells it
+    };
+    const std::vector<std::string> kEarlierSet = {"old a", "old b", "<none>"};
+    for (const Case& c : {Case{0, 0, false}, Case{0, 1, true}, Case{1, 0, false}, Case{1, 0, true},
+                          Case{1, 1, false}, Case{2, 1, true}, Case{2, 0, false}, Case{3, 2, false},
+                          Case{3, 2, true}, Case{3, 0, true}}) {
+        HalfPutInPlace folder(c.exchanged);
+        const fs::path path = folder.dir.Path() / kNames[c.edited];
+        const ino_t inode = Stamp(path).inode;
+        const std::string edit = c.sameSize ? std::string("edit!") : std::string("edited by the user");
+        {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, edit.data(), edit.size()), static_cast<ssize_t>(edit.size()));
+            // A set time, since an edit within the clock's tick may keep it.
+            const struct timespec times[2] = {{1'000'000, 0}, {1'000'000, 0}};
+            ASSERT_EQ(::futimens(fd, times), 0);
+            ::close(fd);
+        }
+        ASSERT_EQ(Stamp(path).inode, inode);
+        const std::string label = std::to_string(c.exchanged) + " exchanged, " + kNames[c.edited] + " edited";
+
+        EXPECT_EQ(RestoreInterruptedSet(folder.dir.Path(), {}), std::vector<std::string>{kNames[c.edited]}) << label;
+        std::vector<std::string> expected = kEarlierSet;
+        expected[c.edited] = edit;
+        EXPECT_EQ(folder.Contents(), expected) << label;
+        std::vector<std::string> entries;
+        for (std::size_t i = 0; i < kNames.size(); ++i)
+            if (expected[i] != "<none>")
+                entries.push_back(kNames[i]);
+        EXPECT_EQ(FolderEntries(folder.dir.Path()), entries) << label;
+    }
 }
 
 // A file at the journal's name that is no journal names nothing to finish:
 // it goes, and every name keeps what it holds.
 TEST(SetJournal, AJournalThatDoesNotReadTouchesNoName)
 {
-    for (const std::string text : {"", "torv-set 1\n3 5 12 0\nabc", "torv-set 1\n99 1 1 0\nx.txt\nend\n"}) {
+    for (const std::string text : {"", "torv-set 2\n3 5 12 1 2 0 0 0\nabc", "torv-set 2\n99 1 1 1 1 0 0 0\nx.txt\nend\n",
+                                   "torv-set 2\n5 1 12 0\na.txtx\nend\n"}) {
         TempDir dir;
         dir.Write("a.txt", "a");
         dir.Write(".torv-set-journal", text);

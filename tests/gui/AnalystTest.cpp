@@ -359,6 +359,7 @@ private slots:
         QVERIFY(m_frame->Models().Data() != nullptr);
         QVERIFY(m_frame->Models().Classes() == nullptr);
         QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Модели классов не построены: расчёт остановлен."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
     }
 
     // The single model's cross-validation, as `torv --cv K` pools it.

@@ -277,7 +277,16 @@ private slots:
         TempDir dir;
         m_frame->OpenTable(QString::fromStdString(dir.Write("na.txt", "1 2 1\n3 NA 0\n? 4 1\n").string()));
         QCOMPARE(m_frame->statusBar()->currentMessage(),
-                 QStringLiteral("Ячеек без числа в таблице: 2, прочитаны как 0; первая: строка 2, столбец 2."));
+                 QStringLiteral("Ячеек без числа: 2 (как 0), первая: стр. 2, ст. 2."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
+        // The widest numbers a table may give still leave the text whole.
+        std::string rows;
+        for (int row = 1; row < 10000; ++row)
+            rows += "1 2 1\n";
+        m_frame->OpenTable(QString::fromStdString(dir.Write("last.txt", rows + "1 2 NA\n").string()));
+        QCOMPARE(m_frame->statusBar()->currentMessage(),
+                 QStringLiteral("Ячеек без числа: 1 (как 0), первая: стр. 10000, ст. 3."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
         m_frame->OpenTable(QString::fromStdString(dir.Write("clean.txt", "1 2 1\n3 4 0\n").string()));
         QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
     }

@@ -1,8 +1,11 @@
 #include "GuiDriver.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QStatusBar>
 #include <QTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,6 +77,17 @@ void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act)
         act(*dialog);
     });
     poll->start(10);
+}
+
+bool MessageFitsStatusBar(const QStatusBar& bar)
+{
+    int room = bar.width();
+    for (const QWidget* widget : bar.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (widget->isVisible())
+            room = std::min(room, widget->x());
+    // The message starts a few pixels in from the left.
+    constexpr int kLeftMargin = 6;
+    return bar.fontMetrics().horizontalAdvance(bar.currentMessage()) + kLeftMargin <= room;
 }
 
 QStringList ListLines(const QListWidget& list)

@@ -10,6 +10,7 @@ class QAction;
 class QDialog;
 class QLineEdit;
 class QListWidget;
+class QStatusBar;
 class QObject;
 class QWidget;
 
@@ -47,6 +48,10 @@ void WhenModalShown(QObject& owner, std::function<void(QDialog&)> act);
 
 // The list's lines, top to bottom.
 QStringList ListLines(const QListWidget& list);
+
+// The status bar's message is drawn whole, left of the permanent widgets
+// shown (the window does not grow: a longer one is cut off).
+bool MessageFitsStatusBar(const QStatusBar& bar);
 
 // The core's text of a field, as UTF-8.
 std::string Utf8(const std::string& cp1251);

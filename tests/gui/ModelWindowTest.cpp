@@ -99,6 +99,20 @@ std::string FormatRow(const std::vector<double>& row)
     return line + "\n";
 }
 
+// Whole numbers 0…99 with a last column of 0 and 1: a table whose runs take
+// long enough that a cross-validation of many folds is still under way when
+// the test acts on it.
+std::vector<double> NoisyTable(int rows, int columns)
+{
+    std::vector<double> values;
+    std::uint32_t state = 7;
+    for (int i = 0; i < rows * columns; ++i) {
+        state = state * 1664525u + 1013904223u;
+        values.push_back((i + 1) % columns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
+    }
+    return values;
+}
+
 QStringList Column(const QTableView& view, int column)
 {
     QStringList texts;
@@ -498,6 +512,64 @@ private slots:
         stopping.restart();
         m_window.reset();
         QVERIFY(stopping.elapsed() < kPromptStopMs);
+    }
+
+    // Closing the window only hides it, so the close itself stops a
+    // cross-validation under way, of a single model or of class models; shown
+    // again, the window tells the stop and can validate anew. A model shown
+    // in its place during one stops it too, and its figures never show
+    // under the new model.
+    void closingTheWindowOrShowingAnotherModelStopsItsCrossValidation()
+    {
+        constexpr int kRowCount = 3000;
+        constexpr int kColumns = 41;
+        constexpr int kFolds = kRowCount / 10;
+        constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
+        const std::vector<double> values = NoisyTable(kRowCount, kColumns);
+        const TableView table{values.data(), kColumns, kRowCount, kColumns};
+        Model model;
+        model.rowCount = kRowCount;
+        model.columnCount = kColumns;
+        model.targetColumns = {kColumns};
+        model.valueText = "1";
+        model.value = 1.0;
+        ClassBuild build;
+        build.targetColumn = kColumns - 1;
+        const ClassSet classes = MakeClassSet(table, build, false);
+        const std::vector<std::pair<const char*, std::function<void()>>> shows = {
+            {"single model", [&] { m_window->ShowModel(std::make_unique<ModelData>(MakeModelData(model, table))); }},
+            {"class models", [&] { m_window->ShowClasses(std::make_unique<ClassSet>(classes)); }},
+        };
+        QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
+        for (const auto& [name, show] : shows) {
+            show();
+            m_window->StartCrossValidation(kFolds);
+            QVERIFY2(m_window->IsCrossValidating(), name);
+            QVERIFY2(m_window->close(), name);
+            QVERIFY(!m_window->isVisible());
+            QVERIFY2(validated.wait(kSafetyMs), name);
+            QVERIFY2(!m_window->IsCrossValidating(), name);
+
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            QVERIFY2(m_window->MeasuresLabel()->isVisible(), name);
+            QVERIFY2(m_window->MeasuresLabel()->text().startsWith(QStringLiteral("Кросс-проверка остановлена")),
+                     qPrintable(m_window->MeasuresLabel()->text()));
+            QVERIFY2(!m_window->ConfusionTable()->isVisible(), name);
+            QVERIFY2(!m_window->Progress()->isVisible(), name);
+            QVERIFY2(!m_window->CrossValidationStop()->isVisible(), name);
+
+            // Validated anew, and this time another model takes its place.
+            m_window->StartCrossValidation(kFolds);
+            QVERIFY2(m_window->CrossValidationStop()->isVisible() && m_window->CrossValidationStop()->isEnabled(), name);
+            m_window->ShowModel(KnownData());
+            QVERIFY2(validated.wait(kSafetyMs), name);
+            QVERIFY2(!m_window->IsCrossValidating(), name);
+            QVERIFY2(!m_window->MeasuresLabel()->isVisible(), name);
+            QVERIFY2(!m_window->Progress()->isVisible(), name);
+            QVERIFY2(!m_window->CrossValidationStop()->isVisible(), name);
+            QCOMPARE(m_window->Data()->rowCount, static_cast<int>(kRows.size()));
+        }
     }
 
     // A term whose text keeps a column's first, wider bounds is written with

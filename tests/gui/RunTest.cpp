@@ -198,6 +198,7 @@ private slots:
         bool wasRunning = false;
         QStringList activeDuringRun;
         QString closeNotice;
+        bool closeNoticeFits = false;
         const QList<QWidget*> controls = {form.variables, form.results, form.value,   form.target, form.mask, form.status,
                                           form.pickTarget, form.pickMask, form.inverse, form.numbers, form.run, form.clear,
                                           m_frame->menuBar(), m_frame->findChild<QToolBar*>(QStringLiteral("toolbar"))};
@@ -213,6 +214,7 @@ private slots:
             QTest::keyClick(form.value, Qt::Key_N, Qt::ControlModifier);
             m_frame->close();
             closeNotice = m_frame->statusBar()->currentMessage();
+            closeNoticeFits = MessageFitsStatusBar(*m_frame->statusBar());
         };
         QVERIFY(RunAndWait(*m_frame));
         QVERIFY(wasRunning);
@@ -220,7 +222,8 @@ private slots:
         QCOMPARE(activeDuringRun, QStringList());
         for (QWidget* control : controls)
             QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(closeNotice, QStringLiteral("Расчёт останавливается: окно закроется, когда он закончится."));
+        QCOMPARE(closeNotice, QStringLiteral("Останавливается; окно закроется затем."));
+        QVERIFY(closeNoticeFits);
         QVERIFY(form.inverse->isChecked());
         QCOMPARE(m_frame->View().m_bInverse, 1);
         QVERIFY(form.pickTarget->isChecked());

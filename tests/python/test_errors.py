@@ -50,8 +50,16 @@ def test_a_run_the_core_refuses_gives_its_message(iris):
         TorvModel(target=4, value="").fit(iris)
 
 
+@pytest.mark.parametrize("tolerance", [1.0, -0.1, np.nan, "0.1", None])
+def test_a_tolerance_outside_0_to_1_is_refused_by_both_estimators(iris, tolerance):
+    with pytest.raises(ValueError, match="tolerance must lie in 0 <= T < 1"):
+        TorvModel(target=4, tolerance=tolerance).fit(iris)
+    with pytest.raises(ValueError, match="tolerance must lie in 0 <= T < 1"):
+        TorvClassifier(tolerance=tolerance).fit(iris[:, :4], iris[:, 4])
+
+
 @pytest.mark.parametrize("params,message", [
-    ({"tolerance": 1.0}, "tolerance"), ({"edit": -1}, "edit"), ({"min_rank": 1.5}, "min_rank"),
+    ({"edit": -1}, "edit"), ({"min_rank": 1.5}, "min_rank"),
     ({"soft": -0.1}, "soft"), ({"box_prune": 1.0}, "box_prune"), ({"random_state": "x"}, "random_state"), ({"mask": 7}, "mask 7"),
     ({"mask": "petal"}, "names no column"),
 ])

@@ -71,7 +71,42 @@ TEST(ResultFilesThroughTorv, AReadOnlyTableFolderFailsWithTheMessageAndKeepsTheT
     fs::permissions(dir.Path(), fs::perms::owner_all);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    EXPECT_TRUE(result.err.ends_with("\ntorv: no result file was written: the folder " + dir.Path().string() +
+                                     " takes no new file: Permission denied; --out DIR writes them elsewhere\n"))
+        << result.err;
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));
+}
+
+// The message of a result file that cannot be opened names none, and the
+// status still names Torv.txt; the line after it says why none was written.
+TEST(ResultFilesThroughTorv, AResultFileThatCannotBeOpenedIsExplained)
+{
+    struct Case {
+        std::string table;
+        std::string folderInPlace;  // a folder at a result file's name
+        std::vector<std::string> out;
+        std::string why;            // after "torv: no result file was written: "
+    };
+    const std::vector<Case> cases = {
+        {"Torv.txt", "", {}, "DIR/Torv.txt is the table itself; --out DIR writes them elsewhere"},
+        {"table.txt", "ZnW.txt", {}, "DIR/ZnW.txt is not a regular file; --out DIR writes them elsewhere"},
+        {"table.txt", "out/RImp.txt", {"--out", "out"}, "DIR/out/RImp.txt is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Write(c.table, kTable);
+        fs::create_directories(dir.Path() / "out");
+        if (!c.folderInPlace.empty())
+            fs::create_directory(dir.Path() / c.folderInPlace);
+        std::vector<std::string> args = {c.table, "--target", "3"};
+        args.insert(args.end(), c.out.begin(), c.out.end());
+        const ProcessResult result = RunProcess(TorvExecutable(), args, dir.Path().string());
+        std::string why = c.why;
+        why.replace(0, 3, dir.Path().string());
+        EXPECT_EQ(result.exitStatus, 1) << c.why;
+        EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen) << result.err;
+        EXPECT_TRUE(result.err.ends_with(" сек.\ntorv: no result file was written: " + why + "\n")) << result.err;
+    }
 }
 
 // A table saved as Torv.txt is not overwritten by the report of a run on it.

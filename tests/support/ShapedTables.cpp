@@ -87,6 +87,25 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
+    case Shape::MostlyTargets: {
+        // Target rows below a threshold on the first column, which ties
+        // often; now and then a non-target row below it that stands high
+        // on the second column, so that some terms need several columns.
+        const int threshold = n - n / 10;
+        for (int r = 0; r < n; ++r) {
+            std::vector<int> row(cols, 0);
+            row[0] = static_cast<int>(rng() % n);
+            for (int c = 1; c < inputs; ++c)
+                row[c] = static_cast<int>(rng() % 4);
+            row.back() = row[0] < threshold ? 1 : 0;
+            if (inputs > 1 && rng() % 50 == 0) {
+                row[1] = 4;
+                row.back() = 0;
+            }
+            text += Line(Numbers(row));
+        }
+        break;
+    }
     case Shape::FewNonTargets: {
         const int nonTargets = 1 + static_cast<int>(rng() % 2);
         for (int r = 0; r < n; ++r) {

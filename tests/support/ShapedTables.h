@@ -19,8 +19,9 @@ enum class Shape {
     TwinRows,       // groups of four: a target row, its twin one column off, two fresh rows
     TiedTwinRows,   // the same of few values and signed zeros: passes whose nearest values tie
     RandomDifferences,  // equal target rows, non-target rows one falling value in random columns
+    MostlyTargets,  // nine rows in ten target rows below a threshold: large covers nested in each other
 };
-inline constexpr int kShapeCount = 10;
+inline constexpr int kShapeCount = 11;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
