@@ -25,10 +25,26 @@ bool HasVotes(const std::vector<double>& votes)
 void CompactClassModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows, int targetColumn,
                         const PredictionRule& rule)
 {
+    // A term below its class's least voting rank is left out before any
+    // row is weighed, and its distance is never looked at: it is not
+    // measured.
+    std::vector<char> voting;
+    for (const ClassModels::Class& cls : models.classes) {
+        const unsigned least = LeastVotingRank(cls.model, rule);
+        for (const Term& term : cls.model.terms)
+            voting.push_back(term.rank >= least);
+    }
     std::vector<std::vector<double>> distances;
     distances.reserve(rows.size());
-    for (int r : rows)
-        distances.push_back(TermDistances(models, table[r]));
+    for (int r : rows) {
+        std::vector<double>& row = distances.emplace_back();
+        row.reserve(voting.size());
+        std::size_t t = 0;
+        for (const ClassModels::Class& cls : models.classes)
+            for (const Term& term : cls.model.terms)
+                row.push_back(voting[t++] ? DistanceFromTerm(term, table[r], models.columnSpread)
+                                          : std::numeric_limits<double>::infinity());
+    }
     const std::vector<char> kept = CompactTerms(models, table, rows, targetColumn, rule, distances);
     std::size_t t = 0;
     for (ClassModels::Class& cls : models.classes) {

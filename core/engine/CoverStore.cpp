@@ -111,7 +111,19 @@ std::vector<CoverStore::Position> CoverStore::RangeRows(const Set& s) const
             return static_cast<int>(ranks[p]) < t[j + 1] || static_cast<int>(ranks[p]) > t[j + 2];
         });
     }
-    std::sort(rows.begin(), rows.end());
+    // Ascending: a large share of the target rows is put in order through
+    // bits rather than sorted.
+    if (rows.size() * 16 < m_targetRows.size()) {
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    std::vector<std::uint64_t> bits(m_words, 0);
+    for (const Position p : rows)
+        bits[p / 64] |= std::uint64_t{1} << (p % 64);
+    rows.clear();
+    for (std::size_t w = 0; w < m_words; ++w)
+        for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+            rows.push_back(static_cast<Position>(w * 64 + static_cast<std::size_t>(__builtin_ctzll(b))));
     return rows;
 }
 

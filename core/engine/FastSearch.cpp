@@ -106,16 +106,71 @@ constexpr int kRowsAhead = 256;
 // Searched rows times table rows, below which the search keeps to one thread.
 constexpr long kSearchWorthHelpers = 1L << 20;
 
-// Sets a flag when it goes, and wakes the workers that wait for room, so
-// that they stop however the stage ends.
+// Terms handed over in order from the threads that build them to the one
+// that takes them in, without a wake-up per term: a builder too far ahead
+// sleeps until a batch of terms has been taken in, and the taker, when its
+// next term is not there, is woken by the builder of that term alone.
+class Handover {
+public:
+    // Called by a builder before it builds from `start` on.
+    void WaitForRoom(int start, const std::atomic<bool>& stop)
+    {
+        for (int t = m_taken.load(); start >= t + kRowsAhead && !stop; t = m_taken.load()) {
+            m_roomWaiters.fetch_add(1);
+            m_taken.wait(t);
+            m_roomWaiters.fetch_sub(1);
+        }
+    }
+    // Called by a builder once term i is in its slot.
+    void Ready(TermSlot& slot, int i)
+    {
+        slot.ready.store(true);
+        int waitedFor = i;
+        if (m_takerWaits.load() == i && m_takerWaits.compare_exchange_strong(waitedFor, -1))
+            m_takerWaits.notify_one();
+    }
+    // The taker waits for term k, which a builder has taken on.
+    void WaitFor(const TermSlot& slot, int k)
+    {
+        // The builders that wait for room may hold no term the taker waits
+        // for, but only the taker wakes them.
+        if (m_roomWaiters.load() > 0)
+            m_taken.notify_all();
+        m_takerWaits.store(k);
+        if (!slot.ready.load())
+            m_takerWaits.wait(k);
+        m_takerWaits.store(-1);
+    }
+    // The taker has taken in term k.
+    void Taken(int k)
+    {
+        m_taken.store(k + 1);
+        if ((k + 1) % kWakeEvery == 0 && m_roomWaiters.load() > 0)
+            m_taken.notify_all();
+    }
+    // Lets every builder that waits for room go.
+    void Open()
+    {
+        m_taken.store(std::numeric_limits<int>::max() / 2);
+        m_taken.notify_all();
+    }
+
+private:
+    static constexpr int kWakeEvery = kRowsAhead / 4;
+    std::atomic<int> m_taken{0};
+    std::atomic<int> m_roomWaiters{0};
+    std::atomic<int> m_takerWaits{-1};
+};
+
+// Sets a flag when it goes, and lets the builders that wait for room go,
+// so that they stop however the stage ends.
 struct StopOnExit {
     std::atomic<bool>& stop;
-    std::atomic<int>& taken;
+    Handover& handover;
     ~StopOnExit()
     {
         stop = true;
-        taken = std::numeric_limits<int>::max() / 2;
-        taken.notify_all();
+        handover.Open();
     }
 };
 
@@ -160,22 +215,20 @@ void FastEngine::ClassifyAndSearch()
     std::vector<TermSlot> slots(count);
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
-    std::atomic<int> taken{0};
+    Handover handover;
     // One builder per thread that builds: this one's made when it first builds.
     std::optional<TermBuilder> own;
     const auto buildGrab = [&](TermBuilder& builder, int start) {
         for (int i = start; i < std::min(count, start + kRowsPerGrab); ++i) {
             if (sameAs[i] < 0)
                 builder.Build(searched[i], slots[i]);
-            slots[i].ready.store(true, std::memory_order_release);
-            slots[i].ready.notify_one();
+            handover.Ready(slots[i], i);
         }
     };
     const auto buildTerms = [&] {
         TermBuilder builder(index);
         for (int start = next.fetch_add(kRowsPerGrab); start < count && !stop; start = next.fetch_add(kRowsPerGrab)) {
-            for (int t = taken.load(); start >= t + kRowsAhead && !stop; t = taken.load())
-                taken.wait(t);
+            handover.WaitForRoom(start, stop);
             buildGrab(builder, start);
         }
     };
@@ -186,7 +239,7 @@ void FastEngine::ClassifyAndSearch()
     const int helpers = worthHelpers ? std::min<int>(static_cast<int>(WorkerCount()) - 1, count / (2 * kRowsPerGrab) - 1) : 0;
     LentWork lent(helpers, buildTerms);
     // Goes first, so that the helpers stop however the loop ends.
-    const StopOnExit stopWorkers{stop, taken};
+    const StopOnExit stopWorkers{stop, handover};
 
     for (int k = 0; k < count; ++k) {
         m_status = statusPrefix + std::to_string(k + 1);
@@ -199,14 +252,14 @@ void FastEngine::ClassifyAndSearch()
         // While its term is not there, this thread builds the next ones no
         // helper has taken, within the same distance ahead: the pool's
         // threads may be few or all busy with other work.
-        while (!slot.ready.load(std::memory_order_acquire)) {
+        while (!slot.ready.load()) {
             int start = next.load();
             if (start < count && start < k + kRowsAhead && next.compare_exchange_strong(start, start + kRowsPerGrab)) {
                 if (!own)
                     own.emplace(index);
                 buildGrab(*own, start);
             } else if (start >= count || start >= k + kRowsAhead) {
-                slot.ready.wait(false, std::memory_order_acquire);
+                handover.WaitFor(slot, k);
             }
         }
         if (slot.error)
@@ -231,8 +284,7 @@ void FastEngine::ClassifyAndSearch()
         }
         w.g_termRows.emplace_back();
         slot.term = {};
-        taken.store(k + 1);
-        taken.notify_all();
+        handover.Taken(k);
         ++w.g_termCount;
     }
     lent.Join();
