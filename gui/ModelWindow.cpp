@@ -143,7 +143,16 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     auto* testLayout = new QHBoxLayout(m_testBox);
     testLayout->setContentsMargins(0, 0, 0, 0);
     testLayout->addWidget(m_confusion, 0, Qt::AlignTop);
-    testLayout->addWidget(m_measures, 1);
+    // A line per fold would push the term table away: the figures scroll.
+    auto* measuresScroll = new QScrollArea(this);
+    measuresScroll->setObjectName(QStringLiteral("measuresScroll"));
+    measuresScroll->setWidget(m_measures);
+    measuresScroll->setWidgetResizable(true);
+    measuresScroll->setFrameShape(QFrame::NoFrame);
+    measuresScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    measuresScroll->setMinimumHeight(m_measures->fontMetrics().lineSpacing() * 4);
+    measuresScroll->setMaximumHeight(m_measures->fontMetrics().lineSpacing() * 8);
+    testLayout->addWidget(measuresScroll, 1);
     m_testBox->setObjectName(QStringLiteral("testResult"));
     m_testBox->hide();
 

@@ -67,6 +67,7 @@ struct RankedColumns {
     std::vector<std::size_t> start;  // per column, its first place; one more for the end
     std::vector<double> low;         // per place, the first value of equal ones in the column's order
     std::vector<double> high;        // and the last (they differ only for zeros of both signs)
+    std::vector<int> rows;           // per place, the rows that hold its value
 };
 RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
 

@@ -31,11 +31,13 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
         if (work.g_colState[col] == kColumnSearched)
             m_activeCols.push_back(col);
     m_targetPosition.resize(work.g_rowCount);
+    m_nonTargetPosition.resize(work.g_rowCount);
     for (int row = 0; row < work.g_rowCount; ++row) {
         if (work.g_rowClass[row] == kTargetRow) {
             m_targetPosition[row] = static_cast<Index>(m_targetRows.size());
             m_targetRows.push_back(row);
         } else {
+            m_nonTargetPosition[row] = static_cast<Index>(m_nonTargetRows.size());
             m_nonTargetRows.push_back(row);
         }
     }
@@ -57,6 +59,7 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
             sortColumns(block);
     ClassifyTargets(rowHashes);
     ListDifferences();
+    MaskRows();
 }
 
 // The rows of a column in ascending order of value, equal values by
@@ -245,6 +248,95 @@ void SearchIndex::ListDifferences()
         m_differenceOffsets.push_back(std::move(offsets));
         m_differences.push_back(std::move(differences));
         m_differenceBits.push_back(std::move(bits));
+    }
+}
+
+// The masks take room that grows with the square of the non-target rows:
+// they are made for the classes that fit in what is left of a few MB, at the
+// finest step that fits, and not at all past the coarsest. Only classes
+// whose differences are bits have them: rows of few differences drop a row
+// or two a pass, for which the list is quicker.
+void SearchIndex::MaskRows()
+{
+    constexpr std::size_t kMaskBytes = std::size_t{4} << 20;
+    constexpr int kFinestStep = 8;
+    constexpr int kCoarsestStep = 1024;
+    const std::size_t active = m_activeCols.size();
+    const std::size_t rows = m_nonTargetRows.size();
+    const std::size_t words = NonTargetWords();
+    std::vector<int> memberOf(m_differences.size(), -1);
+    for (std::size_t t = 0; t < m_targetClass.size(); ++t) {
+        const int slot = m_differenceSlot[m_targetClass[t]];
+        if (slot >= 0 && memberOf[slot] < 0)
+            memberOf[slot] = static_cast<int>(t);
+    }
+    m_rowMasks.resize(m_differences.size());
+    std::size_t room = kMaskBytes;
+    for (std::size_t slot = 0; slot < m_differences.size() && rows > 0; ++slot) {
+        if (m_differenceBits[slot].empty())
+            continue;
+        const Index* own = RanksOfRow(m_targetRows[memberOf[slot]]);
+        RowMasks& masks = m_rowMasks[slot];
+        masks.before.resize(active);
+        masks.from.resize(active);
+        masks.firstFrom.resize(active);
+        const auto count = [&](int step) {
+            std::size_t total = 0;
+            for (std::size_t p = 0; p < active; ++p) {
+                const std::vector<Index>& starts = m_nonTargetStarts[p];
+                const std::size_t firstFrom = (starts[own[p] + 1] + step - 1) / step;
+                const std::size_t lastFrom = (rows - 1) / step;
+                masks.before[p] = total;
+                total += starts[own[p]] / step;
+                masks.from[p] = total;
+                masks.firstFrom[p] = firstFrom;
+                total += lastFrom >= firstFrom ? lastFrom - firstFrom + 1 : 0;
+            }
+            return total;
+        };
+        // Finer steps than half a mask's words save less than the words cost.
+        int step = kFinestStep;
+        while (step < kCoarsestStep && 2 * static_cast<std::size_t>(step) < words)
+            step *= 2;
+        while (step <= kCoarsestStep && count(step) * words * sizeof(std::uint64_t) > room)
+            step *= 2;
+        if (step > kCoarsestStep)
+            continue;
+        const std::size_t total = count(step);
+        room -= total * words * sizeof(std::uint64_t);
+        masks.step = step;
+        masks.bits.assign(total * words, 0);
+        const auto maskColumn = [&, step](int pi) {
+            const std::size_t p = static_cast<std::size_t>(pi);
+            const auto byValue = NonTargetRowsByValue(pi);
+            const auto set = [&](std::uint64_t* mask, std::size_t from, std::size_t to) {
+                for (std::size_t i = from; i < to; ++i) {
+                    const Index n = m_nonTargetPosition[byValue[i]];
+                    mask[n / 64] |= std::uint64_t{1} << (n % 64);
+                }
+            };
+            const std::size_t before = masks.from[p] - masks.before[p];
+            for (std::size_t k = 1; k <= before; ++k) {
+                std::uint64_t* mask = masks.bits.data() + (masks.before[p] + k - 1) * words;
+                if (k > 1)
+                    std::copy(mask - words, mask, mask);
+                set(mask, (k - 1) * step, k * step);
+            }
+            const std::size_t next = p + 1 < active ? masks.before[p + 1] : total;
+            const std::size_t from = next - masks.from[p];
+            for (std::size_t j = from; j-- > 0;) {
+                const std::size_t k = masks.firstFrom[p] + j;
+                std::uint64_t* mask = masks.bits.data() + (masks.from[p] + j) * words;
+                if (j + 1 < from)
+                    std::copy(mask + words, mask + 2 * words, mask);
+                set(mask, k * step, std::min(rows, (k + 1) * step));
+            }
+        };
+        if (masks.bits.size() >= 100000)
+            ParallelFor(static_cast<int>(active), maskColumn);
+        else
+            for (std::size_t p = 0; p < active; ++p)
+                maskColumn(static_cast<int>(p));
     }
 }
 

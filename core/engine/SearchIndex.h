@@ -96,6 +96,32 @@ public:
     }
     std::size_t DifferenceWords() const { return (m_activeCols.size() + 63) / 64; }
 
+    // Non-target rows by position in NonTargetRows(), as bits of
+    // NonTargetWords() words, for the classes with differences that the
+    // room allows: per active position the rows whose value lies before
+    // position k * RowsStep() of its order by value (RowsBefore, up to the
+    // class's own value) and those from it on (RowsFrom, beyond it). A term
+    // of many passes drops the rows outside a factor a word at a time with
+    // them, instead of going through every row of the column's ends, most
+    // of them dropped already. RowsStep() is 0 for a class without them.
+    int RowsStep(int targetClass) const
+    {
+        const int slot = m_differenceSlot[targetClass];
+        return slot >= 0 ? m_rowMasks[slot].step : 0;
+    }
+    const std::uint64_t* RowsBefore(int targetClass, int p, std::size_t k) const
+    {
+        const RowMasks& masks = m_rowMasks[m_differenceSlot[targetClass]];
+        return masks.bits.data() + (masks.before[p] + k - 1) * NonTargetWords();
+    }
+    const std::uint64_t* RowsFrom(int targetClass, int p, std::size_t k) const
+    {
+        const RowMasks& masks = m_rowMasks[m_differenceSlot[targetClass]];
+        return masks.bits.data() + (masks.from[p] + k - masks.firstFrom[p]) * NonTargetWords();
+    }
+    std::size_t NonTargetWords() const { return (m_nonTargetRows.size() + 63) / 64; }
+    int NonTargetPosition(int row) const { return static_cast<int>(m_nonTargetPosition[row]); }
+
 private:
     static std::span<const Index> Slice(const Indexes& all, int p, int count)
     {
@@ -106,6 +132,7 @@ private:
     void SortColumn(int p, std::vector<std::uint64_t>& keys);
     void ClassifyTargets(const std::vector<std::uint64_t>& rowHashes);
     void ListDifferences();
+    void MaskRows();
 
     const WorkState& m_work;
     std::vector<int> m_activeCols;
@@ -124,6 +151,17 @@ private:
     std::vector<std::vector<std::uint32_t>> m_differenceOffsets;
     std::vector<std::vector<Index>> m_differences;
     std::vector<std::vector<std::uint64_t>> m_differenceBits;
+    // By slot of differences: the step, and per active position where its
+    // masks begin in bits (in masks) and the first k of its RowsFrom.
+    struct RowMasks {
+        int step = 0;
+        std::vector<std::size_t> before;
+        std::vector<std::size_t> from;
+        std::vector<std::size_t> firstFrom;
+        std::vector<std::uint64_t> bits;
+    };
+    std::vector<RowMasks> m_rowMasks;
+    std::vector<Index> m_nonTargetPosition;  // by row, for the non-target rows
 };
 
 }  // namespace torv

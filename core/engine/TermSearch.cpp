@@ -39,6 +39,10 @@ constexpr std::size_t kListAfterRows = 4096;
 constexpr std::size_t kScanBeforeColumns = 32;
 constexpr std::size_t kColumnsShare = 8;
 
+// What a remaining row costs the walk of the list that drops rows, in rows
+// of a sorted column or words of masks.
+constexpr std::size_t kWalkCost = 4;
+
 // The step at which a pass scanning from row a reaches row r: offsets +1,
 // -1, +2, -2, ..., the following row before the preceding one.
 int ScanStep(int a, int r) { return r > a ? 2 * (r - a) - 1 : 2 * (a - r); }
@@ -97,6 +101,8 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     m_factors.clear();
     m_lastP = -1;
     m_class = m_index.TargetClasses()[m_index.TargetPosition(targetRow)];
+    m_maskStep = m_index.RowsStep(m_class);
+    m_liveAsBits = m_maskStep > 0;
     const auto& cols = m_index.ActiveCols();
     for (std::size_t p = 0; p < cols.size(); ++p) {
         m_own[p] = m_work.g_table[targetRow][cols[p]];
@@ -224,6 +230,12 @@ void TermSearch::ListRemaining()
         m_stamp = 1;
     }
     m_head = m_up = m_down = -1;
+    m_liveCount = m_remaining.size();
+    // Nothing is known yet to lie outside: every order is open at both ends.
+    for (std::size_t p = 0; p < m_own.size(); ++p) {
+        m_lowCut[p] = 0;
+        m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
+    }
     int previous = -1;
     for (const int r : m_remaining) {
         m_liveStamp[r] = m_stamp;
@@ -240,17 +252,23 @@ void TermSearch::ListRemaining()
     }
     if (previous >= 0)
         m_next[previous] = -1;
-    m_liveCount = m_remaining.size();
-    // Nothing is known yet to lie outside: every order is open at both ends.
-    for (std::size_t p = 0; p < m_own.size(); ++p) {
-        m_lowCut[p] = 0;
-        m_highCut[p] = static_cast<std::size_t>(m_index.NonTargetCount());
+    if (m_liveAsBits) {
+        m_liveBits.assign(m_index.NonTargetWords(), 0);
+        for (const int r : m_remaining) {
+            const int n = m_index.NonTargetPosition(r);
+            m_liveBits[n / 64] |= std::uint64_t{1} << (n % 64);
+        }
     }
 }
 
 void TermSearch::Exclude(int r)
 {
     m_liveStamp[r] = 0;
+    --m_liveCount;
+    if (m_liveAsBits) {
+        const int n = m_index.NonTargetPosition(r);
+        m_liveBits[n / 64] &= ~(std::uint64_t{1} << (n % 64));
+    }
     const int next = m_next[r];
     const int prev = m_prev[r];
     if (prev >= 0)
@@ -263,7 +281,6 @@ void TermSearch::Exclude(int r)
         m_up = next;
     if (r == m_down)
         m_down = prev;
-    --m_liveCount;
 }
 
 // The numbers of a term keep, per column, the bounds of all its factors
@@ -423,12 +440,6 @@ void TermSearch::TakeIfMore(const Factor& factor, Factor& best, int& bestCount) 
         best = factor;
         bestCount = count;
     }
-}
-
-bool TermSearch::AdmitsRank(const Factor& factor, int rank)
-{
-    return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
-           (factor.upperOwn ? rank <= factor.upperRank : rank < factor.upperRank);
 }
 
 // Where the rows inside a factor lie in an order by value with these rank starts.
@@ -688,12 +699,6 @@ int TermSearch::UnmetByBits(int blockedP)
     return -1;
 }
 
-// The bit of position blockedP (-1 for none) in word w.
-std::uint64_t TermSearch::BlockedBits(int blockedP, std::size_t w)
-{
-    return blockedP >= 0 && static_cast<std::size_t>(blockedP) / 64 == w ? std::uint64_t{1} << (blockedP % 64) : 0;
-}
-
 // The ends of position p over the rows of the pass, in the order it met
 // them: each of those rows differs from the target row there.
 void TermSearch::GatherEnds(int p)
@@ -866,7 +871,13 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(p));
     const std::size_t low = std::max(m_lowCut[p], begin);
     const std::size_t high = std::min(m_highCut[p], end);
-    if ((low - m_lowCut[p]) + (m_highCut[p] - high) <= m_liveCount) {
+    const std::size_t swept = (low - m_lowCut[p]) + (m_highCut[p] - high);
+    // A walk of the list reads every remaining row's rank, far apart in
+    // the table: it costs some times more per row than the other two.
+    const std::size_t masked = 2 * m_index.NonTargetWords() + static_cast<std::size_t>(m_maskStep);
+    if (m_maskStep > 0 && swept > masked && kWalkCost * m_liveCount > masked) {
+        DropByMasks(p, low, high);
+    } else if (swept <= m_liveCount) {
         const auto rows = m_index.NonTargetRowsByValue(p);
         const auto drop = [&](std::size_t from, std::size_t to) {
             for (std::size_t i = from; i < to; ++i)
@@ -887,6 +898,41 @@ void TermSearch::KeepRowsInside(const Factor& factor)
     m_highCut[p] = high;
 }
 
+// The same drop with the masks of the index: the rows before position low
+// and from position high on in the order by value of p go, a word of rows
+// at a time up to the nearest step, one by one from there. The rows outside
+// the cuts of earlier factors are gone already, so a mask may hold them.
+void TermSearch::DropByMasks(int p, std::size_t low, std::size_t high)
+{
+    const std::size_t step = static_cast<std::size_t>(m_maskStep);
+    const auto rows = m_index.NonTargetRowsByValue(p);
+    const auto drop = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            if (m_liveStamp[rows[i]] == m_stamp)
+                Exclude(rows[i]);
+    };
+    if (low > m_lowCut[p]) {
+        const std::size_t k = low / step;
+        if (k * step > m_lowCut[p])
+            DropMasked(m_index.RowsBefore(m_class, p, k));
+        drop(std::max(k * step, m_lowCut[p]), low);
+    }
+    if (high < m_highCut[p]) {
+        const std::size_t k = (high + step - 1) / step;
+        if (k * step < m_highCut[p])
+            DropMasked(m_index.RowsFrom(m_class, p, k));
+        drop(high, std::min(k * step, m_highCut[p]));
+    }
+}
+
+void TermSearch::DropMasked(const std::uint64_t* mask)
+{
+    const auto& nonTargets = m_index.NonTargetRows();
+    for (std::size_t w = 0; w < m_liveBits.size(); ++w)
+        for (std::uint64_t bits = m_liveBits[w] & mask[w]; bits != 0; bits &= bits - 1)
+            Exclude(nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
+}
+
 // Whether the first factor on each column, the bounds the text keeps of
 // it, lets in a non-target row that the merged bounds keep out.
 bool TermSearch::FirstFactorsLetIn()
@@ -900,12 +946,38 @@ bool TermSearch::FirstFactorsLetIn()
     }
     if (m_narrowedPs.empty())
         return false;
+    const auto firstFactorsAdmit = [&](const SearchIndex::Index* ranks) {
+        return std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); });
+    };
+    // The merged bounds of a column lie within its first factor's, so a row
+    // they keep out that the first factor lets in lies between the two in
+    // the column's order by value: those rows are tried when they are fewer
+    // than all of them.
+    std::size_t between = 0;
+    for (const Factor& f : m_factors) {
+        const auto& starts = m_index.NonTargetRankStarts(f.p);
+        const auto [firstBegin, firstEnd] = RankRange(f, starts);
+        const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
+        between += (mergedBegin - firstBegin) + (firstEnd - mergedEnd);
+    }
+    if (between < m_index.NonTargetRows().size()) {
+        for (const Factor& f : m_factors) {
+            const auto& starts = m_index.NonTargetRankStarts(f.p);
+            const auto [firstBegin, firstEnd] = RankRange(f, starts);
+            const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
+            const auto rows = m_index.NonTargetRowsByValue(f.p);
+            for (const auto& [from, to] : {std::pair{firstBegin, mergedBegin}, std::pair{mergedEnd, firstEnd}})
+                for (std::size_t i = from; i < to; ++i)
+                    if (firstFactorsAdmit(m_index.RanksOfRow(static_cast<int>(rows[i]))))
+                        return true;
+        }
+        return false;
+    }
     for (int r : m_index.NonTargetRows()) {
         const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
         const bool keptOut = std::any_of(m_narrowedPs.begin(), m_narrowedPs.end(),
                                          [&](int p) { return !AdmitsRank(m_merged[p], ranks[p]); });
-        if (keptOut && std::all_of(m_factors.begin(), m_factors.end(),
-                                   [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); }))
+        if (keptOut && firstFactorsAdmit(ranks))
             return true;
     }
     return false;

@@ -75,7 +75,11 @@ private:
     bool SparseLaterPass(int blockedP);
     int UnmetByLists(int blockedP);
     int UnmetByBits(int blockedP);
-    static std::uint64_t BlockedBits(int blockedP, std::size_t w);
+    // The bit of position blockedP (-1 for none) in word w.
+    static std::uint64_t BlockedBits(int blockedP, std::size_t w)
+    {
+        return blockedP >= 0 && static_cast<std::size_t>(blockedP) / 64 == w ? std::uint64_t{1} << (blockedP % 64) : 0;
+    }
     void GatherEnds(int p);
     int TakeNearest(int& up, int& down) const;
     void AddBestOf(std::span<const int> openPs);
@@ -91,10 +95,16 @@ private:
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
     void KeepSortedRowsInside(const Factor& factor);
+    void DropByMasks(int p, std::size_t begin, std::size_t end);
+    void DropMasked(const std::uint64_t* mask);
     void ListRemaining();
     void Exclude(int r);
     void AddFactor(const Factor& factor);
-    static bool AdmitsRank(const Factor& factor, int rank);
+    static bool AdmitsRank(const Factor& factor, int rank)
+    {
+        return (factor.lowerOwn ? rank >= factor.lowerRank : rank > factor.lowerRank) &&
+               (factor.upperOwn ? rank <= factor.upperRank : rank < factor.upperRank);
+    }
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
     void KeepAsRanges(FoundTerm& term, std::size_t size);
@@ -134,6 +144,11 @@ private:
     int m_head = -1;
     int m_up = -1;
     int m_down = -1;
+    // For a class whose rows the index masks: the step of its masks, and
+    // the listed rows again as bits, by position among the non-target rows.
+    bool m_liveAsBits = false;
+    std::vector<std::uint64_t> m_liveBits;
+    int m_maskStep = 0;
     // Per active position, the part of its order by value that can still
     // hold remaining rows: all before m_lowCut and from m_highCut on are out.
     std::vector<std::size_t> m_lowCut;

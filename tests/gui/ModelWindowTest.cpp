@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -570,6 +571,33 @@ private slots:
             QVERIFY2(!m_window->CrossValidationStop()->isVisible(), name);
             QCOMPARE(m_window->Data()->rowCount, static_cast<int>(kRows.size()));
         }
+    }
+
+    // A cross-validation of many folds gives a line per fold; the window
+    // cuts none of them off: the figures scroll where they do not fit.
+    void everyFoldsLineOfACrossValidationCanBeSeen()
+    {
+        constexpr int kRowCount = 60;
+        constexpr int kColumns = 3;
+        const std::vector<double> values = NoisyTable(kRowCount, kColumns);
+        Model model;
+        model.rowCount = kRowCount;
+        model.columnCount = kColumns;
+        model.targetColumns = {kColumns};
+        model.valueText = "1";
+        model.value = 1.0;
+        m_window->ShowModel(
+            std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns})));
+        QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
+        m_window->StartCrossValidation(20);
+        QVERIFY(validated.wait(120000));
+        QTRY_VERIFY(m_window->MeasuresLabel()->isVisible());
+        const QLabel& label = *m_window->MeasuresLabel();
+        QVERIFY2(label.text().contains(QStringLiteral("\nЧасть 20:")), qPrintable(label.text()));
+        QTRY_VERIFY2(label.height() >= label.heightForWidth(label.width()),
+                     qPrintable(QStringLiteral("%1 < %2").arg(label.height()).arg(label.heightForWidth(label.width()))));
+        // The term table keeps its room.
+        QVERIFY(m_window->TermTable()->height() > 3 * m_window->TermTable()->verticalHeader()->defaultSectionSize());
     }
 
     // A term whose text keeps a column's first, wider bounds is written with

@@ -13,6 +13,8 @@
 #include <QToolBar>
 #include <QTableView>
 #include <QTest>
+#include <unistd.h>
+
 #include <memory>
 #include <sstream>
 
@@ -159,6 +161,33 @@ private slots:
         QCOMPARE(m_frame->Form().results->count(), 0);
         for (const char* file : kResultFiles)
             QVERIFY(!std::filesystem::exists(m_dir->Path() / file));
+    }
+
+    // A result file that cannot be opened gives the message box, which names
+    // no reason, and the status field still names Torv.txt: the status bar
+    // says that no file was written, and why where the folder is the cause.
+    void resultFilesThatCannotBeOpenedAreSaidUnwritten()
+    {
+        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        std::filesystem::create_directory(m_dir->Path() / "ZnW.txt");
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        ClickVariable(*m_frame, 4);
+        QVERIFY(RunAndWait(*m_frame));
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].text, QStringLiteral("Невозможно открыть выходной файл."));
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Файлы результатов не записаны."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
+        QVERIFY(!std::filesystem::exists(m_dir->Path() / "Torv.txt"));
+
+        if (::geteuid() == 0)
+            QSKIP("root writes into any folder");
+        std::filesystem::remove(m_dir->Path() / "ZnW.txt");
+        std::filesystem::permissions(m_dir->Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        QVERIFY(RunAndWait(*m_frame));
+        std::filesystem::permissions(m_dir->Path(), std::filesystem::perms::owner_all);
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Файлы не записаны: в папку таблицы писать нельзя."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
     }
 
     // A run that reaches the report opens the model window with its terms
