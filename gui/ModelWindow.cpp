@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "core/classify/ClassEvaluation.h"
 #include "formats/ColumnLabel.h"
@@ -58,6 +59,23 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString TableName(const Model& model) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(model.tablePath))).fileName(); }
 
+// A share as people read it: a small fraction where the value is exactly
+// one ("1/3"), else three decimals; the model keeps the exact double.
+QString ShareText(double share)
+{
+    for (int denominator = 2; denominator <= 10; ++denominator)
+        for (int numerator = 1; numerator < denominator; ++numerator)
+            if (std::gcd(numerator, denominator) == 1 && share == static_cast<double>(numerator) / denominator)
+                return QStringLiteral("%1/%2").arg(numerator).arg(denominator);
+    QString text = QString::number(share, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    // A share too small for three decimals is not nothing.
+    return text == QStringLiteral("0") && share > 0.0 ? QString::number(share, 'g', 3) : text;
+}
+
 QString MeansText(const ClassMeans& m)
 {
     QString text = QStringLiteral("допуск %1, правка по %2 соседям, ")
@@ -69,7 +87,7 @@ QString MeansText(const ClassMeans& m)
         text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
     text += QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
     if (m.boxes)
-        text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
+        text += QStringLiteral(", коробки, отложено на отсев %1").arg(ShareText(m.boxPruneShare));
     return text;
 }
 
@@ -475,10 +493,6 @@ void ModelWindow::OpenModelCommand()
 
 bool ModelWindow::OpenModelFile(const QString& path)
 {
-    if (IsCrossValidating()) {
-        Message(QStringLiteral("Идёт кросс-проверка: модель откроется после неё."));
-        return false;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Message(QStringLiteral("Не открывается файл модели %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -57,7 +57,8 @@ public:
     // that cannot be read.
     void OpenModelCommand();
     // The same for the file at path; false, after its message, when it is
-    // not shown.
+    // not shown. As ShowModel, a model shown ends a cross-validation under
+    // way; a file refused leaves it going.
     bool OpenModelFile(const QString& path);
     void TestOnTable();
     void CrossValidateCommand();
