@@ -389,15 +389,15 @@ void ModelWindow::ShowHeader()
 void ModelWindow::FitColumns()
 {
     for (int column = 0; column < m_sorted->columnCount(); ++column)
-        if (column != TermTableModel::Condition)
-            m_table->resizeColumnToContents(column);
-    m_table->resizeColumnToContents(TermTableModel::Condition);
-    m_conditionWidth = std::max(240, m_table->columnWidth(TermTableModel::Condition));
+        m_table->resizeColumnToContents(column);
+    m_conditionWidth = m_table->columnWidth(TermTableModel::Condition);
     StretchConditions();
 }
 
-// The conditions take the room the other columns leave, or their own width
-// when that is more: then the table scrolls sideways.
+// The conditions take the room the other columns leave, so that the table
+// fits the window; a longer condition is cut short there, whole in its tip
+// and factor by factor in its picture. Only where the room is narrower than a readable
+// stretch of conditions does the table scroll sideways.
 void ModelWindow::StretchConditions()
 {
     if (m_sorted->columnCount() <= TermTableModel::Condition)
@@ -407,7 +407,8 @@ void ModelWindow::StretchConditions()
         if (column != TermTableModel::Condition)
             others += m_table->columnWidth(column);
     const int room = m_table->viewport()->width() - others;
-    m_table->setColumnWidth(TermTableModel::Condition, std::max(m_conditionWidth, room));
+    const int readable = std::min(m_conditionWidth, m_table->fontMetrics().averageCharWidth() * 24);
+    m_table->setColumnWidth(TermTableModel::Condition, std::max(readable, room));
 }
 
 bool ModelWindow::eventFilter(QObject* watched, QEvent* event)

@@ -154,7 +154,7 @@ private:
     QPushButton* m_cvStopButton;
     StopRequest m_cvStop;
     int m_shownModel = 0;  // counts the models shown, so that a cross-validation knows its own
-    int m_conditionWidth = 0;  // the conditions' own width, before stretching
+    int m_conditionWidth = 0;  // the width of the longest condition, before fitting
     bool m_placed = false;
 };
 

@@ -271,6 +271,36 @@ private slots:
         QVERIFY(table.columnWidth(TermTableModel::Condition) > narrow);
     }
 
+    // At the window's first width the table fits it: no column behind a
+    // scroll bar, every measure and title whole; a condition longer than
+    // its room is cut short there and shows whole in its tip.
+    void termTableFitsTheWindowsWidth()
+    {
+        Model named = KnownModel();
+        named.columnNames = {"длина лепестка в сантиметрах", "ширина лепестка в сантиметрах", "класс"};
+        m_window->ShowModel(KnownData(named));
+        m_window->resize(900, 680);
+        QTableView& table = *m_window->TermTable();
+        const auto widths = [&table] {
+            int all = 0;
+            for (int column = 0; column < table.model()->columnCount(); ++column)
+                all += table.columnWidth(column);
+            return all;
+        };
+        QTRY_COMPARE(widths(), table.viewport()->width());
+        QTRY_VERIFY(!table.horizontalScrollBar()->isVisible());
+        for (int column = 0; column < table.model()->columnCount(); ++column)
+            if (column != TermTableModel::Condition)
+                QVERIFY2(table.columnWidth(column) >= std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(column),
+                                                               table.horizontalHeader()->sectionSizeHint(column)),
+                         qPrintable(table.model()->headerData(column, Qt::Horizontal).toString()));
+        const QModelIndex longest = table.model()->index(1, TermTableModel::Condition);
+        const QString condition = QStringLiteral("0.5 < длина лепестка в сантиметрах <= 2 & 4 <= ширина лепестка в сантиметрах < 6.5");
+        QCOMPARE(longest.data().toString(), condition);
+        QVERIFY(table.columnWidth(TermTableModel::Condition) < static_cast<const QAbstractItemView&>(table).sizeHintForColumn(TermTableModel::Condition));
+        QCOMPARE(longest.data(Qt::ToolTipRole).toString(), condition);
+    }
+
     void termTableShowsColumnNames()
     {
         Model named = KnownModel();
