@@ -23,7 +23,7 @@ const char* const kUsage =
     "   or: torv --help | --version\n"
     "\n"
     "Options:\n"
-    "  TABLE          a text table of numbers (at most 10,000 rows of 200 numbers)\n"
+    "  TABLE          a text table of numbers (at most 10,000 rows, or those of --max-rows, of 200 numbers)\n"
     "  --target COLS  the target variable: a 1-based column number, \"3\" or \"X3\", or with --header its name\n"
     "  --value TEXT   the target value as typed in the form (default 1.0)\n"
     "  --mask COLS    comma-separated columns (numbers, or with --header names) that take no part\n"

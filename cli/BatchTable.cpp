@@ -26,6 +26,8 @@ BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, st
         err << Utf8FromCp1251(message) << '\n' << std::flush;
     table.cellsWithoutNumber = opened.cellsWithoutNumber;
     table.firstWithoutNumber = {opened.firstWithoutNumberRow, opened.firstWithoutNumberColumn};
+    table.rowsOfOtherWidth = opened.rowsOfOtherWidth;
+    table.firstOtherWidth = {opened.firstOtherWidthRow, opened.firstOtherWidthFields};
     if (header)
         table.names = SplitHeaderNames(opened.headerLine);
     return table;
@@ -39,6 +41,18 @@ void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, s
     err << "torv: " << count << (count == 1 ? " cell of " : " cells of ") << given << (count == 1 ? " holds" : " hold")
         << " no number and read" << (count == 1 ? "s" : "") << " as 0, the first in row " << table.firstWithoutNumber[0]
         << ", column " << table.firstWithoutNumber[1] << '\n';
+}
+
+void WarnRowsOfOtherWidth(const BatchTable& table, const std::string& given, std::ostream& err)
+{
+    const int count = table.rowsOfOtherWidth;
+    if (count == 0 || !table.Loaded())
+        return;
+    const int columns = table.Columns();
+    err << "torv: " << count << (count == 1 ? " row of " : " rows of ") << given << (count == 1 ? " holds" : " hold")
+        << " another number of fields than the " << columns << " of its last line, which fix the columns; the first, row "
+        << table.firstOtherWidth[0] << ", holds " << table.firstOtherWidth[1]
+        << " (a missing field reads 0, a field past column " << columns << " is left out)\n";
 }
 
 void WarnNumericHeader(const BatchTable& table, const std::string& given, std::ostream& err)

@@ -22,6 +22,8 @@ struct BatchTable {
     std::vector<std::string> names;  // UTF-8; empty without a header
     int cellsWithoutNumber = 0;      // fields that hold no number and read 0
     std::array<int, 2> firstWithoutNumber{};  // the 1-based row and column of the first
+    int rowsOfOtherWidth = 0;                 // rows of another field count than the last line's
+    std::array<int, 2> firstOtherWidth{};     // the first of them, 1-based, and its field count
 
     bool Loaded() const { return !columnLines.empty(); }
     int Columns() const { return work->g_colCount; }
@@ -33,6 +35,9 @@ BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, st
 
 // Says on err how many cells of a loaded table hold no number, and where the first is.
 void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);
+// Says on err how many rows of a loaded table hold another number of fields
+// than its last line, whose count the columns take, and which is the first.
+void WarnRowsOfOtherWidth(const BatchTable& table, const std::string& given, std::ostream& err);
 
 // With a header: says on err when the first line holds only numbers, most
 // likely a row of a table that has no header line.

@@ -48,6 +48,44 @@ bool Before(const Entry& a, const Entry& b)
     return a.value < b.value || (a.value == b.value && a.row < b.row);
 }
 
+// A key whose unsigned order is the order of the values, equal values
+// (zeros of both signs among them) having equal keys.
+std::uint64_t OrderKey(double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
+    return (bits >> 63) != 0 ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Sorts order by keys, a byte at a time from the lowest: each pass is
+// stable, so that rows of equal values stay in row order, as Before has
+// them; a byte every key shares is passed over. A column of a few small
+// whole numbers then costs two passes.
+void RadixSort(std::vector<std::uint64_t>& keys, std::vector<int>& order, std::vector<std::uint64_t>& keysSwap,
+               std::vector<int>& orderSwap)
+{
+    if (keys.empty())
+        return;
+    std::uint64_t differ = 0;
+    for (const std::uint64_t key : keys)
+        differ |= key ^ keys.front();
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((differ >> shift) & 0xff) == 0)
+            continue;
+        std::size_t count[257] = {};
+        for (const std::uint64_t key : keys)
+            ++count[((key >> shift) & 0xff) + 1];
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const std::size_t to = count[(keys[i] >> shift) & 0xff]++;
+            keysSwap[to] = keys[i];
+            orderSwap[to] = order[i];
+        }
+        keys.swap(keysSwap);
+        order.swap(orderSwap);
+    }
+}
+
 // The rows inside a growing box by column: each column's distinct values
 // among them, ascending, as bins of class and other rows. A wall's scan
 // then passes over values instead of rows, and a row that a wall leaves
@@ -59,7 +97,7 @@ struct Bin {
 };
 
 // A value's rows among the grow rows while the bins are made, and then
-// its bin.
+// its bin, through which a row that a wall leaves out finds its bins.
 struct Tally {
     int p = 0;
     int n = 0;
@@ -72,27 +110,74 @@ struct Tally {
 struct GrowScratch {
     std::vector<Bin> bins;
     std::vector<std::size_t> binStart;  // per column, where its bins start; one more for the end
-    std::vector<int> binOf;             // [g * columns + k]: the bin of grow row g in column k
     std::vector<Tally> tally;           // per value of any column; zero between boxes
     std::vector<std::uint64_t> held;    // a bit per value that some grow row holds
-    std::vector<int> renumbered;        // per bin, its place once the empty ones have gone
+    std::vector<int> rowOf;             // per grow row, its row
+    std::vector<char> isGrow;           // per row, whether it is a grow row
 };
 
-// GrowBox with the columns ranked.
+// The rows not yet covered by a class's boxes, counted by value as the
+// search sets covered rows aside: the grow rows of a box are these less its
+// prune rows, fewer to count than the grow rows themselves.
+struct LeftRows {
+    std::vector<Tally> tally;         // per value, its rows left (bin unused)
+    std::vector<std::uint64_t> held;  // a bit per value that some row left holds
+
+    // Every row, from the rows of each value and those of the class.
+    LeftRows(const RankedColumns& ranked, const std::vector<char>& inClass)
+        : tally(ranked.low.size()), held((ranked.low.size() + 63) / 64, ~std::uint64_t{0})
+    {
+        const std::size_t width = ranked.start.size() - 1;
+        for (std::size_t r = 0; r < inClass.size(); ++r)
+            if (inClass[r])
+                for (std::size_t k = 0; k < width; ++k)
+                    ++tally[ranked.rank[r * width + k]].p;
+        for (std::size_t v = 0; v < tally.size(); ++v)
+            tally[v].n = ranked.rows[v] - tally[v].p;
+        if (tally.size() % 64 != 0)
+            held.back() = (std::uint64_t{1} << (tally.size() % 64)) - 1;
+    }
+
+    void Remove(const RankedColumns& ranked, const std::vector<char>& inClass, int r)
+    {
+        const std::size_t width = ranked.start.size() - 1;
+        for (std::size_t k = 0; k < width; ++k) {
+            const int v = ranked.rank[static_cast<std::size_t>(r) * width + k];
+            Tally& t = tally[v];
+            (inClass[r] ? t.p : t.n) -= 1;
+            if (t.p + t.n == 0)
+                held[v / 64] &= ~(std::uint64_t{1} << (v % 64));
+        }
+    }
+};
+
+// GrowBox with the columns ranked. left, when given, holds the grow rows
+// and the prune rows together.
 std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vector<int>& columns,
-                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch)
+                                const std::vector<int>& grow, const RankedColumns& ranked, GrowScratch& scratch,
+                                const LeftRows* left = nullptr, const std::vector<int>& prune = {})
 {
     const std::size_t width = columns.size();
     const std::size_t values = ranked.low.size();
     std::vector<Bin>& bins = scratch.bins;
     std::vector<std::size_t>& binStart = scratch.binStart;
-    std::vector<int>& binOf = scratch.binOf;
     std::vector<Tally>& tally = scratch.tally;
     std::vector<std::uint64_t>& held = scratch.held;
-    binOf.resize(grow.size() * width);
+    // The rows in table order, so that their ranks are read in the order
+    // they lie in memory; which row is which grow row changes no wall.
+    std::vector<int>& rowOf = scratch.rowOf;
+    std::vector<char>& isGrow = scratch.isGrow;
+    isGrow.assign(inClass.size(), 0);
+    for (int r : grow)
+        isGrow[r] = 1;
+    rowOf.clear();
+    for (std::size_t r = 0; r < isGrow.size(); ++r)
+        if (isGrow[r])
+            rowOf.push_back(static_cast<int>(r));
     tally.resize(values);
     held.resize((values + 63) / 64);
-    for (int r : grow) {
+    // Adds a row's values to the tally.
+    const auto count = [&](int r) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
         const bool in = inClass[r] != 0;
         for (std::size_t k = 0; k < width; ++k) {
@@ -100,63 +185,78 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
             (in ? tally[v].p : tally[v].n) += 1;
             held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
-    }
-    // The bins in ascending order of column and value, found from the
-    // bits, so that a column of many values costs the values the grow rows
-    // hold.
-    bins.clear();
-    binStart.assign(width + 1, 0);
-    std::size_t k = 0;
-    for (std::size_t word = 0; word < held.size(); ++word) {
-        for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-            const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-            while (v >= ranked.start[k + 1])
-                binStart[++k] = bins.size();
-            Tally& t = tally[v];
-            t.bin = static_cast<int>(bins.size());
-            bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
-            t.p = 0;
-            t.n = 0;
+    };
+    // The bins of the values counted, a value of no rows left out.
+    const auto makeBins = [&] {
+        // In ascending order of column and value, found from the bits, so
+        // that a column of many values costs the values the rows hold.
+        bins.clear();
+        binStart.assign(width + 1, 0);
+        std::size_t k = 0;
+        for (std::size_t word = 0; word < held.size(); ++word) {
+            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                while (v >= ranked.start[k + 1])
+                    binStart[++k] = bins.size();
+                Tally& t = tally[v];
+                if (t.p + t.n == 0)
+                    continue;
+                t.bin = static_cast<int>(bins.size());
+                bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
+                t.p = 0;
+                t.n = 0;
+            }
+            held[word] = 0;
         }
-        held[word] = 0;
-    }
-    while (k < width)
-        binStart[++k] = bins.size();
-    for (std::size_t g = 0; g < grow.size(); ++g) {
-        const int* rank = &ranked.rank[static_cast<std::size_t>(grow[g]) * width];
-        int* of = &binOf[g * width];
-        for (std::size_t c = 0; c < width; ++c)
-            of[c] = tally[rank[c]].bin;
-    }
+        while (k < width)
+            binStart[++k] = bins.size();
+    };
+    // The bins of the given grow rows, from nothing.
+    const auto fill = [&](const std::vector<int>& rowsInside) {
+        for (int g : rowsInside)
+            count(rowOf[g]);
+        makeBins();
+    };
 
-    std::vector<int> inside(grow.size());
-    for (std::size_t g = 0; g < grow.size(); ++g)
+    std::vector<int> inside(rowOf.size());
+    for (std::size_t g = 0; g < rowOf.size(); ++g)
         inside[g] = static_cast<int>(g);
+    if (left) {
+        held = left->held;
+        for (std::size_t word = 0; word < held.size(); ++word)
+            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                tally[v].p = left->tally[v].p;
+                tally[v].n = left->tally[v].n;
+            }
+        for (int r : prune) {
+            const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
+            const bool in = inClass[r] != 0;
+            for (std::size_t k = 0; k < width; ++k)
+                (in ? tally[rank[k]].p : tally[rank[k]].n) -= 1;
+        }
+        makeBins();
+    } else {
+        fill(inside);
+    }
     std::size_t insideAtCompaction = inside.size();
     const auto compact = [&] {
-        std::vector<int>& to = scratch.renumbered;
-        to.assign(bins.size(), -1);
         std::size_t kept = 0;
         std::size_t c = 0;
         for (std::size_t b = 0; b < bins.size(); ++b) {
             while (b == binStart[c])
                 binStart[c++] = kept;
-            if (bins[b].p + bins[b].n > 0) {
-                to[b] = static_cast<int>(kept);
+            if (bins[b].p + bins[b].n > 0)
                 bins[kept++] = bins[b];
-            }
         }
         while (c <= width)
             binStart[c++] = kept;
         bins.resize(kept);
-        for (int g : inside) {
-            int* of = &binOf[g * width];
-            for (std::size_t col = 0; col < width; ++col)
-                of[col] = to[of[col]];
-        }
+        for (std::size_t b = 0; b < kept; ++b)
+            tally[bins[b].value].bin = static_cast<int>(b);
     };
     int p0 = 0;
-    for (int r : grow)
+    for (int r : rowOf)
         p0 += inClass[r] != 0;
     int n0 = static_cast<int>(grow.size()) - p0;
     std::vector<double> logs(grow.size() + 1, 0.0);
@@ -182,6 +282,8 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
         // bestColumn lie below it, the others above.
         std::size_t bestColumn = 0;
         int bestBin = 0;
+        int keptP = 0;  // the class rows and the other rows the best wall keeps
+        int keptN = 0;
         for (std::size_t c = 0; c < width; ++c) {
             const int col = columns[c];
             int p = 0;
@@ -193,17 +295,19 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                     continue;
                 if (before) {
                     // The box kept below the wall between before and bin, then above it.
-                    const auto consider = [&](double sideGain, bool upper) {
+                    const auto consider = [&](double sideGain, bool upper, int sideP, int sideN) {
                         if (sideGain <= bestGain)
                             return;
+                        keptP = sideP;
+                        keptN = sideN;
                         bestGain = sideGain;
                         best = WallBetween(col, upper, ranked.high[before->value], ranked.low[bin.value]);
                         bestColumn = c;
                         bestBin = static_cast<int>(b);
                         found = true;
                     };
-                    consider(gain(p, n, bestGain), true);
-                    consider(gain(p0 - p, n0 - n, bestGain), false);
+                    consider(gain(p, n, bestGain), true, p, n);
+                    consider(gain(p0 - p, n0 - n, bestGain), false, p0 - p, n0 - n);
                 }
                 p += bin.p;
                 n += bin.n;
@@ -213,19 +317,34 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
         if (!found)
             break;
         walls.push_back(best);
+        const int wallValue = bins[bestBin].value;
+        const auto kept = [&](int g) {
+            return (ranked.rank[static_cast<std::size_t>(rowOf[g]) * width + bestColumn] < wallValue) == best.upper;
+        };
+        // A wall that leaves out more rows than it keeps: the bins are
+        // filled again from the rows kept, which costs less than taking
+        // out the others, and holds no emptied bin.
+        if (keptP + keptN < static_cast<int>(inside.size()) - (keptP + keptN)) {
+            std::erase_if(inside, [&](int g) { return !kept(g); });
+            p0 = keptP;
+            n0 = keptN;
+            fill(inside);
+            insideAtCompaction = inside.size();
+            continue;
+        }
         std::erase_if(inside, [&](int g) {
-            const int* of = &binOf[g * width];
-            if ((of[bestColumn] < bestBin) == best.upper)
+            if (kept(g))
                 return false;
-            const int r = grow[g];
+            const int r = rowOf[g];
+            const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
             if (inClass[r]) {
                 --p0;
                 for (std::size_t c = 0; c < width; ++c)
-                    --bins[of[c]].p;
+                    --bins[tally[rank[c]].bin].p;
             } else {
                 --n0;
                 for (std::size_t c = 0; c < width; ++c)
-                    --bins[of[c]].n;
+                    --bins[tally[rank[c]].bin].n;
             }
             return true;
         });
@@ -289,21 +408,97 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
     const std::size_t width = columns.size();
     ranked.rank.resize(rows.size() * width);
     ranked.start.push_back(0);
-    std::vector<Entry> sorted(rows.size());
+    // The values column by column, read row by row once: a column read
+    // from the rows would take a row's memory for each of its values.
+    const std::size_t n = rows.size();
+    std::vector<double> byColumn(n * width);
+    for (std::size_t r = 0; r < n; ++r)
+        for (std::size_t k = 0; k < width; ++k)
+            byColumn[k * n + r] = rows[r][columns[k]];
+    std::vector<Entry> sorted(n);
+    std::vector<std::uint64_t> keys(n);
+    std::vector<std::uint64_t> keysSwap(n);
+    std::vector<int> order(n);
+    std::vector<int> orderSwap(n);
     for (std::size_t k = 0; k < width; ++k) {
-        const int col = columns[k];
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            sorted[r] = Entry{rows[r][col], static_cast<int>(r)};
-        std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return Before(a, b); });
+        const double* values = &byColumn[k * n];
+        bool ordered = true;
+        for (std::size_t r = 0; r < n; ++r) {
+            ordered = ordered && !std::isnan(values[r]);
+            keys[r] = OrderKey(values[r]);
+            order[r] = static_cast<int>(r);
+        }
+        if (ordered) {
+            RadixSort(keys, order, keysSwap, orderSwap);
+            for (std::size_t i = 0; i < n; ++i)
+                sorted[i] = Entry{values[order[i]], order[i]};
+        } else {
+            for (std::size_t r = 0; r < n; ++r)
+                sorted[r] = Entry{values[r], static_cast<int>(r)};
+            std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return Before(a, b); });
+        }
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             if (i == 0 || sorted[i - 1].value != sorted[i].value) {
                 ranked.low.push_back(sorted[i].value);
                 ranked.high.push_back(sorted[i].value);
+                ranked.rows.push_back(0);
             }
             ranked.high.back() = sorted[i].value;
+            ++ranked.rows.back();
             ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low.size()) - 1;
         }
         ranked.start.push_back(ranked.low.size());
+    }
+    return ranked;
+}
+
+RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, const std::vector<int>& columns,
+                          const std::vector<int>& rows)
+{
+    const std::size_t width = columns.size();
+    const std::size_t places = whole.low.size();
+    RankedColumns ranked;
+    ranked.rank.resize(rows.size() * width);
+    // How many of the rows hold each place of the whole table; then each
+    // held place's number among the held ones, column by column.
+    std::vector<int> renumber(places, 0);
+    for (const int r : rows) {
+        const int* own = &whole.rank[static_cast<std::size_t>(r) * width];
+        for (std::size_t k = 0; k < width; ++k)
+            ++renumber[own[k]];
+    }
+    ranked.start.push_back(0);
+    // The first and last value of a place of zeros depend on the signs of
+    // the rows that hold it: those are read again from the rows.
+    std::vector<char> mixed;
+    for (std::size_t k = 0; k < width; ++k) {
+        for (std::size_t v = whole.start[k]; v < whole.start[k + 1]; ++v) {
+            const int held = renumber[v];
+            if (held == 0)
+                continue;
+            renumber[v] = static_cast<int>(ranked.low.size());
+            ranked.low.push_back(whole.low[v]);
+            ranked.high.push_back(whole.high[v]);
+            ranked.rows.push_back(held);
+            mixed.push_back(whole.low[v] == 0.0);
+        }
+        ranked.start.push_back(ranked.low.size());
+    }
+    std::vector<char> seen(mixed.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int* own = &whole.rank[static_cast<std::size_t>(rows[i]) * width];
+        int* to = &ranked.rank[i * width];
+        for (std::size_t k = 0; k < width; ++k) {
+            const int v = renumber[own[k]];
+            to[k] = v;
+            if (mixed[v]) {
+                const double value = table[rows[i]][columns[k]];
+                if (!seen[v])
+                    ranked.low[v] = value;
+                seen[v] = 1;
+                ranked.high[v] = value;
+            }
+        }
     }
     return ranked;
 }
@@ -322,6 +517,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     for (std::size_t r = 0; r < rows.size(); ++r)
         left[r] = static_cast<int>(r);
     GrowScratch scratch;
+    LeftRows leftRows(ranked, inClass);
     std::vector<std::vector<BoxWall>> boxes;
     for (;;) {
         std::vector<int> classRows;
@@ -340,7 +536,7 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             prune.insert(prune.end(), part->begin(), part->begin() + held);
             grow.insert(grow.end(), part->begin() + held, part->end());
         }
-        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch);
+        std::vector<BoxWall> walls = GrowBinned(inClass, columns, grow, ranked, scratch, &leftRows, prune);
         // A box without walls would hold every row; it is one only when no
         // other class is left to keep out.
         if (walls.empty() && !otherRows.empty())
@@ -362,10 +558,11 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
                 boxes.push_back(std::move(walls));
             break;
         }
-        std::vector<char> covers(rows.size(), 0);
         std::erase_if(left, [&](int r) {
-            covers[r] = InBox(walls, walls.size(), rows[r]);
-            return covers[r] != 0;
+            const bool covers = InBox(walls, walls.size(), rows[r]);
+            if (covers)
+                leftRows.Remove(ranked, inClass, r);
+            return covers;
         });
         boxes.push_back(std::move(walls));
     }

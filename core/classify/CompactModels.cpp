@@ -25,10 +25,26 @@ bool HasVotes(const std::vector<double>& votes)
 void CompactClassModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows, int targetColumn,
                         const PredictionRule& rule)
 {
+    // A term below its class's least voting rank is left out before any
+    // row is weighed, and its distance is never looked at: it is not
+    // measured.
+    std::vector<char> voting;
+    for (const ClassModels::Class& cls : models.classes) {
+        const unsigned least = LeastVotingRank(cls.model, rule);
+        for (const Term& term : cls.model.terms)
+            voting.push_back(term.rank >= least);
+    }
     std::vector<std::vector<double>> distances;
     distances.reserve(rows.size());
-    for (int r : rows)
-        distances.push_back(TermDistances(models, table[r]));
+    for (int r : rows) {
+        std::vector<double>& row = distances.emplace_back();
+        row.reserve(voting.size());
+        std::size_t t = 0;
+        for (const ClassModels::Class& cls : models.classes)
+            for (const Term& term : cls.model.terms)
+                row.push_back(voting[t++] ? DistanceFromTerm(term, table[r], models.columnSpread)
+                                          : std::numeric_limits<double>::infinity());
+    }
     const std::vector<char> kept = CompactTerms(models, table, rows, targetColumn, rule, distances);
     std::size_t t = 0;
     for (ClassModels::Class& cls : models.classes) {
@@ -114,12 +130,26 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     // The distances as the prediction sees them, the terms left out (and
     // the one weighed) infinitely far.
     std::vector<double> seen;
-    const auto withoutVotes = [&](std::size_t i, std::size_t also) {
+    const auto see = [&](std::size_t i, std::size_t also) {
         seen = distances[i];
         for (std::size_t t = 0; t < termCount; ++t)
             if (gone[t] || t == also)
                 seen[t] = kGone;
+    };
+    const auto withoutVotes = [&](std::size_t i, std::size_t also) {
+        see(i, also);
         return ClassWithoutVotes(models, seen, rule);
+    };
+    // The class of a row by its votes; only a tie looks at the distances.
+    const auto voted = [&](std::size_t i, std::size_t also) {
+        const int winner = ClassOfVotes(models, votes[i]);
+        if (TiedClasses(models, votes[i], winner).empty())
+            return winner;
+        see(i, also);
+        return ClassOfVotes(models, votes[i], seen, rule);
+    };
+    const auto isTied = [&](std::size_t i) {
+        return !TiedClasses(models, votes[i], ClassOfVotes(models, votes[i])).empty();
     };
 
     // Smallest first; of equal ranks the later term.
@@ -168,13 +198,23 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         votelessRows.push_back(i);
         reach[i] = reachOf(i);
     };
+    std::vector<char> tied(n, 0);
+    std::vector<std::size_t> tiedRows;
+    const auto listTied = [&] {
+        tiedRows.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (tied[i])
+                tiedRows.push_back(i);
+    };
     for (std::size_t i = 0; i < n; ++i) {
         actual[i] = ClassOf(models, table[rows[i]][targetColumn]);
-        const int voted = ClassOfVotes(models, votes[i]);
-        predicted[i] = voted >= 0 ? voted : withoutVotes(i, termCount);
+        const int byVotes = voted(i, termCount);
+        predicted[i] = byVotes >= 0 ? byVotes : withoutVotes(i, termCount);
         if (!HasVotes(votes[i]))
             loseVotes(i);
+        tied[i] = isTied(i);
     }
+    listTied();
 
     std::vector<std::pair<std::size_t, int>> changed;
     for (const std::size_t t : order) {
@@ -184,12 +224,14 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         const auto weigh = [&](std::size_t i, double w) {
             // Less vote for a class that did not win a row leaves the row
             // to its winner; a row without votes goes by the nearest term,
-            // which may be this one.
-            if (!voteless[i] ? w == 0.0 || predicted[i] != c : !consulted[c] || distances[i][t] > reach[i])
+            // which may be this one; a tie of votes by the nearest term
+            // outside the row, which may be this one too.
+            if (!voteless[i] ? (w == 0.0 && !tied[i]) || predicted[i] != c
+                             : !consulted[c] || distances[i][t] > reach[i])
                 return;
             const double vote = votes[i][c];
             votes[i][c] -= w;
-            int now = ClassOfVotes(models, votes[i]);
+            int now = voted(i, t);
             votes[i][c] = vote;
             if (now < 0)
                 now = withoutVotes(i, t);
@@ -204,6 +246,9 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                     weigh(i, weightOf(t, i));
             for (const std::size_t i : votelessRows)
                 weigh(i, distances[i][t] == 0.0 ? static_cast<double>(terms[t].rank) : 0.0);
+            for (const std::size_t i : tiedRows)
+                if (distances[i][t] != 0.0)
+                    weigh(i, 0.0);
         } else {
             for (std::size_t i = 0; i < n; ++i)
                 weigh(i, weights[t][i]);
@@ -218,10 +263,14 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             if (distances[i][t] == reach[i])
                 reach[i] = reachOf(i);
         }
+        bool tiesMoved = false;
         const auto take = [&](std::size_t i) {
             votes[i][c] -= weightOf(t, i);
             if (!voteless[i] && !HasVotes(votes[i]))
                 loseVotes(i);
+            const char now = !voteless[i] && isTied(i);
+            tiesMoved |= now != tied[i];
+            tied[i] = now;
         };
         if (hard)
             for (const std::size_t i : covered[t])
@@ -229,6 +278,8 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         else
             for (std::size_t i = 0; i < n; ++i)
                 take(i);
+        if (tiesMoved)
+            listTied();
         for (const auto& [i, now] : changed)
             predicted[i] = now;
     }

@@ -45,7 +45,7 @@ namespace {
 // class with more training rows, as a tie of votes goes; the earlier class
 // only when even those are equal.
 int NearestClass(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule,
-                 const std::vector<char>& allowed = {})
+                 const std::vector<char>& allowed = {}, bool outsideOnly = false)
 {
     int best = -1;
     double bestDistance = 0.0;
@@ -55,7 +55,7 @@ int NearestClass(const ClassModels& models, const std::vector<double>& distances
         const unsigned least = LeastVotingRank(models.classes[c].model, rule);
         for (const Term& term : models.classes[c].model.terms) {
             const double d = distances[t++];
-            if (term.rank < least || (!allowed.empty() && !allowed[c]))
+            if (term.rank < least || (!allowed.empty() && !allowed[c]) || (outsideOnly && d == 0.0))
                 continue;
             const bool tied = d == bestDistance && term.rank == bestRank;
             if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank) ||
@@ -113,6 +113,34 @@ int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes)
     return best;
 }
 
+std::vector<char> TiedClasses(const ClassModels& models, const std::vector<double>& votes, int winner)
+{
+    if (winner < 0)
+        return {};
+    std::vector<char> tied(models.classes.size(), 0);
+    int count = 0;
+    for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        tied[c] = votes[c] == votes[winner] && models.classes[c].trainingRows == models.classes[winner].trainingRows;
+        count += tied[c];
+    }
+    if (count < 2)
+        tied.clear();
+    return tied;
+}
+
+int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes, const std::vector<double>& distances,
+                 const PredictionRule& rule)
+{
+    const int winner = ClassOfVotes(models, votes);
+    const std::vector<char> tied = TiedClasses(models, votes, winner);
+    if (tied.empty())
+        return winner;
+    // Classes of equal votes and sizes: the row goes to the one whose
+    // nearest term outside it lies nearest, not to the first by value.
+    const int nearest = NearestClass(models, distances, rule, tied, true);
+    return nearest >= 0 ? nearest : winner;
+}
+
 int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
 {
     if (rule.nearest) {
@@ -138,7 +166,7 @@ int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& dist
 
 int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
 {
-    const int voted = ClassOfVotes(models, ClassVotes(models, distances, rule));
+    const int voted = ClassOfVotes(models, ClassVotes(models, distances, rule), distances, rule);
     return voted >= 0 ? voted : ClassWithoutVotes(models, distances, rule);
 }
 

@@ -56,6 +56,14 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
 // equal ones the class with more training rows, then the earlier; -1 when
 // no class has a vote.
 int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes);
+// The classes that tie with the winner of the votes, in votes and in
+// training rows; empty when none does.
+std::vector<char> TiedClasses(const ClassModels& models, const std::vector<double>& votes, int winner);
+// As ClassOfVotes, but of classes tied in votes and training rows, the one
+// of the nearest voting term that does not cover the row (of equally near
+// ones, as ClassWithoutVotes); the earlier only when that too is a tie.
+int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes, const std::vector<double>& termDistances,
+                 const PredictionRule& rule);
 // The class of a row no term votes for: with nearest the class of the
 // nearest voting term, else the majority (of equally large classes, the
 // one of the nearest term). Of equally near terms the higher rank wins,

@@ -232,11 +232,13 @@ void FastEngine::ClassifyAndSearch()
             buildGrab(builder, start);
         }
     };
-    // Helpers pay only when there are more than a few terms, and terms
-    // enough over rows enough: waking one costs as much as a small table's
-    // whole search.
-    const bool worthHelpers = static_cast<long>(count) * w.g_rowCount >= kSearchWorthHelpers;
-    const int helpers = worthHelpers ? std::min<int>(static_cast<int>(WorkerCount()) - 1, count / (2 * kRowsPerGrab) - 1) : 0;
+    // Helpers pay only when there are more than a few terms to search, and
+    // terms enough over rows enough: waking one costs as much as a small
+    // table's whole search. A row that has an earlier row's term costs nothing.
+    const int toSearch = static_cast<int>(std::count(sameAs.begin(), sameAs.end(), -1));
+    const bool worthHelpers = static_cast<long>(toSearch) * w.g_rowCount >= kSearchWorthHelpers;
+    const int helpers =
+        worthHelpers ? std::min<int>(static_cast<int>(WorkerCount()) - 1, toSearch / (2 * kRowsPerGrab) - 1) : 0;
     LentWork lent(helpers, buildTerms);
     // Goes first, so that the helpers stop however the loop ends.
     const StopOnExit stopWorkers{stop, handover};

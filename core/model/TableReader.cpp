@@ -381,6 +381,20 @@ ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
         parsed.cellsWithoutNumber += u.count;
     }
 
+    // The pieces of a line cut for its length differ by their cut, not by
+    // the table: they are not counted.
+    const auto cut = [&lines](std::size_t row) {
+        return lines[row].size() >= kMaxPieceLength && lines[row].back() != '\n';
+    };
+    for (std::size_t row = 0; row < rows; ++row) {
+        if (cut(row) || (row > 0 && cut(row - 1)))
+            continue;
+        if (fieldCounts[row] != columns && parsed.rowsOfOtherWidth++ == 0) {
+            parsed.firstOtherWidthRow = static_cast<int>(row) + 1;
+            parsed.firstOtherWidthFields = fieldCounts[row];
+        }
+    }
+
     work.g_rowCount = static_cast<int>(rows);
     work.g_colCount = columns;
     if (tooLong != fieldCounts.end()) {

@@ -44,6 +44,12 @@ struct ParsedTable {
     int cellsWithoutNumber = 0;
     int firstWithoutNumberRow = 0;
     int firstWithoutNumberColumn = 0;
+    // The rows whose lines hold another number of fields than the last line,
+    // which fixes the columns, and the first of them (1-based) with its count;
+    // the pieces of a line cut for its length are not counted.
+    int rowsOfOtherWidth = 0;
+    int firstOtherWidthRow = 0;
+    int firstOtherWidthFields = 0;
 };
 
 // Calls work(i) for every i from 0 to count - 1, in any order, on any

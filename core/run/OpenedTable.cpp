@@ -34,6 +34,9 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
     table.cellsWithoutNumber = parsed.cellsWithoutNumber;
     table.firstWithoutNumberRow = parsed.firstWithoutNumberRow;
     table.firstWithoutNumberColumn = parsed.firstWithoutNumberColumn;
+    table.rowsOfOtherWidth = parsed.rowsOfOtherWidth;
+    table.firstOtherWidthRow = parsed.firstOtherWidthRow;
+    table.firstOtherWidthFields = parsed.firstOtherWidthFields;
     table.columnLines = std::move(parsed.listLines);
     if (table.columnLines.empty())
         table.messages.push_back(Texts::NoVariables());

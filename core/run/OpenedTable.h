@@ -19,6 +19,10 @@ struct OpenedTable {
     int cellsWithoutNumber = 0;
     int firstWithoutNumberRow = 0;
     int firstWithoutNumberColumn = 0;
+    // The rows of another number of fields than the last line's; the first, 1-based, and its count.
+    int rowsOfOtherWidth = 0;
+    int firstOtherWidthRow = 0;
+    int firstOtherWidthFields = 0;
 };
 
 // Opens the table file at path (the file system's own bytes, opened by

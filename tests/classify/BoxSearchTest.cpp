@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -224,6 +226,192 @@ TEST(SearchBoxes, TheSquareBecomesOneTermOfTwoFactors)
         EXPECT_TRUE(f.lowerInclusive && f.upperInclusive);
     }
     EXPECT_EQ(terms[0].rows, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST(RankColumns, PlacesAsASortByValueThenRow)
+{
+    // Zeros of both signs are one value, whose first and last in the
+    // column's order may differ; infinite values and negative ones sort as
+    // numbers; a column with a NaN is ranked too.
+    std::mt19937_64 random(11);
+    const double specials[] = {0.0, -0.0, 1.5, -1.5, kOpen, -kOpen, 1e-300, -1e-300};
+    for (int trial = 0; trial < 6; ++trial) {
+        const int rowCount = 50 + trial * 40;
+        TableRows rows(rowCount, std::vector<double>(4));
+        for (auto& row : rows) {
+            row[0] = specials[random() % std::size(specials)];
+            row[1] = static_cast<double>(random() % 4);
+            row[2] = static_cast<double>(random() % 1000000) / 7.0 - 70000.0;
+            row[3] = trial == 5 && random() % 10 == 0 ? std::nan("") : static_cast<double>(random() % 3) - 1.0;
+        }
+        const std::vector<int> columns = {0, 1, 2, 3};
+        const RankedColumns ranked = RankColumns(rows, columns);
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            if (trial == 5 && k == 3)
+                break;  // no order to compare against
+            std::vector<int> order(rowCount);
+            for (int r = 0; r < rowCount; ++r)
+                order[r] = r;
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return rows[a][columns[k]] < rows[b][columns[k]]; });
+            std::size_t place = ranked.start[k];
+            for (int i = 0; i < rowCount; ++i) {
+                const double value = rows[order[i]][columns[k]];
+                if (i > 0 && rows[order[i - 1]][columns[k]] != value)
+                    ++place;
+                ASSERT_EQ(ranked.rank[order[i] * columns.size() + k], static_cast<int>(place)) << k << " " << i;
+                if (i == 0 || rows[order[i - 1]][columns[k]] != value) {
+                    EXPECT_EQ(std::signbit(ranked.low[place]), std::signbit(value)) << "the first of equal values";
+                }
+                if (i + 1 == rowCount || rows[order[i + 1]][columns[k]] != value) {
+                    EXPECT_EQ(std::signbit(ranked.high[place]), std::signbit(value)) << "the last of equal values";
+                }
+            }
+            EXPECT_EQ(ranked.start[k + 1], place + 1);
+        }
+    }
+}
+
+TEST(RanksOfRows, TheRanksOfSomeRowsAsIfRankedAlone)
+{
+    // Rows picked in the table's order, shuffled, one and none; zeros of
+    // both signs, whose first and last depend on the rows picked; values
+    // no picked row holds, whose places go.
+    std::mt19937_64 random(5);
+    const double specials[] = {0.0, -0.0, 2.5, -2.5, kOpen, -kOpen};
+    for (int trial = 0; trial < 8; ++trial) {
+        const int rowCount = 30 + trial * 25;
+        TableRows table(rowCount, std::vector<double>(4));
+        for (auto& row : table) {
+            row[0] = specials[random() % std::size(specials)];
+            row[1] = static_cast<double>(random() % 4);
+            row[2] = static_cast<double>(random() % 100000) / 3.0;
+            row[3] = static_cast<double>(random() % 2) - 0.5;
+        }
+        const std::vector<int> columns = {3, 0, 2};
+        const RankedColumns whole = RankColumns(table, columns);
+        std::vector<int> picked;
+        for (int r = 0; r < rowCount; ++r)
+            if (random() % 3 != 0)
+                picked.push_back(r);
+        if (trial % 2 == 1)
+            std::shuffle(picked.begin(), picked.end(), random);
+        if (trial == 6)
+            picked = {static_cast<int>(random() % rowCount)};
+        if (trial == 7)
+            picked.clear();
+        TableRows part;
+        for (int r : picked)
+            part.push_back(table[r]);
+        const RankedColumns alone = RankColumns(part, columns);
+        const RankedColumns derived = RanksOfRows(whole, table, columns, picked);
+        EXPECT_EQ(derived.rank, alone.rank) << trial;
+        EXPECT_EQ(derived.start, alone.start) << trial;
+        EXPECT_EQ(derived.rows, alone.rows) << trial;
+        ASSERT_EQ(derived.low.size(), alone.low.size()) << trial;
+        for (std::size_t v = 0; v < alone.low.size(); ++v) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.low[v]), std::bit_cast<std::uint64_t>(alone.low[v]))
+                << trial << " " << v;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.high[v]), std::bit_cast<std::uint64_t>(alone.high[v]))
+                << trial << " " << v;
+        }
+    }
+}
+
+// SearchBoxes as literally as it is told, with the literal GrowBox: the
+// same splits of the rows left, each box grown afresh on its grow rows.
+std::vector<std::vector<BoxWall>> LiteralSearchBoxes(const TableRows& rows, const std::vector<char>& inClass,
+                                                     const std::vector<int>& columns, const BoxSearchOptions& options)
+{
+    std::mt19937_64 random(options.seed);
+    std::vector<int> left = Rows(static_cast<int>(rows.size()));
+    std::vector<std::vector<BoxWall>> boxes;
+    const auto inBox = [&](const std::vector<BoxWall>& walls, int r) {
+        return std::all_of(walls.begin(), walls.end(), [&](const BoxWall& w) { return w.Admits(rows[r][w.column]); });
+    };
+    for (;;) {
+        std::vector<int> classRows;
+        std::vector<int> otherRows;
+        for (int r : left)
+            (inClass[r] ? classRows : otherRows).push_back(r);
+        if (classRows.empty())
+            break;
+        std::vector<int> grow;
+        std::vector<int> prune;
+        for (std::vector<int>* part : {&classRows, &otherRows}) {
+            for (std::size_t i = part->size(); i > 1; --i)
+                std::swap((*part)[i - 1], (*part)[random() % i]);
+            const auto held = static_cast<std::size_t>(std::floor(options.pruneShare * part->size()));
+            prune.insert(prune.end(), part->begin(), part->begin() + held);
+            grow.insert(grow.end(), part->begin() + held, part->end());
+        }
+        std::vector<BoxWall> walls = LiteralGrowBox(rows, inClass, columns, grow);
+        if (walls.empty() && !otherRows.empty())
+            break;
+        walls.resize(PrunedLength(rows, inClass, walls, prune));
+        int p = 0;
+        int n = 0;
+        for (int r : prune)
+            if (inBox(walls, r))
+                (inClass[r] ? p : n) += 1;
+        int covered = 0;
+        for (int r : classRows)
+            covered += inBox(walls, r);
+        if ((p + n > 0 && p < n) || covered < 2) {
+            if (boxes.empty() && covered > 0)
+                boxes.push_back(std::move(walls));
+            break;
+        }
+        std::erase_if(left, [&](int r) { return inBox(walls, r); });
+        boxes.push_back(std::move(walls));
+    }
+    return boxes;
+}
+
+TEST(SearchBoxes, TheSameBoxesAsALiteralSearchOnRandomTables)
+{
+    // Pruned and unpruned, few values and many: box after box grown on the
+    // rows left, each wall as a literal scan finds it.
+    std::mt19937_64 random(5);
+    const struct {
+        int rows;
+        int columns;
+        int values;  // per column; 0 for reals
+        double pruneShare;
+    } shapes[] = {{240, 4, 5, 1.0 / 3.0}, {300, 5, 0, 1.0 / 3.0}, {300, 5, 0, 0.0}, {400, 8, 6, 0.0}, {250, 4, 0, 0.5}};
+    for (const auto& shape : shapes) {
+        TableRows rows(shape.rows, std::vector<double>(shape.columns));
+        std::vector<char> inClass(shape.rows);
+        for (int r = 0; r < shape.rows; ++r) {
+            for (int c = 0; c < shape.columns; ++c)
+                rows[r][c] = shape.values > 0 ? static_cast<double>(random() % shape.values)
+                                              : static_cast<double>(random() % 100000) / 1000.0;
+            // Two regions of the class and some noise, so that there are
+            // several boxes to find.
+            const bool region = rows[r][0] < (shape.values > 0 ? shape.values / 3.0 : 30.0) ||
+                                rows[r][1] > (shape.values > 0 ? 2.0 * shape.values / 3.0 : 70.0);
+            inClass[r] = region != (random() % 6 == 0);
+        }
+        std::vector<int> columns = Rows(shape.columns);
+        BoxSearchOptions options;
+        options.pruneShare = shape.pruneShare;
+        options.seed = 3;
+        const std::vector<Term> terms = SearchBoxes(rows, inClass, columns, options);
+        const std::vector<std::vector<BoxWall>> literal = LiteralSearchBoxes(rows, inClass, columns, options);
+        ASSERT_EQ(terms.size(), literal.size()) << shape.rows << " rows";
+        ASSERT_GE(terms.size(), 2u) << "the table must call for several boxes";
+        // The terms are in descending order of rank, the boxes as found:
+        // each box must be a term that covers the same rows.
+        for (const std::vector<BoxWall>& walls : literal) {
+            std::vector<int> covered;
+            for (int r = 0; r < shape.rows; ++r)
+                if (inClass[r] && std::all_of(walls.begin(), walls.end(),
+                                              [&](const BoxWall& w) { return w.Admits(rows[r][w.column]); }))
+                    covered.push_back(r + 1);
+            EXPECT_TRUE(std::any_of(terms.begin(), terms.end(), [&](const Term& t) { return t.rows == covered; }))
+                << shape.rows << " rows: a box of " << covered.size() << " rows";
+        }
+    }
 }
 
 TEST(SearchBoxes, AClassWhoseBoxesAllFailKeepsItsFirst)

@@ -211,6 +211,7 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
 {
     for (const int classes : {2, 3}) {
         for (const bool boxes : {false, true}) {
+            SCOPED_TRACE(testing::Message() << classes << " classes, boxes " << boxes);
             std::mt19937 random(11 + classes);
             std::uniform_real_distribution<double> uniform(0.0, 1.0);
             TableRows table;
@@ -236,6 +237,47 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
                           RepredictedKeep(models, table, rows, 2, rule))
                     << classes << " classes, boxes " << boxes << ", min-rank " << rule.minRank << ", nearest "
                     << rule.nearest << ", soft " << rule.soft;
+        }
+    }
+}
+
+// Classes of equal size on a coarse grid: rows get equal votes from two
+// classes, which the nearest term outside them decides, so that a term may
+// change a row's class without covering it.
+TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeepsWhereVotesTie)
+{
+    struct Case {
+        int classes;
+        unsigned seed;
+        int side;  // the grid's values 0 to side
+    };
+    for (const auto& [classes, seed, side] : {Case{2, 7, 4}, Case{3, 8, 4}, Case{3, 122, 3}, Case{3, 206, 5}}) {
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> cell(0, side);
+        TableRows table;
+        for (int r = 0; r < 40 * classes; ++r)
+            table.push_back({static_cast<double>(cell(random)), static_cast<double>(cell(random)),
+                             static_cast<double>(r % classes)});
+        ClassBuild build;
+        build.targetColumn = 2;
+        build.boxes = true;
+        build.boxPruneShare = 0.0;
+        const std::vector<int> rows = AllRows(table);
+        const ClassModels models = BuildClassModels(table, rows, build);
+        std::vector<std::vector<double>> distances;
+        int tied = 0;
+        for (int r : rows) {
+            distances.push_back(TermDistances(models, table[r]));
+            const std::vector<double> votes = ClassVotes(models, distances.back(), {});
+            tied += !TiedClasses(models, votes, ClassOfVotes(models, votes)).empty();
+        }
+        EXPECT_GT(tied, 0) << "seed " << seed << ": the fixture holds no tie";
+        for (const PredictionRule& rule : TuneGrid{}.rules) {
+            if (rule.soft == 0.0) {
+                EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
+                          RepredictedKeep(models, table, rows, 2, rule))
+                    << "seed " << seed << ", min-rank " << rule.minRank << ", nearest " << rule.nearest;
+            }
         }
     }
 }

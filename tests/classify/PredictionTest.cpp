@@ -144,6 +144,22 @@ TEST(ClassPrediction, EquallyNearTermsOfEqualRankGoToTheLargerClassInEitherOrder
     }
 }
 
+TEST(ClassPrediction, EqualSumsOfClassesOfEqualSizeGoToTheNearerTermOutsideInEitherOrder)
+{
+    // At 5 a term of rank 4 of each class covers the row; the rest of one
+    // class lies at 6 to 7, of the other at 8 to 9: the nearer takes it.
+    for (const bool nearFirst : {true, false}) {
+        ClassModels models;
+        models.columnSpread = {10.0};
+        models.classes = {{0.0, "0", 20, {}}, {1.0, "1", 20, {}}};
+        const int nearer = nearFirst ? 0 : 1;
+        models.classes[nearer].model.terms = {Interval(4, 6, 4), Interval(6, 7, 3)};
+        models.classes[1 - nearer].model.terms = {Interval(4, 6, 4), Interval(8, 9, 3)};
+        EXPECT_EQ(PredictClass(models, {5.0}, {}), nearer) << nearFirst;
+        EXPECT_EQ(PredictClass(models, {5.0}, {0, true, 0.0}), nearer) << nearFirst;
+    }
+}
+
 TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)
 {
     Term term;

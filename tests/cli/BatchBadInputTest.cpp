@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ TEST_P(BatchBadTable, ListsTheVariablesOrSaysWhyNot)
         }
     } else {
         EXPECT_EQ(run.exitStatus, 0) << run.err;
-        // Cells without a number are named after the table's own message.
+        // Cells without a number, and rows of another width than the last
+        // line, are named after the table's own message, and nothing else is.
         const std::string message = table.message.empty() ? "" : table.message + "\n";
         EXPECT_EQ(run.err.substr(0, message.size()), message);
-        const std::string rest = run.err.substr(std::min(message.size(), run.err.size()));
-        EXPECT_TRUE(rest.empty() || (rest.starts_with("torv: ") && rest.find(" no number and read") != std::string::npos))
-            << rest;
+        std::istringstream rest(run.err.substr(std::min(message.size(), run.err.size())));
+        for (std::string line; std::getline(rest, line);)
+            EXPECT_TRUE(line.starts_with("torv: ") && (line.find(" no number and read") != std::string::npos ||
+                                                       line.find(" another number of fields than ") != std::string::npos))
+                << line;
     }
 }
 

@@ -70,6 +70,43 @@ TEST(BatchUnreadCells, AValueWithoutANumberIsNamed)
     EXPECT_EQ(RunOn(table, {"--target", "2", "--value", "1abc"}).process.err.find("no number"), std::string::npos);
 }
 
+// The last line fixes the columns: a row with fewer fields reads 0 in the
+// rest, one with more loses those past the last column, a blank line is a
+// row of zeros; a line longer than a row may be is cut into rows. The command says how many rows differ and which is first,
+// the files being those of the table as read.
+TEST(BatchUnreadCells, RowsOfAnotherWidthThanTheLastLineAreNamed)
+{
+    struct Case {
+        std::string table;
+        std::string warning;  // the start of standard error
+    };
+    const std::string tail = " (a missing field reads 0, a field past column 3 is left out)\n";
+    std::string longLine;
+    for (int field = 0; field < 100; ++field)
+        longLine += "1234567890 ";
+    const std::vector<Case> cases = {
+        {"1 4 1\n2 5\n3 3 0\n",
+         "torv: 1 row of t.txt holds another number of fields than the 3 of its last line, which fix the columns; "
+         "the first, row 2, holds 2" + tail},
+        {"1 4 1 9\n\n2 5 0\n3 3 0\n",
+         "torv: 2 rows of t.txt hold another number of fields than the 3 of its last line, which fix the columns; "
+         "the first, row 1, holds 4" + tail},
+        {"1 4 1\n2 5 0\n3 3 0\n", ""},
+        // A line cut into rows for its length: its pieces are not counted.
+        {longLine + "\n2 5 0\n3 3 0\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const CellsRun run = RunOn(c.table, {"--target", "3"});
+        EXPECT_EQ(run.process.err.substr(0, c.warning.size()), c.warning);
+        EXPECT_EQ(run.process.err.find("number of fields", c.warning.size()), std::string::npos) << run.process.err;
+    }
+    const CellsRun listed = RunOn("x y z\n1 2\n3 4 5\n", {"--list", "--header"});
+    EXPECT_EQ(listed.process.err,
+              "torv: 1 row of t.txt holds another number of fields than the 3 of its last line, which fix the columns; "
+              "the first, row 1, holds 2" + tail);
+}
+
 }  // namespace
 
 }  // namespace torv
