@@ -31,6 +31,7 @@
 #include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <numeric>
 
 #include "core/classify/ClassEvaluation.h"
 #include "formats/ColumnLabel.h"
@@ -58,6 +59,23 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 QString TableName(const Model& model) { return QFileInfo(QFile::decodeName(QByteArray::fromStdString(model.tablePath))).fileName(); }
 
+// A share as people read it: a small fraction where the value is exactly
+// one ("1/3"), else three decimals; the model keeps the exact double.
+QString ShareText(double share)
+{
+    for (int denominator = 2; denominator <= 10; ++denominator)
+        for (int numerator = 1; numerator < denominator; ++numerator)
+            if (std::gcd(numerator, denominator) == 1 && share == static_cast<double>(numerator) / denominator)
+                return QStringLiteral("%1/%2").arg(numerator).arg(denominator);
+    QString text = QString::number(share, 'f', 3);
+    while (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    // A share too small for three decimals is not nothing.
+    return text == QStringLiteral("0") && share > 0.0 ? QString::number(share, 'g', 3) : text;
+}
+
 QString MeansText(const ClassMeans& m)
 {
     QString text = QStringLiteral("допуск %1, правка по %2 соседям, ")
@@ -69,7 +87,7 @@ QString MeansText(const ClassMeans& m)
         text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
     text += QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
     if (m.boxes)
-        text += QStringLiteral(", коробки, отложено на отсев %1").arg(Utf8(ValueText(m.boxPruneShare)));
+        text += QStringLiteral(", коробки, отложено на отсев %1").arg(ShareText(m.boxPruneShare));
     return text;
 }
 
@@ -371,15 +389,15 @@ void ModelWindow::ShowHeader()
 void ModelWindow::FitColumns()
 {
     for (int column = 0; column < m_sorted->columnCount(); ++column)
-        if (column != TermTableModel::Condition)
-            m_table->resizeColumnToContents(column);
-    m_table->resizeColumnToContents(TermTableModel::Condition);
-    m_conditionWidth = std::max(240, m_table->columnWidth(TermTableModel::Condition));
+        m_table->resizeColumnToContents(column);
+    m_conditionWidth = m_table->columnWidth(TermTableModel::Condition);
     StretchConditions();
 }
 
-// The conditions take the room the other columns leave, or their own width
-// when that is more: then the table scrolls sideways.
+// The conditions take the room the other columns leave, so that the table
+// fits the window; a longer condition is cut short there, whole in its tip
+// and factor by factor in its picture. Only where the room is narrower than a readable
+// stretch of conditions does the table scroll sideways.
 void ModelWindow::StretchConditions()
 {
     if (m_sorted->columnCount() <= TermTableModel::Condition)
@@ -389,7 +407,8 @@ void ModelWindow::StretchConditions()
         if (column != TermTableModel::Condition)
             others += m_table->columnWidth(column);
     const int room = m_table->viewport()->width() - others;
-    m_table->setColumnWidth(TermTableModel::Condition, std::max(m_conditionWidth, room));
+    const int readable = std::min(m_conditionWidth, m_table->fontMetrics().averageCharWidth() * 24);
+    m_table->setColumnWidth(TermTableModel::Condition, std::max(readable, room));
 }
 
 bool ModelWindow::eventFilter(QObject* watched, QEvent* event)
@@ -475,10 +494,6 @@ void ModelWindow::OpenModelCommand()
 
 bool ModelWindow::OpenModelFile(const QString& path)
 {
-    if (IsCrossValidating()) {
-        Message(QStringLiteral("Идёт кросс-проверка: модель откроется после неё."));
-        return false;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         Message(QStringLiteral("Не открывается файл модели %1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));

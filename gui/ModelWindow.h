@@ -57,7 +57,8 @@ public:
     // that cannot be read.
     void OpenModelCommand();
     // The same for the file at path; false, after its message, when it is
-    // not shown.
+    // not shown. As ShowModel, a model shown ends a cross-validation under
+    // way; a file refused leaves it going.
     bool OpenModelFile(const QString& path);
     void TestOnTable();
     void CrossValidateCommand();
@@ -153,7 +154,7 @@ private:
     QPushButton* m_cvStopButton;
     StopRequest m_cvStop;
     int m_shownModel = 0;  // counts the models shown, so that a cross-validation knows its own
-    int m_conditionWidth = 0;  // the conditions' own width, before stretching
+    int m_conditionWidth = 0;  // the width of the longest condition, before fitting
     bool m_placed = false;
 };
 

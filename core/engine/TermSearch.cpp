@@ -1103,10 +1103,6 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
         } else {
             m_covered.swap(m_candidates);
         }
-        if (CoverStore::RangesPay(m_index.TargetRows().size(), m_covered.size(), m_factors.size())) {
-            KeepAsRanges(term, m_covered.size());
-            return;
-        }
         // Ascending positions, which is ascending rows.
         if (m_covered.size() > m_index.TargetRows().size() / kSortShare) {
             m_isCovered.assign(m_index.TargetRows().size(), 0);

@@ -1,5 +1,6 @@
 // The model window on a small known model: the term table, the pictures'
 // geometry and colours, the test on another table and the exports.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -222,6 +223,36 @@ private slots:
         QVERIFY(m_window->Header()->text().contains(QStringLiteral("обратная модель с допуском 0.25")));
     }
 
+    // The share of rows boxes put aside for their pruning reads as people
+    // write it: a small fraction where it is one, else three decimals.
+    void boxPruneShareReadsAsAFraction_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("default third") << 1.0 / 3.0 << "1/3";
+        QTest::newRow("quarter") << 0.25 << "1/4";
+        QTest::newRow("tenths") << 0.7 << "7/10";
+        QTest::newRow("near a third") << 0.3333 << "0.333";
+        QTest::newRow("decimals") << 0.35 << "0.35";
+        QTest::newRow("none") << 0.0 << "0";
+        QTest::newRow("tiny") << 0.0001 << "0.0001";
+    }
+    void boxPruneShareReadsAsAFraction()
+    {
+        QFETCH(double, share);
+        QFETCH(QString, shown);
+        const std::vector<double> values = Flat(kRows);
+        ClassBuild build;
+        build.targetColumn = 2;
+        build.boxes = true;
+        build.boxPruneShare = share;
+        m_window->ShowClasses(
+            std::make_unique<ClassSet>(MakeClassSet(TableView{values.data(), 3, static_cast<int>(kRows.size()), 3}, build, false)));
+        const QString header = m_window->Header()->text();
+        QVERIFY2(header.contains(QStringLiteral("коробки, отложено на отсев %1.").arg(shown)), qPrintable(header));
+        QCOMPARE(m_window->Classes()->means.boxPruneShare, share);
+    }
+
     // The conditions take the width the other columns leave.
     void conditionsStretchWithTheWindow()
     {
@@ -238,6 +269,36 @@ private slots:
         m_window->resize(1600, 700);
         QTRY_COMPARE(widths(), table.viewport()->width());
         QVERIFY(table.columnWidth(TermTableModel::Condition) > narrow);
+    }
+
+    // At the window's first width the table fits it: no column behind a
+    // scroll bar, every measure and title whole; a condition longer than
+    // its room is cut short there and shows whole in its tip.
+    void termTableFitsTheWindowsWidth()
+    {
+        Model named = KnownModel();
+        named.columnNames = {"длина лепестка в сантиметрах", "ширина лепестка в сантиметрах", "класс"};
+        m_window->ShowModel(KnownData(named));
+        m_window->resize(900, 680);
+        QTableView& table = *m_window->TermTable();
+        const auto widths = [&table] {
+            int all = 0;
+            for (int column = 0; column < table.model()->columnCount(); ++column)
+                all += table.columnWidth(column);
+            return all;
+        };
+        QTRY_COMPARE(widths(), table.viewport()->width());
+        QTRY_VERIFY(!table.horizontalScrollBar()->isVisible());
+        for (int column = 0; column < table.model()->columnCount(); ++column)
+            if (column != TermTableModel::Condition)
+                QVERIFY2(table.columnWidth(column) >= std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(column),
+                                                               table.horizontalHeader()->sectionSizeHint(column)),
+                         qPrintable(table.model()->headerData(column, Qt::Horizontal).toString()));
+        const QModelIndex longest = table.model()->index(1, TermTableModel::Condition);
+        const QString condition = QStringLiteral("0.5 < длина лепестка в сантиметрах <= 2 & 4 <= ширина лепестка в сантиметрах < 6.5");
+        QCOMPARE(longest.data().toString(), condition);
+        QVERIFY(table.columnWidth(TermTableModel::Condition) < static_cast<const QAbstractItemView&>(table).sizeHintForColumn(TermTableModel::Condition));
+        QCOMPARE(longest.data(Qt::ToolTipRole).toString(), condition);
     }
 
     void termTableShowsColumnNames()
@@ -571,6 +632,57 @@ private slots:
             QVERIFY2(!m_window->CrossValidationStop()->isVisible(), name);
             QCOMPARE(m_window->Data()->rowCount, static_cast<int>(kRows.size()));
         }
+    }
+
+    // Opening a model file from the menu during a cross-validation opens it
+    // and ends the cross-validation, whose figures would not be the new
+    // model's; a file that is not opened leaves it going.
+    void openingAModelDuringACrossValidationEndsIt()
+    {
+        constexpr int kRowCount = 3000;
+        constexpr int kColumns = 41;
+        constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
+        const std::vector<double> values = NoisyTable(kRowCount, kColumns);
+        Model validated;
+        validated.rowCount = kRowCount;
+        validated.columnCount = kColumns;
+        validated.targetColumns = {kColumns};
+        validated.valueText = "1";
+        validated.value = 1.0;
+        std::string rows;
+        for (const std::vector<double>& row : kRows)
+            rows += FormatRow(row);
+        Model known = KnownModel();
+        known.tablePath = m_dir->Write("known.txt", rows).string();
+        const QString file = QString::fromStdString(m_dir->Write("known.model.json", ModelToJson(known)).string());
+        const QString notModel = QString::fromStdString(m_dir->Write("t.json", "{\"format\": \"other\"}").string());
+        QAction* open = m_window->findChild<QAction*>(QStringLiteral("openModel"));
+        QVERIFY(open != nullptr);
+
+        m_window->ShowModel(
+            std::make_unique<ModelData>(MakeModelData(validated, TableView{values.data(), kColumns, kRowCount, kColumns})));
+        QSignalSpy ended(m_window.get(), &ModelWindow::crossValidated);
+        m_window->StartCrossValidation(kRowCount / 10);
+        QVERIFY(m_window->IsCrossValidating());
+
+        m_script->AnswerNextOpen(notModel);
+        open->trigger();
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QVERIFY(m_script->messages[0].text.startsWith(QStringLiteral("Файл ")));
+        QVERIFY(m_window->IsCrossValidating());
+        QCOMPARE(m_window->Data()->rowCount, kRowCount);
+
+        m_script->messages.clear();
+        m_script->AnswerNextOpen(file);
+        open->trigger();
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->Data()->rowCount, static_cast<int>(kRows.size()));
+        QVERIFY(ended.wait(kSafetyMs));
+        QVERIFY(!m_window->IsCrossValidating());
+        QVERIFY(!m_window->MeasuresLabel()->isVisible());
+        QVERIFY(!m_window->CrossValidationStop()->isVisible());
+        QCOMPARE(Column(*m_window->TermTable(), TermTableModel::Condition),
+                 QStringList({"1 <= X1 < 3.5", "0.5 < X1 <= 2 & 4 <= X2 < 6.5", "2.5 < X1 < 3.5"}));
     }
 
     // A cross-validation of many folds gives a line per fold; the window
