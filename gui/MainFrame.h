@@ -96,6 +96,8 @@ private:
     // After a table is loaded: its header's names in the variables list,
     // when the first line was read as names.
     void ShowColumnNames();
+    // After a table is loaded: what reading it changed, in the status bar.
+    void ShowTableNotice();
     void SetControlsEnabled(bool enabled);
     void StartRun();
     void EndRun();
@@ -123,6 +125,8 @@ private:
     ModelWindow* m_models = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
+    QString m_tableNotice;     // the status bar's notice on the loaded table
+    QString m_tableNoticeTip;  // and its whole account
 };
 
 }  // namespace torv

@@ -74,6 +74,12 @@ public:
     int m_cellsWithoutNumber = 0;
     int m_firstWithoutNumberRow = 0;
     int m_firstWithoutNumberColumn = 0;
+    // The rows of the last table opened whose lines hold another number of
+    // fields than its last line, which fixes the columns; the 1-based first
+    // and its count of fields; 0 when there is none.
+    int m_rowsOfOtherWidth = 0;
+    int m_firstOtherWidthRow = 0;
+    int m_firstOtherWidthFields = 0;
 
     WorkState& Work() { return m_work; }
 

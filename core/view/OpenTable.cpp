@@ -29,6 +29,9 @@ void CTORV_SiView::OnOpenTable()
     m_cellsWithoutNumber = opened.cellsWithoutNumber;
     m_firstWithoutNumberRow = opened.firstWithoutNumberRow;
     m_firstWithoutNumberColumn = opened.firstWithoutNumberColumn;
+    m_rowsOfOtherWidth = opened.rowsOfOtherWidth;
+    m_firstOtherWidthRow = opened.firstOtherWidthRow;
+    m_firstOtherWidthFields = opened.firstOtherWidthFields;
     for (const std::string& line : opened.columnLines)
         ListAddString(ListId::Vars, line);
     for (const std::string& message : opened.messages)

@@ -291,6 +291,59 @@ private slots:
         QVERIFY(m_frame->statusBar()->currentMessage().isEmpty());
     }
 
+    // Rows of another number of fields than the last line are filled or cut
+    // to its columns; the status bar says how many and which is first, with
+    // the whole account as its tip, beside cells without a number; a clean
+    // table clears both, and another message takes the tip away.
+    void rowsOfAnotherWidthAreNamedInTheStatusBar()
+    {
+        PromptScript script;
+        TempDir dir;
+        const auto open = [&](const char* name, const std::string& text) {
+            m_frame->OpenTable(QString::fromStdString(dir.Write(name, text).string()));
+            return m_frame->statusBar()->currentMessage();
+        };
+        QCOMPARE(open("ragged.txt", "1 2 1\n3 4\n5 6 7 8\n5 6 0\n"), QStringLiteral("Строк иной длины: 2, первая: стр. 2, полей 2."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
+        QVERIFY2(m_frame->statusBar()->toolTip().contains(QStringLiteral("Последняя строка задаёт столбцы (3)")),
+                 qPrintable(m_frame->statusBar()->toolTip()));
+        QVERIFY(m_frame->statusBar()->toolTip().contains(QStringLiteral("Недостающее поле читается как 0, поле за столбцом 3 отброшено.")));
+        QCOMPARE(script.messages.size(), std::size_t{0});
+
+        QCOMPARE(open("both.txt", "1 NA 1\n3 4\n5 6 0\n"), QStringLiteral("Ячеек без числа: 1, строк иной длины: 1."));
+        QVERIFY(m_frame->statusBar()->toolTip().startsWith(QStringLiteral("Ячеек без числа: 1 (как 0), первая: стр. 1, ст. 2.\n")));
+        QVERIFY(m_frame->statusBar()->toolTip().contains(QStringLiteral("первая другая — строка 2, полей в ней 2")));
+
+        // The widest numbers a table may give still leave the text whole:
+        // 200 columns, the second half of 10000 rows a field short.
+        std::string full;
+        std::string shorter;
+        std::string shorterWithout;
+        for (int field = 1; field < 200; ++field) {
+            full += "1 ";
+            shorter += field < 199 ? "1 " : "1";
+            shorterWithout += field == 1 ? "NA " : field < 199 ? "1 " : "1";
+        }
+        full += "0\n";
+        std::string first;
+        std::string second;
+        std::string secondWithout;
+        for (int row = 1; row < 10000; ++row) {
+            first += row < 5000 ? full : "";
+            second += row < 5000 ? "" : shorter + "\n";
+            secondWithout += row < 5000 ? "" : shorterWithout + "\n";
+        }
+        QCOMPARE(open("wide.txt", first + second + full), QStringLiteral("Строк иной длины: 5000, первая: стр. 5000, полей 199."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
+        QCOMPARE(open("wideWithout.txt", first + secondWithout + full), QStringLiteral("Ячеек без числа: 5000, строк иной длины: 5000."));
+        QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
+
+        m_frame->statusBar()->showMessage(QStringLiteral("другое"));
+        QVERIFY(m_frame->statusBar()->toolTip().isEmpty());
+        QVERIFY(open("clean.txt", "1 2 1\n3 4 0\n").isEmpty());
+        QVERIFY(m_frame->statusBar()->toolTip().isEmpty());
+    }
+
     void exitClosesTheWindow()
     {
         Action(*m_frame, "exit")->trigger();
