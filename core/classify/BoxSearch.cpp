@@ -425,6 +425,7 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
         bool ordered = true;
         for (std::size_t r = 0; r < n; ++r) {
             ordered = ordered && !std::isnan(values[r]);
+            ranked.negativeZeros = ranked.negativeZeros || (values[r] == 0.0 && std::signbit(values[r]));
             keys[r] = OrderKey(values[r]);
             order[r] = static_cast<int>(r);
         }
@@ -448,6 +449,58 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
             ranked.rank[static_cast<std::size_t>(sorted[i].row) * width + k] = static_cast<int>(ranked.low.size()) - 1;
         }
         ranked.start.push_back(ranked.low.size());
+    }
+    return ranked;
+}
+
+RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, const std::vector<int>& columns,
+                          const std::vector<int>& rows)
+{
+    const std::size_t width = columns.size();
+    const std::size_t places = whole.low.size();
+    RankedColumns ranked;
+    ranked.rank.resize(rows.size() * width);
+    // How many of the rows hold each place of the whole table; then each
+    // held place's number among the held ones, column by column.
+    std::vector<int> renumber(places, 0);
+    for (const int r : rows) {
+        const int* own = &whole.rank[static_cast<std::size_t>(r) * width];
+        for (std::size_t k = 0; k < width; ++k)
+            ++renumber[own[k]];
+    }
+    ranked.start.push_back(0);
+    // The first and last value of a place of zeros of both signs depend on
+    // the rows that hold it: those are read again from the rows.
+    std::vector<char> mixed;
+    for (std::size_t k = 0; k < width; ++k) {
+        for (std::size_t v = whole.start[k]; v < whole.start[k + 1]; ++v) {
+            const int held = renumber[v];
+            if (held == 0)
+                continue;
+            renumber[v] = static_cast<int>(ranked.low.size());
+            ranked.low.push_back(whole.low[v]);
+            ranked.high.push_back(whole.high[v]);
+            ranked.rows.push_back(held);
+            mixed.push_back(whole.negativeZeros && whole.low[v] == 0.0);
+        }
+        ranked.start.push_back(ranked.low.size());
+    }
+    std::vector<char> seen(mixed.size(), 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int* own = &whole.rank[static_cast<std::size_t>(rows[i]) * width];
+        int* to = &ranked.rank[i * width];
+        for (std::size_t k = 0; k < width; ++k) {
+            const int v = renumber[own[k]];
+            to[k] = v;
+            if (mixed[v]) {
+                const double value = table[rows[i]][columns[k]];
+                if (!seen[v])
+                    ranked.low[v] = value;
+                seen[v] = 1;
+                ranked.high[v] = value;
+                ranked.negativeZeros = ranked.negativeZeros || std::signbit(value);
+            }
+        }
     }
     return ranked;
 }

@@ -68,8 +68,17 @@ struct RankedColumns {
     std::vector<double> low;         // per place, the first value of equal ones in the column's order
     std::vector<double> high;        // and the last (they differ only for zeros of both signs)
     std::vector<int> rows;           // per place, the rows that hold its value
+    bool negativeZeros = false;      // whether some value is -0
 };
 RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
+
+// The ranks of the table made of the given rows of a table (rows[i] its
+// row i), from the ranks of the whole table over the same columns, as
+// RankColumns would give them: the places a row holds are kept, renumbered
+// in their order, without sorting again. A table with a NaN in a column
+// has no order to keep: rank such a table itself.
+RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, const std::vector<int>& columns,
+                          const std::vector<int>& rows);
 
 // SearchBoxes with the columns already ranked.
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,

@@ -39,10 +39,12 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
 
 // Every class's terms from the box search, in a model that holds what a
 // run's model would of the training rows.
-void BuildBoxModels(ClassModels& models, const TableRows& trainingTable, const ClassBuild& build)
+void BuildBoxModels(ClassModels& models, const TableRows& table, const std::vector<int>& rows,
+                    const TableRows& trainingTable, const ClassBuild& build)
 {
     const std::vector<int> columns = SearchedColumns(trainingTable, build);
-    const RankedColumns ranked = RankColumns(trainingTable, columns);
+    const RankedColumns ranked = build.tableRanks ? RanksOfRows(*build.tableRanks, table, columns, rows)
+                                                  : RankColumns(trainingTable, columns);
     // The classes are independent: idle workers of the pool take some.
     ParallelFor(static_cast<int>(models.classes.size()), [&](int index) {
         ClassModels::Class& c = models.classes[index];
@@ -161,7 +163,7 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
         return models;
 
     if (build.boxes) {
-        BuildBoxModels(models, trainingTable, build);
+        BuildBoxModels(models, table, rows, trainingTable, build);
         return models;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace torv {
 
 // A table held in memory, one vector of values per row.
 using TableRows = std::vector<std::vector<double>>;
+
+struct RankedColumns;
 
 // How the models of a table's classes are built: the run's own choices and
 // the means that trade exactness for terms that hold on new rows.
@@ -34,6 +37,11 @@ struct ClassBuild {
     // Sets of boxes grown per class, each over other grow and prune splits;
     // their terms vote together.
     int boxRounds = 1;
+    // When given, the searched columns of the whole table ranked (a table
+    // without NaN): a box build on some of its rows takes their ranks from
+    // these instead of sorting its columns again, as every fold of a
+    // cross-validation and every build of a tune would.
+    std::shared_ptr<const RankedColumns> tableRanks;
     // The most training rows a model may be built on (a run's maxRows).
     int maxRows = kMaxRows;
     // A window's Stop: once requested, each class's run ends before its

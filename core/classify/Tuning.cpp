@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "BoxSearch.h"
 #include "CompactModels.h"
 #include "NeighbourEdit.h"
 #include "core/engine/Workers.h"
@@ -237,10 +238,23 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     return {chosen->means, chosen->correct, predicted};
 }
 
-ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& build, const ClassMeans& means,
+ClassCrossValidation CrossValidateClasses(const TableRows& table, const ClassBuild& given, const ClassMeans& means,
                                           bool tune, int folds, std::uint64_t seed, const TuneGrid& grid,
                                           const std::function<void()>& foldDone)
 {
+    // Every box build of every fold ranks some of the table's rows: ranked
+    // once here, each takes its rows' ranks from these.
+    ClassBuild build = given;
+    const bool anyBoxes = means.boxes || (tune && std::any_of(grid.builds.begin(), grid.builds.end(),
+                                                             [](const BuildMeans& b) { return b.boxes; }));
+    if (anyBoxes && !build.tableRanks && !table.empty()) {
+        const std::vector<int> columns = SearchedColumns(table, build);
+        const bool ordered = std::all_of(table.begin(), table.end(), [&](const std::vector<double>& row) {
+            return std::none_of(columns.begin(), columns.end(), [&](int col) { return std::isnan(row[col]); });
+        });
+        if (ordered)
+            build.tableRanks = std::make_shared<const RankedColumns>(RankColumns(table, columns));
+    }
     std::vector<int> all(table.size());
     for (std::size_t r = 0; r < table.size(); ++r)
         all[r] = static_cast<int>(r);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -266,6 +268,54 @@ TEST(RankColumns, PlacesAsASortByValueThenRow)
                 }
             }
             EXPECT_EQ(ranked.start[k + 1], place + 1);
+        }
+    }
+}
+
+TEST(RanksOfRows, TheRanksOfSomeRowsAsIfRankedAlone)
+{
+    // Rows picked in the table's order, shuffled, one and none; zeros of
+    // both signs, whose first and last depend on the rows picked, and a
+    // table of zeros of one sign; values no picked row holds, whose places
+    // go.
+    std::mt19937_64 random(5);
+    const double specials[] = {0.0, -0.0, 2.5, -2.5, kOpen, -kOpen};
+    for (int trial = 0; trial < 8; ++trial) {
+        const int rowCount = 30 + trial * 25;
+        TableRows table(rowCount, std::vector<double>(4));
+        for (auto& row : table) {
+            row[0] = specials[random() % (trial == 4 ? 1 : std::size(specials))];
+            row[1] = static_cast<double>(random() % 4);
+            row[2] = static_cast<double>(random() % 100000) / 3.0;
+            row[3] = static_cast<double>(random() % 2) - 0.5;
+        }
+        const std::vector<int> columns = {3, 0, 2};
+        const RankedColumns whole = RankColumns(table, columns);
+        std::vector<int> picked;
+        for (int r = 0; r < rowCount; ++r)
+            if (random() % 3 != 0)
+                picked.push_back(r);
+        if (trial % 2 == 1)
+            std::shuffle(picked.begin(), picked.end(), random);
+        if (trial == 6)
+            picked = {static_cast<int>(random() % rowCount)};
+        if (trial == 7)
+            picked.clear();
+        TableRows part;
+        for (int r : picked)
+            part.push_back(table[r]);
+        const RankedColumns alone = RankColumns(part, columns);
+        const RankedColumns derived = RanksOfRows(whole, table, columns, picked);
+        EXPECT_EQ(derived.rank, alone.rank) << trial;
+        EXPECT_EQ(derived.start, alone.start) << trial;
+        EXPECT_EQ(derived.rows, alone.rows) << trial;
+        EXPECT_EQ(derived.negativeZeros, alone.negativeZeros) << trial;
+        ASSERT_EQ(derived.low.size(), alone.low.size()) << trial;
+        for (std::size_t v = 0; v < alone.low.size(); ++v) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.low[v]), std::bit_cast<std::uint64_t>(alone.low[v]))
+                << trial << " " << v;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.high[v]), std::bit_cast<std::uint64_t>(alone.high[v]))
+                << trial << " " << v;
         }
     }
 }

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/classify/BoxSearch.h"
 #include "core/classify/ClassEvaluation.h"
 #include "core/model/NumberRules.h"
 #include "core/run/Runner.h"
@@ -82,6 +85,35 @@ TEST(ClassModels, AnEditNeverTakesAWholeClassAway)
     EXPECT_EQ(models.classes[1].trainingRows, 3);
     EXPECT_FALSE(models.classes[1].model.terms.empty());
     EXPECT_EQ(models.editedRows, 0);
+}
+
+TEST(ClassModels, BoxesFromTheWholeTablesRanksAreTheBoxesOfTheirOwn)
+{
+    // Three classes over columns of few values, with zeros of both signs,
+    // and a column of many; boxes built on every other row, pruned and not.
+    std::mt19937_64 random(3);
+    TableRows table(240, std::vector<double>(4));
+    for (auto& row : table) {
+        row[0] = static_cast<double>(random() % 5) - 2.0;
+        row[1] = random() % 4 == 0 ? -0.0 : static_cast<double>(random() % 3);
+        row[2] = static_cast<double>(random() % 10000) / 9.0;
+        row[3] = static_cast<double>((static_cast<int>(row[0]) + 2 + (random() % 5 == 0)) % 3);
+    }
+    std::vector<int> rows;
+    for (int r = 0; r < 240; r += 1 + static_cast<int>(random() % 2))
+        rows.push_back(r);
+    for (const double share : {1.0 / 3.0, 0.0}) {
+        ClassBuild build;
+        build.targetColumn = 3;
+        build.boxes = true;
+        build.boxPruneShare = share;
+        const ClassModels own = BuildClassModels(table, rows, build);
+        build.tableRanks = std::make_shared<const RankedColumns>(RankColumns(table, SearchedColumns(table, build)));
+        const ClassModels shared = BuildClassModels(table, rows, build);
+        ASSERT_EQ(shared.classes.size(), own.classes.size());
+        for (std::size_t c = 0; c < own.classes.size(); ++c)
+            EXPECT_EQ(ModelText(shared.classes[c].model), ModelText(own.classes[c].model)) << share << " " << c;
+    }
 }
 
 TEST(ClassModels, ValueTextsReadBackAsTheirValues)
