@@ -189,7 +189,9 @@ void SearchIndex::ClassifyTargets(const std::vector<std::uint64_t>& rowHashes)
 // costs more than reading the rows). The lists are tried for the largest
 // classes, for some times the work of reading the table once, and kept
 // while they are short and all of them hold no more entries than the table
-// has cells.
+// has cells. A class whose lists grow longer has its differences as bits
+// alone, a few words a row however many there are, which a pass still
+// reads faster than the row's ranks.
 void SearchIndex::ListDifferences()
 {
     constexpr int kMinMembers = 16;
@@ -230,15 +232,29 @@ void SearchIndex::ListDifferences()
                     differences.push_back(static_cast<Index>(p));
             isShort = differences.size() <= limit;
         }
-        if (!isShort)
+        const std::size_t words = DifferenceWords();
+        if (!isShort) {
+            std::vector<std::uint64_t> bits(words * m_work.g_rowCount, 0);
+            for (int row = 0; row < m_work.g_rowCount; ++row) {
+                if (m_work.g_rowClass[row] == kTargetRow)
+                    continue;
+                const Index* ranks = RanksOfRow(row);
+                for (std::size_t p = 0; p < active; ++p)
+                    if (ranks[p] != own[p])
+                        bits[row * words + p / 64] |= std::uint64_t{1} << (p % 64);
+            }
+            m_differenceSlot[c] = static_cast<int>(m_differences.size());
+            m_differenceOffsets.emplace_back();
+            m_differences.emplace_back();
+            m_differenceBits.push_back(std::move(bits));
             continue;
+        }
         listed += differences.size();
         offsets[m_work.g_rowCount] = static_cast<std::uint32_t>(differences.size());
         m_differenceSlot[c] = static_cast<int>(m_differences.size());
         // Bits where the lists are long: a pass then intersects a row in a
         // few words instead of merging lists.
         std::vector<std::uint64_t> bits;
-        const std::size_t words = DifferenceWords();
         if (words * sizeof(std::uint64_t) * m_work.g_rowCount <= differences.size() * sizeof(Index)) {
             bits.assign(words * m_work.g_rowCount, 0);
             for (int row = 0; row < m_work.g_rowCount; ++row)

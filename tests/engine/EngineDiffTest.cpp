@@ -217,8 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"LongTiedTwinRows", Cells::TiedTwinRows, 1200, 1600, 30, 3},
                     // Differences of up to three words of bits a row.
                     DiffCase{"RandomDifferences", Cells::RandomDifferences, 40, 160, 160, 40},
-                    // Enough non-target rows for the passes to drop rows by the masks of the index.
-                    DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 10},
+                    // Enough non-target rows for the passes to drop rows by the masks of the index,
+                    // and enough tables for some whose rows differ in too many columns for lists.
+                    DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 30},
                     // Covers of hundreds of rows, many of them kept as rank intervals.
                     DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });

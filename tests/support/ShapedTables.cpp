@@ -228,8 +228,9 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         // columns chosen at random: the passes of a term read the rows'
         // differences and end on columns anywhere in the row. In a third of
         // the tables the values are a few levels instead, so that the ends
-        // of factors fall inside long runs of equal values.
-        const int changed = std::max(1, inputs / 5);
+        // of factors fall inside long runs of equal values; in a fourth the
+        // rows differ in half the columns, too many for lists of differences.
+        const int changed = std::max(1, inputs / (rng() % 4 == 0 ? 2 : 5));
         const bool fewLevels = rng() % 3 == 0;
         int value = n;
         std::vector<int> columns(inputs);
