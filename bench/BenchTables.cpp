@@ -202,9 +202,11 @@ std::string Shaped(const BenchTable& table, Random& random)
         return OneRowPerPass(table, 2, 1);
     case Shape::WideDifferences:
         return OneRowPerPass(table, 2, 33);
-    case Shape::RandomDifferences: {
+    case Shape::RandomDifferences:
+    case Shape::DenseDifferences: {
         // Every second row an all-zero target row; the others hold one value,
-        // falling row by row, in 50 distinct random columns.
+        // falling row by row, in 50 (or 100) distinct random columns.
+        const int changed = table.shape == Shape::DenseDifferences ? 100 : 50;
         int value = n;
         std::vector<int> columns(inputs);
         for (int r = 0; r < n; ++r) {
@@ -214,7 +216,7 @@ std::string Shaped(const BenchTable& table, Random& random)
             } else {
                 for (int c = 0; c < inputs; ++c)
                     columns[c] = c;
-                for (int k = 0; k < 50; ++k) {
+                for (int k = 0; k < changed; ++k) {
                     std::swap(columns[k], columns[k + random.Below(inputs - k)]);
                     row[columns[k]] = value;
                 }
@@ -333,6 +335,7 @@ std::vector<BenchRun> BenchRuns()
         {"wide-differences", {"wide-differences", 10000, 200, Shape::WideDifferences, ""}, target(200)},
         {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
         {"random-differences", {"random-differences", 10000, 200, Shape::RandomDifferences, ""}, target(200)},
+        {"dense-differences", {"dense-differences", 10000, 200, Shape::DenseDifferences, ""}, target(200)},
         {"twin-rows", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200)},
         {"twin-rows-inverse", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200, {"--inverse"})},
         {"twin-rows-any-column", {"twin-rows-any-column", 10000, 200, Shape::TwinRowsAnyColumn, ""}, target(200)},

@@ -30,6 +30,7 @@ struct BenchTable {
         WideDifferences,    // the same with 33 cells per non-target row
         SparseRandom,       // all-zero target rows, others 13 % random cells
         RandomDifferences,  // long terms with 50 random cells per non-target row
+        DenseDifferences,   // the same with 100 random cells, too many for lists of differences
         TwinRows,           // groups of four: a target row, its twin one column off, two fresh rows
         TwinRowsAnyColumn,  // the same with the twin's column chosen per group
         TwinRowsFewValues,  // the same with ten values per column
