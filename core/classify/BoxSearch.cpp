@@ -425,6 +425,7 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
         bool ordered = true;
         for (std::size_t r = 0; r < n; ++r) {
             ordered = ordered && !std::isnan(values[r]);
+            ranked.negativeZeros = ranked.negativeZeros || (values[r] == 0.0 && std::signbit(values[r]));
             keys[r] = OrderKey(values[r]);
             order[r] = static_cast<int>(r);
         }
@@ -468,7 +469,7 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
             ++renumber[own[k]];
     }
     ranked.start.push_back(0);
-    // The first and last value of a place of zeros depend on the signs of
+    // The first and last value of a place of zeros of both signs depend on
     // the rows that hold it: those are read again from the rows.
     std::vector<char> mixed;
     for (std::size_t k = 0; k < width; ++k) {
@@ -480,7 +481,7 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
             ranked.low.push_back(whole.low[v]);
             ranked.high.push_back(whole.high[v]);
             ranked.rows.push_back(held);
-            mixed.push_back(whole.low[v] == 0.0);
+            mixed.push_back(whole.negativeZeros && whole.low[v] == 0.0);
         }
         ranked.start.push_back(ranked.low.size());
     }
@@ -497,6 +498,7 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
                     ranked.low[v] = value;
                 seen[v] = 1;
                 ranked.high[v] = value;
+                ranked.negativeZeros = ranked.negativeZeros || std::signbit(value);
             }
         }
     }

@@ -68,6 +68,7 @@ struct RankedColumns {
     std::vector<double> low;         // per place, the first value of equal ones in the column's order
     std::vector<double> high;        // and the last (they differ only for zeros of both signs)
     std::vector<int> rows;           // per place, the rows that hold its value
+    bool negativeZeros = false;      // whether some value is -0
 };
 RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns);
 

@@ -275,15 +275,16 @@ TEST(RankColumns, PlacesAsASortByValueThenRow)
 TEST(RanksOfRows, TheRanksOfSomeRowsAsIfRankedAlone)
 {
     // Rows picked in the table's order, shuffled, one and none; zeros of
-    // both signs, whose first and last depend on the rows picked; values
-    // no picked row holds, whose places go.
+    // both signs, whose first and last depend on the rows picked, and a
+    // table of zeros of one sign; values no picked row holds, whose places
+    // go.
     std::mt19937_64 random(5);
     const double specials[] = {0.0, -0.0, 2.5, -2.5, kOpen, -kOpen};
     for (int trial = 0; trial < 8; ++trial) {
         const int rowCount = 30 + trial * 25;
         TableRows table(rowCount, std::vector<double>(4));
         for (auto& row : table) {
-            row[0] = specials[random() % std::size(specials)];
+            row[0] = specials[random() % (trial == 4 ? 1 : std::size(specials))];
             row[1] = static_cast<double>(random() % 4);
             row[2] = static_cast<double>(random() % 100000) / 3.0;
             row[3] = static_cast<double>(random() % 2) - 0.5;
@@ -308,6 +309,7 @@ TEST(RanksOfRows, TheRanksOfSomeRowsAsIfRankedAlone)
         EXPECT_EQ(derived.rank, alone.rank) << trial;
         EXPECT_EQ(derived.start, alone.start) << trial;
         EXPECT_EQ(derived.rows, alone.rows) << trial;
+        EXPECT_EQ(derived.negativeZeros, alone.negativeZeros) << trial;
         ASSERT_EQ(derived.low.size(), alone.low.size()) << trial;
         for (std::size_t v = 0; v < alone.low.size(); ++v) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(derived.low[v]), std::bit_cast<std::uint64_t>(alone.low[v]))
