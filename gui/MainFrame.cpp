@@ -35,6 +35,7 @@
 #include "Prompts.h"
 #include "QtText.h"
 #include "QtViewHost.h"
+#include "TableNotice.h"
 #include "TableFile.h"
 #include "core/evaluate/TableView.h"
 #include "core/model/Texts.h"
@@ -273,10 +274,7 @@ void MainFrame::CreateStatusBar()
         return label;
     };
     statusBar()->setSizeGripEnabled(false);
-    // The tip tells the table's notice in full while that notice shows.
-    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
-        statusBar()->setToolTip(!message.isEmpty() && message == m_tableNotice ? m_tableNoticeTip : QString());
-    });
+    m_tableNotice = new StatusNotice(statusBar());
     m_stopButton = new QPushButton(QStringLiteral("Остановить"), this);
     m_stopButton->setObjectName(QStringLiteral("stopButton"));
     m_stopButton->setToolTip(QStringLiteral("Остановить расчёт (Esc)"));
@@ -324,45 +322,11 @@ void MainFrame::ShowTableNotice()
 {
     // Cells without a number read 0, and rows of another number of fields
     // than the last line are cut or filled to its columns, as always; the
-    // window says so once per table, in a line the fixed window shows whole,
-    // with the whole account as the line's tip.
+    // window says so once per table.
     const CTORV_SiView& view = *m_view;
-    const bool loaded = !view.m_listVars.empty();
-    const int cells = loaded ? view.m_cellsWithoutNumber : 0;
-    const int rows = loaded ? view.m_rowsOfOtherWidth : 0;
-    const QString cellsText = QStringLiteral("Ячеек без числа: %1 (как 0), первая: стр. %2, ст. %3.")
-                                  .arg(cells)
-                                  .arg(view.m_firstWithoutNumberRow)
-                                  .arg(view.m_firstWithoutNumberColumn);
-    const QString rowsText = QStringLiteral("Строк иной длины: %1, первая: стр. %2, полей %3.")
-                                 .arg(rows)
-                                 .arg(view.m_firstOtherWidthRow)
-                                 .arg(view.m_firstOtherWidthFields);
-    const QString rowsTip = QStringLiteral("Строк, в которых полей не столько, сколько в последней строке: %1. "
-                                           "Последняя строка задаёт столбцы (%2); первая другая — строка %3, полей в ней %4. "
-                                           "Недостающее поле читается как 0, поле за столбцом %2 отброшено.")
-                                .arg(rows)
-                                .arg(m_work->g_colCount)
-                                .arg(view.m_firstOtherWidthRow)
-                                .arg(view.m_firstOtherWidthFields);
-    if (cells > 0 && rows > 0) {
-        m_tableNotice = QStringLiteral("Ячеек без числа: %1, строк иной длины: %2.").arg(cells).arg(rows);
-        m_tableNoticeTip = cellsText + QLatin1Char('\n') + rowsTip;
-    } else if (cells > 0) {
-        m_tableNotice = cellsText;
-        m_tableNoticeTip.clear();
-    } else if (rows > 0) {
-        m_tableNotice = rowsText;
-        m_tableNoticeTip = rowsTip;
-    } else {
-        m_tableNotice.clear();
-        m_tableNoticeTip.clear();
-    }
-    if (m_tableNotice.isEmpty())
-        statusBar()->clearMessage();
-    else
-        statusBar()->showMessage(m_tableNotice);
-    statusBar()->setToolTip(m_tableNoticeTip);
+    m_tableNotice->Show(NoticeOf({!view.m_listVars.empty(), m_work->g_colCount, view.m_cellsWithoutNumber,
+                                  view.m_firstWithoutNumberRow, view.m_firstWithoutNumberColumn, view.m_rowsOfOtherWidth,
+                                  view.m_firstOtherWidthRow, view.m_firstOtherWidthFields}));
 }
 
 void MainFrame::ShowColumnNames()

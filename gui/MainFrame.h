@@ -21,6 +21,7 @@ namespace torv {
 class QtViewHost;
 class FormWidget;
 class ModelWindow;
+class StatusNotice;
 struct ClassSet;
 struct Model;
 
@@ -125,8 +126,7 @@ private:
     ModelWindow* m_models = nullptr;
     QLabel* m_capsPane = nullptr;
     QLabel* m_numPane = nullptr;
-    QString m_tableNotice;     // the status bar's notice on the loaded table
-    QString m_tableNoticeTip;  // and its whole account
+    StatusNotice* m_tableNotice = nullptr;  // on the loaded table, in the status bar
 };
 
 }  // namespace torv

@@ -41,6 +41,7 @@
 #include "ModelOverview.h"
 #include "QtText.h"
 #include "TableFile.h"
+#include "TableNotice.h"
 #include "TermPicture.h"
 #include "TermTableModel.h"
 #include "TermsCsv.h"
@@ -222,6 +223,7 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     m_cvStopButton->hide();
     connect(m_cvStopButton, &QPushButton::clicked, this, &ModelWindow::StopCrossValidation);
     statusBar()->addPermanentWidget(m_cvStopButton);
+    m_tableNotice = new StatusNotice(statusBar());
 
     const auto command = [this](QMenu* menu, const char* name, const QString& text, auto handler) {
         QAction* action = menu->addAction(text);
@@ -482,6 +484,7 @@ void ModelWindow::TestOnTable()
         Message(message);
     if (!table.loaded)
         return;
+    m_tableNotice->Show(table.notice);
     ShowTest(QFileInfo(*path).fileName(), ViewOf(*table.work));
 }
 
@@ -539,7 +542,11 @@ bool ModelWindow::OpenModelFile(const QString& path)
                     .arg(model.rowCount));
     model.tablePath = std::string(QFile::encodeName(tablePath).constData());
     ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), view)));
-    statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
+    // What reading the table changed outweighs where the model came from.
+    if (!table.notice.line.isEmpty())
+        m_tableNotice->Show(table.notice);
+    else
+        statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
     return true;
 }
 

@@ -25,6 +25,7 @@ class QThread;
 namespace torv {
 
 class ModelOverview;
+class StatusNotice;
 class TermPicture;
 class TermTableModel;
 
@@ -153,6 +154,7 @@ private:
     QThread* m_cvThread = nullptr;
     QPushButton* m_cvStopButton;
     StopRequest m_cvStop;
+    StatusNotice* m_tableNotice;  // on a table read for a test or a model file
     int m_shownModel = 0;  // counts the models shown, so that a cross-validation knows its own
     int m_conditionWidth = 0;  // the width of the longest condition, before fitting
     bool m_placed = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Prompts.h"
+#include "TableNotice.h"
 #include "core/model/WorkState.h"
 
 namespace torv {
@@ -17,6 +18,7 @@ struct TableFile {
     std::vector<QString> messages;
     std::vector<std::string> names;  // UTF-8, with a header line only
     bool loaded = false;             // the table holds rows
+    TableNotice notice;              // what its reading changed without refusing it
 };
 
 TableFile ReadTableFile(const QString& path, bool headerLine);

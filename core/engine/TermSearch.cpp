@@ -261,14 +261,9 @@ void TermSearch::ListRemaining()
     }
 }
 
-void TermSearch::Exclude(int r)
+inline void TermSearch::Exclude(int r)
 {
     m_liveStamp[r] = 0;
-    --m_liveCount;
-    if (m_liveAsBits) {
-        const int n = m_index.NonTargetPosition(r);
-        m_liveBits[n / 64] &= ~(std::uint64_t{1} << (n % 64));
-    }
     const int next = m_next[r];
     const int prev = m_prev[r];
     if (prev >= 0)
@@ -281,12 +276,13 @@ void TermSearch::Exclude(int r)
         m_up = next;
     if (r == m_down)
         m_down = prev;
+    --m_liveCount;
 }
 
 // The numbers of a term keep, per column, the bounds of all its factors
 // there, merged as the removal of repeated factors merges them: ranks
 // order as the values do, and an open end beats a closed one at the same value.
-void TermSearch::AddFactor(const Factor& factor)
+inline void TermSearch::AddFactor(const Factor& factor)
 {
     Factor& merged = m_merged[factor.p];
     if (!m_hasFactor[factor.p]) {
@@ -417,7 +413,7 @@ double TermSearch::Value(int p, int row) const
     return row < 0 ? m_own[p] : m_work.g_table[row][m_index.ActiveCols()[p]];
 }
 
-TermSearch::Factor TermSearch::MakeFactor(int p, const End& lower, const End& upper) const
+inline TermSearch::Factor TermSearch::MakeFactor(int p, const End& lower, const End& upper) const
 {
     Factor factor;
     factor.p = p;
@@ -443,7 +439,7 @@ void TermSearch::TakeIfMore(const Factor& factor, Factor& best, int& bestCount) 
 }
 
 // Where the rows inside a factor lie in an order by value with these rank starts.
-std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
+inline std::pair<std::size_t, std::size_t> TermSearch::RankRange(const Factor& factor,
                                                           const std::vector<SearchIndex::Index>& starts)
 {
     return {starts[factor.lowerOwn ? factor.lowerRank : factor.lowerRank + 1],
@@ -825,7 +821,7 @@ int TermSearch::ScanRow(int r)
 }
 
 // The ends a scan has met for position p, with their values.
-void TermSearch::EndsMet(int p, End& lower, End& upper) const
+inline void TermSearch::EndsMet(int p, End& lower, End& upper) const
 {
     lower = {m_lowerRow[p], m_lowerRank[p]};
     upper = {m_upperRow[p], m_upperRank[p]};
@@ -925,12 +921,21 @@ void TermSearch::DropByMasks(int p, std::size_t low, std::size_t high)
     }
 }
 
+// The bits of the rows are cleared only here: a row dropped otherwise
+// keeps its bit until a mask meets it, so that dropping a row costs no more
+// than without the bits.
 void TermSearch::DropMasked(const std::uint64_t* mask)
 {
     const auto& nonTargets = m_index.NonTargetRows();
-    for (std::size_t w = 0; w < m_liveBits.size(); ++w)
-        for (std::uint64_t bits = m_liveBits[w] & mask[w]; bits != 0; bits &= bits - 1)
-            Exclude(nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))]);
+    for (std::size_t w = 0; w < m_liveBits.size(); ++w) {
+        const std::uint64_t met = m_liveBits[w] & mask[w];
+        m_liveBits[w] &= ~met;
+        for (std::uint64_t bits = met; bits != 0; bits &= bits - 1) {
+            const int r = nonTargets[64 * w + static_cast<std::size_t>(std::countr_zero(bits))];
+            if (m_liveStamp[r] == m_stamp)
+                Exclude(r);
+        }
+    }
 }
 
 // Whether the first factor on each column, the bounds the text keeps of
@@ -938,11 +943,14 @@ void TermSearch::DropMasked(const std::uint64_t* mask)
 bool TermSearch::FirstFactorsLetIn()
 {
     m_narrowedPs.clear();
+    m_narrowed.clear();
     for (const Factor& f : m_factors) {
         const Factor& merged = m_merged[f.p];
         if (merged.lowerRank != f.lowerRank || merged.lowerOwn != f.lowerOwn || merged.upperRank != f.upperRank ||
-            merged.upperOwn != f.upperOwn)
+            merged.upperOwn != f.upperOwn) {
             m_narrowedPs.push_back(f.p);
+            m_narrowed.push_back(f);
+        }
     }
     if (m_narrowedPs.empty())
         return false;
@@ -954,14 +962,14 @@ bool TermSearch::FirstFactorsLetIn()
     // the column's order by value: those rows are tried when they are fewer
     // than all of them.
     std::size_t between = 0;
-    for (const Factor& f : m_factors) {
+    for (const Factor& f : m_narrowed) {
         const auto& starts = m_index.NonTargetRankStarts(f.p);
         const auto [firstBegin, firstEnd] = RankRange(f, starts);
         const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);
         between += (mergedBegin - firstBegin) + (firstEnd - mergedEnd);
     }
     if (between < m_index.NonTargetRows().size()) {
-        for (const Factor& f : m_factors) {
+        for (const Factor& f : m_narrowed) {
             const auto& starts = m_index.NonTargetRankStarts(f.p);
             const auto [firstBegin, firstEnd] = RankRange(f, starts);
             const auto [mergedBegin, mergedEnd] = RankRange(m_merged[f.p], starts);

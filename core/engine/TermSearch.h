@@ -95,7 +95,8 @@ private:
     void TakeIfMore(const Factor& factor, Factor& best, int& bestCount) const;
     void KeepRowsInside(const Factor& factor);
     void KeepSortedRowsInside(const Factor& factor);
-    void DropByMasks(int p, std::size_t begin, std::size_t end);
+    // Apart, so that the common drops keep their small functions inline.
+    [[gnu::noinline]] void DropByMasks(int p, std::size_t begin, std::size_t end);
     void DropMasked(const std::uint64_t* mask);
     void ListRemaining();
     void Exclude(int r);
@@ -129,7 +130,8 @@ private:
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
     std::vector<Factor> m_merged;
-    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn
+    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn, with
+    std::vector<Factor> m_narrowed;  // the first factors of those columns
     std::string m_text;
     int m_lastP = -1;
     // The non-target rows not yet excluded: a list in row order (by row:
@@ -145,7 +147,8 @@ private:
     int m_up = -1;
     int m_down = -1;
     // For a class whose rows the index masks: the step of its masks, and
-    // the listed rows again as bits, by position among the non-target rows.
+    // the listed rows again as bits, by position among the non-target rows
+    // (with those of some rows dropped since, see DropMasked).
     bool m_liveAsBits = false;
     std::vector<std::uint64_t> m_liveBits;
     int m_maskStep = 0;

@@ -879,6 +879,33 @@ private slots:
         QCOMPARE(Column(terms, TermTableModel::TestPrecision), QStringList({"0.5000", "0.5000", "—"}));
     }
 
+    // A table read for a test, or for a model file, that holds rows of
+    // another number of fields or cells without a number is still used; the
+    // status bar says what its reading changed, the whole account as its tip.
+    void aTableReadWithRaggedRowsSaysSo()
+    {
+        // Row 2 is a field short and reads 0 in X3, row 4 has one too many.
+        const std::string ragged = "1 5 1\n2 6\n4 5 1\n5 8 0 7\n0 9 0\n";
+        m_script->AnswerNextOpen(QString::fromStdString(m_dir->Write("ragged.txt", ragged).string()));
+        m_window->TestOnTable();
+        QCOMPARE(m_script->messages.size(), std::size_t{0});
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Строк иной длины: 2, первая: стр. 2, полей 2."));
+        QVERIFY2(m_window->statusBar()->toolTip().contains(QStringLiteral("Последняя строка задаёт столбцы (3)")),
+                 qPrintable(m_window->statusBar()->toolTip()));
+        QVERIFY(m_window->MeasuresLabel()->text().startsWith(QStringLiteral("Проверка на «ragged.txt»: строк 5, целевых 2 из 5")));
+
+        m_script->AnswerNextOpen(QString::fromStdString(m_dir->Write("clean.txt", "1 5 1\n2 6 0\n").string()));
+        m_window->TestOnTable();
+        QVERIFY(m_window->statusBar()->currentMessage().isEmpty());
+        QVERIFY(m_window->statusBar()->toolTip().isEmpty());
+
+        Model model = KnownModel();
+        model.tablePath = m_dir->Write("known.txt", "1 5 1\n2 NA 1\n3 7\n4 5.5 0\n5 8 0\n0 9 0\n").string();
+        QVERIFY(m_window->OpenModelFile(QString::fromStdString(m_dir->Write("known.model.json", ModelToJson(model)).string())));
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Ячеек без числа: 1, строк иной длины: 1."));
+        QVERIFY(m_window->statusBar()->toolTip().startsWith(QStringLiteral("Ячеек без числа: 1 (как 0), первая: стр. 2, ст. 2.\n")));
+    }
+
     // The table is opened by the file system's bytes of its name, whatever
     // its characters.
     void testOnATableOfACyrillicNameOpensIt()

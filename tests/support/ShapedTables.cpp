@@ -226,8 +226,11 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         // Every second row an all-zero target row; the others hold a value
         // that falls row by row, now and then negative, in a fifth of the
         // columns chosen at random: the passes of a term read the rows'
-        // differences and end on columns anywhere in the row.
+        // differences and end on columns anywhere in the row. In a third of
+        // the tables the values are a few levels instead, so that the ends
+        // of factors fall inside long runs of equal values.
         const int changed = std::max(1, inputs / 5);
+        const bool fewLevels = rng() % 3 == 0;
         int value = n;
         std::vector<int> columns(inputs);
         for (int r = 0; r < n; ++r) {
@@ -238,8 +241,10 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
                 for (int c = 0; c < inputs; ++c)
                     columns[c] = c;
                 std::shuffle(columns.begin(), columns.end(), rng);
-                for (int k = 0; k < changed; ++k)
-                    row[columns[k]] = rng() % 6 == 0 ? -value : value;
+                for (int k = 0; k < changed; ++k) {
+                    const int v = fewLevels ? 1 + static_cast<int>(rng() % 3) : value;
+                    row[columns[k]] = rng() % 6 == 0 ? -v : v;
+                }
                 value -= rng() % 4 == 0 ? 0 : 1;
             }
             text += Line(Numbers(row));
