@@ -139,11 +139,16 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     const auto mayDrift = [&](std::size_t i) {
         if (hard || drift[i] == 0.0)
             return false;
-        double top = -kGone;
+        const std::vector<double>& vote = votes[i];
+        double top = vote[0];
         double second = -kGone;
-        for (const double vote : votes[i]) {
-            second = std::max(second, std::min(top, vote));
-            top = std::max(top, vote);
+        for (std::size_t c = 1; c < classCount; ++c) {
+            if (vote[c] > top) {
+                second = top;
+                top = vote[c];
+            } else if (vote[c] > second) {
+                second = vote[c];
+            }
         }
         return top <= drift[i] || second >= top - drift[i];
     };
@@ -258,7 +263,9 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 return;
             const double vote = votes[i][c];
             votes[i][c] -= w;
-            const bool again = mayDrift(i);
+            // Votes that may have drifted were added again when they last
+            // changed, so a weight of 0 leaves them right.
+            const bool again = w != 0.0 && mayDrift(i);
             if (again) {
                 stored.assign(votes[i].begin(), votes[i].end());
                 stored[c] = vote;
