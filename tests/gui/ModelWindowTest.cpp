@@ -115,6 +115,18 @@ std::vector<double> NoisyTable(int rows, int columns)
     return values;
 }
 
+// A model without terms of a noisy table's last column = 1, to validate.
+Model NoisyModel(int rows, int columns)
+{
+    Model model;
+    model.rowCount = rows;
+    model.columnCount = columns;
+    model.targetColumns = {columns};
+    model.valueText = "1";
+    model.value = 1.0;
+    return model;
+}
+
 QStringList Column(const QTableView& view, int column)
 {
     QStringList texts;
@@ -561,18 +573,8 @@ private slots:
         // minutes here; the bound leaves room for a loaded or instrumented
         // build, where a fold's current run takes a second or more to end.
         constexpr int kPromptStopMs = 5000;
-        std::vector<double> values;
-        std::uint32_t state = 7;
-        for (int i = 0; i < kRowCount * kColumns; ++i) {
-            state = state * 1664525u + 1013904223u;
-            values.push_back((i + 1) % kColumns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
-        }
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const std::vector<double> values = NoisyTable(kRowCount, kColumns);
+        const Model model = NoisyModel(kRowCount, kColumns);
         const auto data = [&] {
             return std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns}));
         };
@@ -625,12 +627,7 @@ private slots:
         constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
         const TableView table{values.data(), kColumns, kRowCount, kColumns};
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const Model model = NoisyModel(kRowCount, kColumns);
         ClassBuild build;
         build.targetColumn = kColumns - 1;
         const ClassSet classes = MakeClassSet(table, build, false);
@@ -679,12 +676,7 @@ private slots:
         constexpr int kColumns = 41;
         constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
-        Model validated;
-        validated.rowCount = kRowCount;
-        validated.columnCount = kColumns;
-        validated.targetColumns = {kColumns};
-        validated.valueText = "1";
-        validated.value = 1.0;
+        const Model validated = NoisyModel(kRowCount, kColumns);
         std::string rows;
         for (const std::vector<double>& row : kRows)
             rows += FormatRow(row);
@@ -737,12 +729,7 @@ private slots:
         constexpr int kRowCount = 60;
         constexpr int kColumns = 3;
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const Model model = NoisyModel(kRowCount, kColumns);
         m_window->ShowModel(
             std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns})));
         QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);
