@@ -137,7 +137,7 @@ QVariant TermTableModel::headerData(int section, Qt::Orientation orientation, in
     // Six more columns after a test leave the conditions no room at the
     // window's width with the whole names: the titles shorten, the tested
     // table's under them, and the tip keeps the whole account.
-    static const char* const shortNames[] = {"№", "Условия", "Цел.", "Нецел.", "Покр.", "Точн.", "Лифт", "Только", "Факт."};
+    static const char* const shortNames[] = {"№", "Условия", "Цел.", "Нецел.", "Покр.", "Точн.", "Лифт", "Только", "Факторов"};
     static const char* const tips[] = {
         "Номер терма в отчёте",
         "Условия терма",
