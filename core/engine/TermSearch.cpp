@@ -83,6 +83,9 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
+    m_classSize.assign(index.TargetClassCount(), 0);
+    for (const SearchIndex::Index c : index.TargetClasses())
+        ++m_classSize[c];
     // The rank of zero among the non-target rows' values, -1 for none.
     m_zeroRank.assign(active, -1);
     for (std::size_t p = 0; p < active; ++p) {
@@ -108,12 +111,19 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
+    m_coversOwnClassOnly = false;
     // A term whose remaining non-target rows are within the tolerance is complete.
     const auto withinTolerance = [&] {
         return (m_listed ? m_liveCount : m_remaining.size()) <= static_cast<std::size_t>(m_work.g_allowedNonTarget);
     };
+    // Every factor admits the rows equal to this one, so a term that covers
+    // no other target row covers them whatever its later passes: when its
+    // factors are not to be written, the passes have nothing left to decide.
+    const auto settled = [&] {
+        return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_factors.size() > kLongTermFactors;
+    };
     if (!FirstPass() && !withinTolerance())
-        while (!LaterPass(m_lastP) && !withinTolerance()) {
+        while (!settled() && !LaterPass(m_lastP) && !withinTolerance()) {
         }
     Finish(term, parts);
 }
@@ -303,6 +313,10 @@ inline void TermSearch::AddFactor(const Factor& factor)
     }
     m_narrowest[factor.p] = factor;
     m_lastP = factor.p;
+    // The target rows inside a factor include the own class.
+    const auto [begin, end] = RankRange(factor, m_index.TargetRankStarts(factor.p));
+    if (end - begin == static_cast<std::size_t>(m_classSize[m_class]))
+        m_coversOwnClassOnly = true;
 }
 
 // When every own value is common among the non-target rows, the scan

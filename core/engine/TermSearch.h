@@ -194,6 +194,9 @@ private:
     std::vector<char> m_isCovered;  // by target position
     std::vector<int> m_candidates;
     std::vector<unsigned> m_classSeen;  // by target class, a stamp
+    std::vector<int> m_classSize;  // by target class, its rows
+    // Whether some factor so far admits no target row outside the own class.
+    bool m_coversOwnClassOnly = false;
     unsigned m_classStamp = 0;
 };
 
