@@ -112,18 +112,25 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
     m_coversOwnClassOnly = false;
+    m_stoppedEarly = false;
     // A term whose remaining non-target rows are within the tolerance is complete.
     const auto withinTolerance = [&] {
         return (m_listed ? m_liveCount : m_remaining.size()) <= static_cast<std::size_t>(m_work.g_allowedNonTarget);
     };
     // Every factor admits the rows equal to this one, so a term that covers
-    // no other target row covers them whatever its later passes: when its
-    // factors are not to be written, the passes have nothing left to decide.
+    // no other target row covers them whatever its later passes: the passes
+    // have nothing left to decide but its factors, which it then leaves to
+    // be built again if the report lists it. That pays for a long term,
+    // whose factors wait so anyway, and for a row with equal ones, whose
+    // terms all cover the same rows and of which the report lists one at
+    // most; the term of a row of its own likely is listed. With one column
+    // no later pass would add a factor.
     const auto settled = [&] {
-        return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_factors.size() > kLongTermFactors;
+        return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_own.size() > 1 &&
+               (m_factors.size() > kLongTermFactors || m_classSize[m_class] > 1);
     };
     if (!FirstPass() && !withinTolerance())
-        while (!settled() && !LaterPass(m_lastP) && !withinTolerance()) {
+        while (!(m_stoppedEarly = settled()) && !LaterPass(m_lastP) && !withinTolerance()) {
         }
     Finish(term, parts);
 }
@@ -1049,7 +1056,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
 {
     term.covered.clear();
     term.coverRanges.clear();
-    term.written = parts == TermParts::Always || m_factors.size() <= kLongTermFactors;
+    term.written = parts == TermParts::Always || (!m_stoppedEarly && m_factors.size() <= kLongTermFactors);
     if (term.written) {
         WriteOut(term);
     } else {
@@ -1077,7 +1084,8 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
             }
         }
         // A large set of one factor is its interval: nothing to read.
-        if (m_factors.size() == 1 && CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
+        // (A term stopped early would have had more factors.)
+        if (m_factors.size() == 1 && !m_stoppedEarly && CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
             KeepAsRanges(term, range.second - range.first);
             return;
         }

@@ -197,6 +197,8 @@ private:
     std::vector<int> m_classSize;  // by target class, its rows
     // Whether some factor so far admits no target row outside the own class.
     bool m_coversOwnClassOnly = false;
+    // Whether the passes stopped there, before the term was complete.
+    bool m_stoppedEarly = false;
     unsigned m_classStamp = 0;
 };
 
