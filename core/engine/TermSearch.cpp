@@ -83,9 +83,6 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
-    m_classSize.assign(index.TargetClassCount(), 0);
-    for (const SearchIndex::Index c : index.TargetClasses())
-        ++m_classSize[c];
     // The rank of zero among the non-target rows' values, -1 for none.
     m_zeroRank.assign(active, -1);
     for (std::size_t p = 0; p < active; ++p) {
@@ -114,9 +111,8 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     m_coversOwnClassOnly = false;
     m_stoppedEarly = false;
     // A term whose remaining non-target rows are within the tolerance is complete.
-    const auto withinTolerance = [&] {
-        return (m_listed ? m_liveCount : m_remaining.size()) <= static_cast<std::size_t>(m_work.g_allowedNonTarget);
-    };
+    const auto allowed = static_cast<std::size_t>(m_work.g_allowedNonTarget);
+    const auto withinTolerance = [&] { return (m_listed ? m_liveCount : m_remaining.size()) <= allowed; };
     // Every factor admits the rows equal to this one, so a term that covers
     // no other target row covers them whatever its later passes: the passes
     // have nothing left to decide but its factors, which it then leaves to
@@ -127,11 +123,15 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     // no later pass would add a factor.
     const auto settled = [&] {
         return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_own.size() > 1 &&
-               (m_factors.size() > kLongTermFactors || m_classSize[m_class] > 1);
+               (m_factors.size() > kLongTermFactors || m_index.ClassMembers(m_class).size() > 1);
     };
-    if (!FirstPass() && !withinTolerance())
-        while (!(m_stoppedEarly = settled()) && !LaterPass(m_lastP) && !withinTolerance()) {
+    // The rows a first pass that ended early leaves are taken only for a
+    // later pass.
+    if (!FirstPass() && m_firstPassInside > allowed && !(m_stoppedEarly = settled())) {
+        KeepFirstPassRowsInside(m_firstPassFactor);
+        while (!LaterPass(m_lastP) && !withinTolerance() && !(m_stoppedEarly = settled())) {
         }
+    }
     Finish(term, parts);
 }
 
@@ -201,14 +201,22 @@ void TermSearch::FirstPassEndedEarly()
     const bool walked = highRow - lowRow + 1 > kDirectWindow && WalkEnds(lastP, lowRow, highRow, lower, upper);
     if (!walked)
         WindowEnds(lastP, lowRow, highRow, lower, upper);
-    KeepFirstPassRowsInside(MakeFactor(lastP, lower, upper));
+    EndFirstPass(MakeFactor(lastP, lower, upper));
 }
 
-// The factor of a first pass that ended early; the non-target rows inside
-// it stay for the next pass.
-void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
+// The factor of a first pass that ended early, and how many non-target
+// rows it keeps inside.
+void TermSearch::EndFirstPass(const Factor& factor)
 {
     AddFactor(factor);
+    m_firstPassFactor = factor;
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
+    m_firstPassInside = end - begin;
+}
+
+// The non-target rows inside the factor of the first pass stay for the next pass.
+void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
+{
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
     // In row order: rows of one value are so already; many rows of several
@@ -322,7 +330,7 @@ inline void TermSearch::AddFactor(const Factor& factor)
     m_lastP = factor.p;
     // The target rows inside a factor include the own class.
     const auto [begin, end] = RankRange(factor, m_index.TargetRankStarts(factor.p));
-    if (end - begin == static_cast<std::size_t>(m_classSize[m_class]))
+    if (end - begin == m_index.ClassMembers(m_class).size())
         m_coversOwnClassOnly = true;
 }
 
@@ -348,7 +356,7 @@ bool TermSearch::NearbyRowsEndFirstPass()
     End lower;
     End upper;
     EndsMet(endedAt, lower, upper);
-    KeepFirstPassRowsInside(MakeFactor(endedAt, lower, upper));
+    EndFirstPass(MakeFactor(endedAt, lower, upper));
     return true;
 }
 
@@ -1056,6 +1064,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
 {
     term.covered.clear();
     term.coverRanges.clear();
+    term.coveredClass = -1;
     term.written = parts == TermParts::Always || (!m_stoppedEarly && m_factors.size() <= kLongTermFactors);
     if (term.written) {
         WriteOut(term);
@@ -1085,8 +1094,15 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
         }
         // A large set of one factor is its interval: nothing to read.
         // (A term stopped early would have had more factors.)
-        if (m_factors.size() == 1 && !m_stoppedEarly && CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
+        if (m_factors.size() == 1 && !m_stoppedEarly &&
+            CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
             KeepAsRanges(term, range.second - range.first);
+            return;
+        }
+        // Some factor admits only the rows equal to the own one: those are all.
+        if (m_coversOwnClassOnly) {
+            term.coveredClass = m_class;
+            term.model.rank = static_cast<unsigned>(m_index.ClassMembers(m_class).size());
             return;
         }
         // One factor at a time over the candidates still in, without branches.
