@@ -79,7 +79,8 @@ if(TARGET torv-gui)
     DESCRIPTION "${torv_what_it_does}\n\nThis package holds the window torv-gui, its manual page, desktop entry,\n\
 icons and AppStream metadata. It depends on torv, whose documentation\n\
 holds the example tables."
-    DEPENDS "torv (= ${PROJECT_VERSION})")
+    DEPENDS "torv (= ${PROJECT_VERSION})"
+    SUGGESTS "qt6-translations-l10n")
 endif()
 if(TARGET torv_python)
   # The module is built for this minor version of Python only.

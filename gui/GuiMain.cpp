@@ -1,6 +1,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QTimer>
+#include <QTranslator>
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
@@ -116,6 +119,12 @@ int main(int argc, char* argv[])
         return Refuse(QStringLiteral("--run needs --target"));
 
     const QApplication application(argc, argv);
+    // The window speaks Russian, so Qt's own dialogs and buttons do too
+    // where Qt's translations are installed (qt6-translations-l10n).
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
     MainFrame frame;
     frame.show();
     // Loaded once the window is up, so that a message about it has its window.
