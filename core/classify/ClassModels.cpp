@@ -24,16 +24,22 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
 {
     const std::size_t columns = table.empty() ? 0 : table.front().size();
     std::vector<double> spread(columns, 1.0);
-    for (std::size_t col = 0; col < columns && !rows.empty(); ++col) {
-        double low = table[rows.front()][col];
-        double high = low;
-        for (int r : rows) {
-            low = std::min(low, table[r][col]);
-            high = std::max(high, table[r][col]);
+    if (rows.empty())
+        return spread;
+    // Row by row, each row's memory read once; every column still meets
+    // its values in the order of the rows.
+    std::vector<double> low = table[rows.front()];
+    std::vector<double> high = low;
+    for (int r : rows) {
+        const std::vector<double>& row = table[r];
+        for (std::size_t col = 0; col < columns; ++col) {
+            low[col] = std::min(low[col], row[col]);
+            high[col] = std::max(high[col], row[col]);
         }
-        if (high > low)
-            spread[col] = high - low;
     }
+    for (std::size_t col = 0; col < columns; ++col)
+        if (high[col] > low[col])
+            spread[col] = high[col] - low[col];
     return spread;
 }
 

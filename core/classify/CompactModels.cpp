@@ -143,13 +143,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     // The class of a row by its votes; only a tie looks at the distances.
     const auto voted = [&](std::size_t i, std::size_t also) {
         const int winner = ClassOfVotes(models, votes[i]);
-        if (TiedClasses(models, votes[i], winner).empty())
+        if (!AnyTiedClasses(models, votes[i], winner))
             return winner;
         see(i, also);
         return ClassOfVotes(models, votes[i], seen, rule);
     };
     const auto isTied = [&](std::size_t i) {
-        return !TiedClasses(models, votes[i], ClassOfVotes(models, votes[i])).empty();
+        return AnyTiedClasses(models, votes[i], ClassOfVotes(models, votes[i]));
     };
 
     // Smallest first; of equal ranks the later term.
