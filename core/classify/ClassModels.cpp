@@ -6,6 +6,7 @@
 
 #include "BoxSearch.h"
 #include "NeighbourEdit.h"
+#include "core/engine/ColumnOrders.h"
 #include "core/engine/Workers.h"
 #include "core/run/Runner.h"
 
@@ -180,6 +181,10 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     request.engine = build.engine;
     request.maxRows = build.maxRows;
     request.writeFiles = false;
+    // Every class's run searches the same rows: sorted once for all.
+    if (build.engine == EngineKind::Fast && models.classes.size() > 1)
+        request.columnOrders =
+            std::make_shared<const ColumnOrders>(OrderColumns(trainingTable, SearchedColumns(trainingTable, build)));
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;
         request.valueText = c.valueText;
