@@ -15,6 +15,33 @@ struct TermAt {
     unsigned rank;
 };
 
+// A row's largest vote and its class (the first of equal ones), and the
+// largest vote of the other classes; a NaN leaves no class ahead.
+struct Lead {
+    int cls = -1;
+    double second = std::numeric_limits<double>::infinity();
+};
+
+Lead LeadOf(const std::vector<double>& votes)
+{
+    Lead lead;
+    double first = -std::numeric_limits<double>::infinity();
+    double second = -std::numeric_limits<double>::infinity();
+    for (std::size_t c = 0; c < votes.size(); ++c) {
+        if (std::isnan(votes[c]))
+            return {};
+        if (votes[c] > first) {
+            second = first;
+            first = votes[c];
+            lead.cls = static_cast<int>(c);
+        } else if (votes[c] > second) {
+            second = votes[c];
+        }
+    }
+    lead.second = second;
+    return lead;
+}
+
 bool HasVotes(const std::vector<double>& votes)
 {
     return std::any_of(votes.begin(), votes.end(), [](double v) { return v > 0.0; });
@@ -206,7 +233,12 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             if (tied[i])
                 tiedRows.push_back(i);
     };
+    // Each row's largest vote, its class and the largest vote of the other
+    // classes: a weight that leaves the row's class still strictly ahead
+    // of all others, and above 0, leaves the row where it is.
+    std::vector<Lead> leads(n);
     for (std::size_t i = 0; i < n; ++i) {
+        leads[i] = LeadOf(votes[i]);
         actual[i] = ClassOf(models, table[rows[i]][targetColumn]);
         const int byVotes = voted(i, termCount);
         predicted[i] = byVotes >= 0 ? byVotes : withoutVotes(i, termCount);
@@ -228,6 +260,8 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             // outside the row, which may be this one too.
             if (!voteless[i] ? (w == 0.0 && !tied[i]) || predicted[i] != c
                              : !consulted[c] || distances[i][t] > reach[i])
+                return;
+            if (!voteless[i] && leads[i].cls == c && votes[i][c] - w > leads[i].second && votes[i][c] - w > 0.0)
                 return;
             const double vote = votes[i][c];
             votes[i][c] -= w;
@@ -266,6 +300,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         bool tiesMoved = false;
         const auto take = [&](std::size_t i) {
             votes[i][c] -= weightOf(t, i);
+            leads[i] = LeadOf(votes[i]);
             if (!voteless[i] && !HasVotes(votes[i]))
                 loseVotes(i);
             const char now = !voteless[i] && isTied(i);
