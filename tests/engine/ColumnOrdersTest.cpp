@@ -34,9 +34,10 @@ Rows RandomRows(std::mt19937_64& rng, int rows, int cols, bool fewValues)
     return table;
 }
 
+// All a run gives but its status, which shows the seconds it took.
 std::string Outcome(const RunOutcome& run)
 {
-    std::string text = run.status;
+    std::string text;
     for (const std::string& line : run.resultList)
         text += '\n' + line;
     for (const std::string& message : run.messages)
