@@ -1,5 +1,6 @@
 #include "ColumnOrders.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -12,6 +13,10 @@ namespace {
 
 // Cells below which the columns are sorted on this thread alone.
 constexpr std::size_t kParallelCells = 100000;
+
+// Columns sorted together; few, so that the blocks spread evenly over the
+// threads.
+constexpr std::size_t kColumnsPerBlock = 4;
 
 }  // namespace
 
@@ -70,26 +75,32 @@ ColumnOrders OrderColumns(const std::vector<std::vector<double>>& table, const s
     orders.hashes.resize(rows);
     for (std::size_t row = 0; row < rows; ++row)
         orders.hashes[row] = RowHash(table[row].data(), columns);
-    const auto sortColumn = [&](int p) {
-        std::vector<std::uint64_t> keys(rows);
+    // A few columns at a time, each row read once for all of them.
+    const auto sortBlock = [&](int block) {
+        const std::size_t first = static_cast<std::size_t>(block) * kColumnsPerBlock;
+        const std::size_t count = std::min(kColumnsPerBlock, columns.size() - first);
+        std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
         for (std::size_t row = 0; row < rows; ++row)
-            keys[row] = OrderKey(table[row][columns[p]]);
+            for (std::size_t k = 0; k < count; ++k)
+                keys[k][row] = OrderKey(table[row][columns[first + k]]);
         std::vector<std::uint32_t> order;
-        RowsByKey(keys, order);
-        const std::size_t base = static_cast<std::size_t>(p) * rows;
-        std::uint32_t rank = 0;
-        for (std::size_t i = 0; i < rows; ++i) {
-            rank += i > 0 && keys[i] != keys[i - 1];
-            orders.rows[base + i] = order[i];
-            orders.ranks[base + i] = rank;
+        for (std::size_t k = 0; k < count; ++k) {
+            RowsByKey(keys[k], order);
+            const std::size_t base = (first + k) * rows;
+            std::uint32_t rank = 0;
+            for (std::size_t i = 0; i < rows; ++i) {
+                rank += i > 0 && keys[k][i] != keys[k][i - 1];
+                orders.rows[base + i] = order[i];
+                orders.ranks[base + i] = rank;
+            }
         }
     };
-    const int count = static_cast<int>(columns.size());
+    const int blocks = static_cast<int>((columns.size() + kColumnsPerBlock - 1) / kColumnsPerBlock);
     if (columns.size() * rows >= kParallelCells)
-        ParallelFor(count, sortColumn);
+        ParallelFor(blocks, sortBlock);
     else
-        for (int p = 0; p < count; ++p)
-            sortColumn(p);
+        for (int block = 0; block < blocks; ++block)
+            sortBlock(block);
     return orders;
 }
 
