@@ -201,10 +201,12 @@ void FastEngine::ClassifyAndSearch()
         Message(Texts::AllTargetRowsCollide());
         return;
     }
+    m_run.sink.StageEnded("collisions");
     // Nothing reads the file's lines from here on: their memory goes to the
     // index and the terms.
     w.g_fileLines.clear();
     const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes());
+    m_run.sink.StageEnded("index");
     const SearchIndex& index = *shared;
     m_covers = std::make_shared<CoverStore>(index.TargetRows(), shared);
     auto deferred = std::make_shared<DeferredTerms>(shared);
