@@ -8,6 +8,7 @@
 
 #include "core/search/ClassifyAndSearch.h"
 #include "core/engine/FastEngine.h"
+#include "core/engine/Workers.h"
 #include "core/files/FileSet.h"
 #include "core/files/SafeWriteError.h"
 #include "core/model/FormatNumber.h"
@@ -141,7 +142,7 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
             sink.StageEnded(stage.name);
         }
         run.StopIfRequested();
-        ReportResults(run);
+        ReportResults(run, ParallelFor);
         sink.StageEnded("report");
     } catch (const RunStopped&) {
         run.outcome.end = RunEnd::Stopped;
