@@ -115,11 +115,23 @@ void SearchIndex::SortColumns(int block)
     for (int row = 0; row < m_work.g_rowCount; ++row)
         for (int k = 0; k < count; ++k)
             keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
+    std::vector<std::vector<Index>> ranks(count);
     for (int k = 0; k < count; ++k)
-        SortColumn(first + k, keys[k]);
+        SortColumn(first + k, keys[k], ranks[k]);
+    // Ranks are read by row while searching: written in place, with no
+    // copy by column, which would add a third to the index at its peak;
+    // row by row, the block's columns at once, since one column's ranks
+    // in the order of its values would each touch a line of memory of
+    // their own.
+    const std::size_t active = m_activeCols.size();
+    for (int row = 0; row < m_work.g_rowCount; ++row) {
+        Index* rankOfRow = m_rank.data() + static_cast<std::size_t>(row) * active + first;
+        for (int k = 0; k < count; ++k)
+            rankOfRow[k] = ranks[k][row];
+    }
 }
 
-void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
+void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys, std::vector<Index>& rankOfRow)
 {
     std::vector<Index> byValue;
     RowsByValue(keys, byValue);
@@ -133,10 +145,7 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     Index nonTarget = 0;
     Index target = 0;
     int rank = -1;
-    // Ranks are read by row while searching: written in place, with no
-    // copy by column, which would add a third to the index at its peak.
-    const std::size_t active = m_activeCols.size();
-    Index* rankOfColumn = m_rank.data() + p;
+    rankOfRow.resize(byValue.size());
     for (std::size_t i = 0; i < byValue.size(); ++i) {
         const Index row = byValue[i];
         if (i == 0 || keys[i] != keys[i - 1]) {
@@ -144,7 +153,7 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
             nonTargetStarts.push_back(nonTarget);
             targetStarts.push_back(target);
         }
-        rankOfColumn[row * active] = static_cast<Index>(rank);
+        rankOfRow[row] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == kTargetRow) {
             m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
             targetByValue[target++] = m_targetPosition[row];

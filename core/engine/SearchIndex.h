@@ -129,7 +129,7 @@ private:
     }
     void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
     void SortColumns(int block);
-    void SortColumn(int p, std::vector<std::uint64_t>& keys);
+    void SortColumn(int p, std::vector<std::uint64_t>& keys, std::vector<Index>& rankOfRow);
     void ClassifyTargets(const std::vector<std::uint64_t>& rowHashes);
     void ListDifferences();
     void MaskRows();
