@@ -109,6 +109,7 @@ constexpr int kRowsAhead = 256;
 constexpr int kMostRowsAhead = 2048;
 constexpr long kAheadBytes = 4L << 20;
 
+// About what a term holds while it waits in its slot.
 long HeldBytes(const FoundTerm& term)
 {
     const Term& model = term.model;
