@@ -24,10 +24,10 @@ BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, st
     table.tooLongLine = opened.tooLongLine;
     for (const std::string& message : opened.messages)
         err << Utf8FromCp1251(message) << '\n' << std::flush;
-    table.cellsWithoutNumber = opened.cellsWithoutNumber;
-    table.firstWithoutNumber = {opened.firstWithoutNumberRow, opened.firstWithoutNumberColumn};
-    table.rowsOfOtherWidth = opened.rowsOfOtherWidth;
-    table.firstOtherWidth = {opened.firstOtherWidthRow, opened.firstOtherWidthFields};
+    table.cellsWithoutNumber = opened.notes.cellsWithoutNumber;
+    table.firstWithoutNumber = {opened.notes.firstWithoutNumberRow, opened.notes.firstWithoutNumberColumn};
+    table.rowsOfOtherWidth = opened.notes.rowsOfOtherWidth;
+    table.firstOtherWidth = {opened.notes.firstOtherWidthRow, opened.notes.firstOtherWidthFields};
     if (header)
         table.names = SplitHeaderNames(opened.headerLine);
     return table;

@@ -43,6 +43,14 @@ void AcceptQtOptions(QCommandLineParser& parser)
     }
 }
 
+// A wrong command line is told as the batch command tells it, one line and
+// where to look.
+int Refuse(const QString& text)
+{
+    std::fprintf(stderr, "torv-gui: %s\nTry 'torv-gui --help' for more information.\n", qPrintable(text));
+    return 1;
+}
+
 }  // namespace
 
 // torv-gui [TABLE] [run options]: the window, with TABLE loaded as File >
@@ -82,15 +90,11 @@ int main(int argc, char* argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (!parser.parse(arguments)) {
-        std::fprintf(stderr, "torv-gui: %s\nTry 'torv-gui --help' for more information.\n", qPrintable(parser.errorText()));
-        return 1;
-    }
+    if (!parser.parse(arguments))
+        return Refuse(parser.errorText());
     const QStringList tables = parser.positionalArguments();
-    if (tables.size() > 1) {
-        std::fputs("torv-gui: more than one TABLE given\nTry 'torv-gui --help' for more information.\n", stderr);
-        return 1;
-    }
+    if (tables.size() > 1)
+        return Refuse(QStringLiteral("more than one TABLE given"));
     StartOptions start;
     if (parser.isSet(target))
         start.target = parser.value(target);
@@ -106,14 +110,10 @@ int main(int argc, char* argv[])
     start.run = parser.isSet(run);
     const bool runOptions = std::any_of(std::begin(runOptionList), std::end(runOptionList),
                                         [&parser](const QCommandLineOption* option) { return parser.isSet(*option); });
-    if (tables.isEmpty() && runOptions) {
-        std::fprintf(stderr, "torv-gui: the run options need a TABLE\n\n%s", qPrintable(parser.helpText()));
-        return 1;
-    }
-    if (start.run && !start.target) {
-        std::fprintf(stderr, "torv-gui: --run needs --target\n\n%s", qPrintable(parser.helpText()));
-        return 1;
-    }
+    if (tables.isEmpty() && runOptions)
+        return Refuse(QStringLiteral("the run options need a TABLE"));
+    if (start.run && !start.target)
+        return Refuse(QStringLiteral("--run needs --target"));
 
     const QApplication application(argc, argv);
     MainFrame frame;

@@ -324,9 +324,7 @@ void MainFrame::ShowTableNotice()
     // than the last line are cut or filled to its columns, as always; the
     // window says so once per table.
     const CTORV_SiView& view = *m_view;
-    m_tableNotice->Show(NoticeOf({!view.m_listVars.empty(), m_work->g_colCount, view.m_cellsWithoutNumber,
-                                  view.m_firstWithoutNumberRow, view.m_firstWithoutNumberColumn, view.m_rowsOfOtherWidth,
-                                  view.m_firstOtherWidthRow, view.m_firstOtherWidthFields}));
+    m_tableNotice->Show(NoticeOf({!view.m_listVars.empty(), m_work->g_colCount, view.m_readingNotes}));
 }
 
 void MainFrame::ShowColumnNames()

@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QStyleOptionHeader>
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QTabWidget>
@@ -147,6 +148,8 @@ ModelWindow::ModelWindow(QWidget* parent) : QMainWindow(parent, Qt::Window)
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->viewport()->installEventFilter(this);
+    // The column sorted by takes the room of its mark.
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &ModelWindow::FitColumns);
 
     m_confusion = new QTableWidget(2, 2, this);
     m_confusion->setObjectName(QStringLiteral("confusion"));
@@ -388,10 +391,31 @@ void ModelWindow::ShowHeader()
     m_header->setText(text);
 }
 
+// What a heading needs to show whole. The header's own size hint keeps room
+// for the sort mark in every column; only the sorted one shows it, and six
+// test columns' marks would take the room of a readable condition.
+int ModelWindow::HeadingWidth(int column) const
+{
+    const QHeaderView* header = m_table->horizontalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Horizontal;
+    option.section = column;
+    option.text = m_sorted->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    // The headings of the selected line's columns are drawn bold.
+    QFont bold = header->font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    if (header->isSortIndicatorShown() && header->sortIndicatorSection() == column)
+        option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
 void ModelWindow::FitColumns()
 {
+    const QAbstractItemView& cells = *m_table;
     for (int column = 0; column < m_sorted->columnCount(); ++column)
-        m_table->resizeColumnToContents(column);
+        m_table->setColumnWidth(column, std::max(cells.sizeHintForColumn(column), HeadingWidth(column)));
     m_conditionWidth = m_table->columnWidth(TermTableModel::Condition);
     StretchConditions();
 }
@@ -461,7 +485,7 @@ QString ModelWindow::CopySelectedTerms()
         text += QLatin1Char('\n');
     };
     if (!selected.isEmpty())
-        line([this](int column) { return m_sorted->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(); });
+        line([this](int column) { return m_sorted->headerData(column, Qt::Horizontal, TermTableModel::kTitleRole).toString(); });
     for (const QModelIndex& row : selected)
         line([this, &row](int column) { return m_sorted->index(row.row(), column).data(Qt::DisplayRole).toString(); });
     QApplication::clipboard()->setText(text);
@@ -541,12 +565,16 @@ bool ModelWindow::OpenModelFile(const QString& path)
                     .arg(view.rowCount)
                     .arg(model.rowCount));
     model.tablePath = std::string(QFile::encodeName(tablePath).constData());
+    const bool endsCrossValidation = IsCrossValidating();
     ShowModel(std::make_unique<ModelData>(MakeModelData(std::move(model), view)));
     // What reading the table changed outweighs where the model came from.
     if (!table.notice.line.isEmpty())
         m_tableNotice->Show(table.notice);
     else
-        statusBar()->showMessage(QStringLiteral("Модель из %1").arg(QDir::toNativeSeparators(path)), 10000);
+        statusBar()->showMessage(QStringLiteral("Модель из %1%2")
+                                     .arg(QDir::toNativeSeparators(path),
+                                          endsCrossValidation ? QStringLiteral("; кросс-проверка остановлена.") : QString()),
+                                 10000);
     return true;
 }
 
@@ -662,7 +690,8 @@ void ModelWindow::StartCrossValidation(int folds)
     m_cvStop.Clear();
     m_cvStopButton->setEnabled(true);
     m_cvStopButton->show();
-    statusBar()->showMessage(QStringLiteral("Кросс-проверка: частей %1…").arg(folds));
+    const QString underWay = QStringLiteral("Кросс-проверка: частей %1…").arg(folds);
+    statusBar()->showMessage(underWay);
     // The thread works on copies: the window may show another model meanwhile.
     struct Result {
         QStringList rows;
@@ -767,16 +796,18 @@ void ModelWindow::StartCrossValidation(int folds)
             result->text = text;
         });
     }
-    connect(m_cvThread, &QThread::finished, this, [this, result, model = m_shownModel] {
+    connect(m_cvThread, &QThread::finished, this, [this, result, underWay, model = m_shownModel] {
         m_cvThread->wait();
         delete m_cvThread;
         m_cvThread = nullptr;
         m_progress->hide();
         m_cvStopButton->hide();
-        statusBar()->showMessage(result->stopped   ? QStringLiteral("Кросс-проверка остановлена.")
-                                 : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
-                                                   : QStringLiteral("Кросс-проверка закончена."),
-                                 10000);
+        // What the model shown in its place said in the bar stays there.
+        if (model == m_shownModel || statusBar()->currentMessage() == underWay)
+            statusBar()->showMessage(result->stopped   ? QStringLiteral("Кросс-проверка остановлена.")
+                                     : result->refused ? QStringLiteral("Кросс-проверка не выполнена.")
+                                                       : QStringLiteral("Кросс-проверка закончена."),
+                                     10000);
         // Figures of a model no longer shown would pass for the new one's.
         if (model != m_shownModel) {
             emit crossValidated();

@@ -120,6 +120,7 @@ private:
     void ForgetCrossValidation();
     void ShowSelectedTerm();
     void SelectTerm(int termIndex);
+    int HeadingWidth(int column) const;
     void FitColumns();
     void StretchConditions();
     void ShowHeader();

@@ -22,9 +22,7 @@ TableFile ReadTableFile(const QString& path, bool headerLine)
     if (headerLine)
         table.names = SplitHeaderNames(opened.headerLine);
     table.loaded = !opened.columnLines.empty() && table.work->g_rowCount > 0;
-    table.notice = NoticeOf({table.loaded, table.work->g_colCount, opened.cellsWithoutNumber, opened.firstWithoutNumberRow,
-                             opened.firstWithoutNumberColumn, opened.rowsOfOtherWidth, opened.firstOtherWidthRow,
-                             opened.firstOtherWidthFields});
+    table.notice = NoticeOf({table.loaded, table.work->g_colCount, opened.notes});
     return table;
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/model/ReadingNotes.h"
+
 class QStatusBar;
 
 namespace torv {
@@ -20,12 +22,7 @@ struct TableNotice {
 struct TableReading {
     bool loaded = false;  // nothing is told of a table that did not load
     int columns = 0;
-    int cellsWithoutNumber = 0;
-    int firstWithoutNumberRow = 0;
-    int firstWithoutNumberColumn = 0;
-    int rowsOfOtherWidth = 0;
-    int firstOtherWidthRow = 0;
-    int firstOtherWidthFields = 0;
+    ReadingNotes notes;
 };
 
 TableNotice NoticeOf(const TableReading& reading);

@@ -131,9 +131,13 @@ QVariant TermTableModel::data(const QModelIndex& index, int role) const
 
 QVariant TermTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != kTitleRole))
         return QAbstractTableModel::headerData(section, orientation, role);
     static const char* const names[] = {"№", "Условия", "Целевых", "Нецелевых", "Покрытие", "Точность", "Лифт", "Только им", "Факторов"};
+    // Six more columns after a test leave the conditions no room at the
+    // window's width with the whole names: the titles shorten, the tested
+    // table's under them, and the tip keeps the whole account.
+    static const char* const shortNames[] = {"№", "Условия", "Цел.", "Нецел.", "Покр.", "Точн.", "Лифт", "Только", "Факторов"};
     static const char* const tips[] = {
         "Номер терма в отчёте",
         "Условия терма",
@@ -151,7 +155,9 @@ QVariant TermTableModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     if (role == Qt::ToolTipRole)
         return QString::fromUtf8(tips[base]) + (test ? QStringLiteral(", на проверочной таблице") : QString());
-    return (test ? QStringLiteral("Тест: ") : QString()) + QString::fromUtf8(names[base]);
+    if (role == kTitleRole || !m_test)
+        return (test ? QStringLiteral("Тест: ") : QString()) + QString::fromUtf8(names[base]);
+    return QString::fromUtf8(shortNames[base]) + (test ? QStringLiteral("\nтест") : QString());
 }
 
 }  // namespace torv

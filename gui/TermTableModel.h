@@ -36,6 +36,9 @@ public:
         TestOnly,
     };
     static constexpr int kSortRole = Qt::UserRole;
+    // A column's whole title, as a copy of the lines names it; the heading
+    // shown may be shorter.
+    static constexpr int kTitleRole = Qt::UserRole + 1;
 
     explicit TermTableModel(QObject* parent);
 

@@ -421,7 +421,7 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
     std::vector<int> order(n);
     std::vector<int> orderSwap(n);
     for (std::size_t k = 0; k < width; ++k) {
-        const double* values = &byColumn[k * n];
+        const double* values = byColumn.data() + k * n;
         bool ordered = true;
         for (std::size_t r = 0; r < n; ++r) {
             ordered = ordered && !std::isnan(values[r]);

@@ -127,6 +127,38 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     const auto weightOf = [&](std::size_t t, std::size_t i) {
         return hard ? static_cast<double>(terms[t].rank) : weights[t][i];
     };
+    // Soft votes taken away one by one drift from the sums the prediction
+    // adds afresh; where the drift could move a row's class (votes nearly
+    // tied, or nearly none), the row's votes are added again as the
+    // prediction adds them, so that no term goes that the prediction needs.
+    // The margin bounds the drift of both sums, weights being at least 0.
+    std::vector<double> drift(hard ? 0 : n, 0.0);
+    for (std::size_t i = 0; i < drift.size(); ++i)
+        drift[i] = 4.0 * static_cast<double>(termCount + 2) * std::numeric_limits<double>::epsilon() *
+                   *std::max_element(votes[i].begin(), votes[i].end());
+    const auto mayDrift = [&](std::size_t i) {
+        if (hard || drift[i] == 0.0)
+            return false;
+        const std::vector<double>& vote = votes[i];
+        double top = vote[0];
+        double second = -kGone;
+        for (std::size_t c = 1; c < classCount; ++c) {
+            if (vote[c] > top) {
+                second = top;
+                top = vote[c];
+            } else if (vote[c] > second) {
+                second = vote[c];
+            }
+        }
+        return top <= drift[i] || second >= top - drift[i];
+    };
+    std::vector<double> stored;
+    const auto addAgain = [&](std::size_t i, std::size_t also) {
+        std::fill(votes[i].begin(), votes[i].end(), 0.0);
+        for (const std::size_t t : voting)
+            if (!gone[t] && t != also)
+                votes[i][terms[t].cls] += weights[t][i];
+    };
     // The distances as the prediction sees them, the terms left out (and
     // the one weighed) infinitely far.
     std::vector<double> seen;
@@ -231,8 +263,19 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 return;
             const double vote = votes[i][c];
             votes[i][c] -= w;
+            // Votes that may have drifted were added again when they last
+            // changed, so a weight of 0 leaves them right.
+            const bool again = w != 0.0 && mayDrift(i);
+            if (again) {
+                stored.assign(votes[i].begin(), votes[i].end());
+                stored[c] = vote;
+                addAgain(i, t);
+            }
             int now = voted(i, t);
-            votes[i][c] = vote;
+            if (again)
+                votes[i].assign(stored.begin(), stored.end());
+            else
+                votes[i][c] = vote;
             if (now < 0)
                 now = withoutVotes(i, t);
             if (now != predicted[i]) {
@@ -266,6 +309,8 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         bool tiesMoved = false;
         const auto take = [&](std::size_t i) {
             votes[i][c] -= weightOf(t, i);
+            if (mayDrift(i))
+                addAgain(i, termCount);
             if (!voteless[i] && !HasVotes(votes[i]))
                 loseVotes(i);
             const char now = !voteless[i] && isTied(i);

@@ -243,6 +243,8 @@ void FastEngine::ClassifyAndSearch()
     // Goes first, so that the helpers stop however the loop ends.
     const StopOnExit stopWorkers{stop, handover};
 
+    // By class of target rows, the first entry that covers it alone, -1 for none.
+    std::vector<int> classEntries(index.TargetClassCount(), -1);
     for (int k = 0; k < count; ++k) {
         m_status = statusPrefix + std::to_string(k + 1);
         ProgressSetPos(k + 1);
@@ -277,10 +279,20 @@ void FastEngine::ClassifyAndSearch()
             w.g_terms.push_back(std::move(slot.term.text));
             w.g_termCover.push_back(slot.term.model.rank);
             // The row list stays in the store until the reduction is done.
-            if (slot.term.coverRanges.empty())
+            // A class's rows are one set, looked up once.
+            if (const int c = slot.term.coveredClass; c >= 0) {
+                int& entry = classEntries[c];
+                if (entry >= 0) {
+                    m_covers->AddSameAs(static_cast<std::size_t>(entry));
+                } else {
+                    entry = static_cast<int>(m_covers->Count());
+                    m_covers->Add(index.ClassMembers(c));
+                }
+            } else if (slot.term.coverRanges.empty()) {
                 m_covers->Add(slot.term.covered);
-            else
+            } else {
                 m_covers->AddRanges(slot.term.coverRanges, slot.term.model.rank);
+            }
             deferred->Add(slot.term.written ? -1 : searched[k]);
             w.g_termModels.push_back(std::move(slot.term.model));
         }

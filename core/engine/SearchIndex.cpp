@@ -181,6 +181,16 @@ void SearchIndex::ClassifyTargets(const std::vector<std::uint64_t>& rowHashes)
         }
         begin = end;
     }
+    // The members of each class, ascending, by counting.
+    m_classStarts.assign(static_cast<std::size_t>(m_targetClassCount) + 1, 0);
+    for (const Index c : m_targetClass)
+        ++m_classStarts[c + 1];
+    for (int c = 0; c < m_targetClassCount; ++c)
+        m_classStarts[c + 1] += m_classStarts[c];
+    m_classMembers.resize(m_targetClass.size());
+    std::vector<Index> filled(m_classStarts.begin(), m_classStarts.end() - 1);
+    for (std::size_t t = 0; t < m_targetClass.size(); ++t)
+        m_classMembers[filled[m_targetClass[t]]++] = static_cast<Index>(t);
 }
 
 // A class of many equal target rows makes terms of many passes cheap when

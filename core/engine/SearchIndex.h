@@ -69,6 +69,12 @@ public:
     std::span<const Index> TargetClasses() const { return m_targetClass; }
     int TargetPosition(int targetRow) const { return m_targetPosition[targetRow]; }
     int TargetClassCount() const { return m_targetClassCount; }
+    // The positions in TargetRows() of a class's rows, ascending.
+    std::span<const Index> ClassMembers(int targetClass) const
+    {
+        return std::span<const Index>(m_classMembers)
+            .subspan(m_classStarts[targetClass], m_classStarts[targetClass + 1] - m_classStarts[targetClass]);
+    }
 
     // For the larger classes of target rows whose rows differ from most
     // non-target rows in few active columns: the active positions in which
@@ -147,6 +153,8 @@ private:
     Indexes m_targetRanks;
     std::vector<Index> m_targetClass;
     int m_targetClassCount = 0;
+    std::vector<Index> m_classStarts;  // by class, where its members begin; one more
+    std::vector<Index> m_classMembers;
     std::vector<int> m_differenceSlot;  // by class, -1 for none
     std::vector<std::vector<std::uint32_t>> m_differenceOffsets;
     std::vector<std::vector<Index>> m_differences;

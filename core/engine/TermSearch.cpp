@@ -108,13 +108,30 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
         m_own[p] = m_work.g_table[targetRow][cols[p]];
         m_ownRank[p] = m_index.Rank(targetRow, static_cast<int>(p));
     }
+    m_coversOwnClassOnly = false;
+    m_stoppedEarly = false;
     // A term whose remaining non-target rows are within the tolerance is complete.
-    const auto withinTolerance = [&] {
-        return (m_listed ? m_liveCount : m_remaining.size()) <= static_cast<std::size_t>(m_work.g_allowedNonTarget);
+    const auto allowed = static_cast<std::size_t>(m_work.g_allowedNonTarget);
+    const auto withinTolerance = [&] { return (m_listed ? m_liveCount : m_remaining.size()) <= allowed; };
+    // Every factor admits the rows equal to this one, so a term that covers
+    // no other target row covers them whatever its later passes: the passes
+    // have nothing left to decide but its factors, which it then leaves to
+    // be built again if the report lists it. That pays for a long term,
+    // whose factors wait so anyway, and for a row with equal ones, whose
+    // terms all cover the same rows and of which the report lists one at
+    // most; the term of a row of its own likely is listed. With one column
+    // no later pass would add a factor.
+    const auto settled = [&] {
+        return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_own.size() > 1 &&
+               (m_factors.size() > kLongTermFactors || m_index.ClassMembers(m_class).size() > 1);
     };
-    if (!FirstPass() && !withinTolerance())
-        while (!LaterPass(m_lastP) && !withinTolerance()) {
+    // The rows a first pass that ended early leaves are taken only for a
+    // later pass.
+    if (!FirstPass() && m_firstPassInside > allowed && !(m_stoppedEarly = settled())) {
+        KeepFirstPassRowsInside(m_firstPassFactor);
+        while (!LaterPass(m_lastP) && !withinTolerance() && !(m_stoppedEarly = settled())) {
         }
+    }
     Finish(term, parts);
 }
 
@@ -184,14 +201,22 @@ void TermSearch::FirstPassEndedEarly()
     const bool walked = highRow - lowRow + 1 > kDirectWindow && WalkEnds(lastP, lowRow, highRow, lower, upper);
     if (!walked)
         WindowEnds(lastP, lowRow, highRow, lower, upper);
-    KeepFirstPassRowsInside(MakeFactor(lastP, lower, upper));
+    EndFirstPass(MakeFactor(lastP, lower, upper));
 }
 
-// The factor of a first pass that ended early; the non-target rows inside
-// it stay for the next pass.
-void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
+// The factor of a first pass that ended early, and how many non-target
+// rows it keeps inside.
+void TermSearch::EndFirstPass(const Factor& factor)
 {
     AddFactor(factor);
+    m_firstPassFactor = factor;
+    const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
+    m_firstPassInside = end - begin;
+}
+
+// The non-target rows inside the factor of the first pass stay for the next pass.
+void TermSearch::KeepFirstPassRowsInside(const Factor& factor)
+{
     const auto rows = m_index.NonTargetRowsByValue(factor.p);
     const auto [begin, end] = RankRange(factor, m_index.NonTargetRankStarts(factor.p));
     // In row order: rows of one value are so already; many rows of several
@@ -303,6 +328,10 @@ inline void TermSearch::AddFactor(const Factor& factor)
     }
     m_narrowest[factor.p] = factor;
     m_lastP = factor.p;
+    // The target rows inside a factor include the own class.
+    const auto [begin, end] = RankRange(factor, m_index.TargetRankStarts(factor.p));
+    if (end - begin == m_index.ClassMembers(m_class).size())
+        m_coversOwnClassOnly = true;
 }
 
 // When every own value is common among the non-target rows, the scan
@@ -327,7 +356,7 @@ bool TermSearch::NearbyRowsEndFirstPass()
     End lower;
     End upper;
     EndsMet(endedAt, lower, upper);
-    KeepFirstPassRowsInside(MakeFactor(endedAt, lower, upper));
+    EndFirstPass(MakeFactor(endedAt, lower, upper));
     return true;
 }
 
@@ -1035,7 +1064,8 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
 {
     term.covered.clear();
     term.coverRanges.clear();
-    term.written = parts == TermParts::Always || m_factors.size() <= kLongTermFactors;
+    term.coveredClass = -1;
+    term.written = parts == TermParts::Always || (!m_stoppedEarly && m_factors.size() <= kLongTermFactors);
     if (term.written) {
         WriteOut(term);
     } else {
@@ -1063,8 +1093,16 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
             }
         }
         // A large set of one factor is its interval: nothing to read.
-        if (m_factors.size() == 1 && CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
+        // (A term stopped early would have had more factors.)
+        if (m_factors.size() == 1 && !m_stoppedEarly &&
+            CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
             KeepAsRanges(term, range.second - range.first);
+            return;
+        }
+        // Some factor admits only the rows equal to the own one: those are all.
+        if (m_coversOwnClassOnly) {
+            term.coveredClass = m_class;
+            term.model.rank = static_cast<unsigned>(m_index.ClassMembers(m_class).size());
             return;
         }
         // One factor at a time over the candidates still in, without branches.

@@ -29,6 +29,9 @@ struct FoundTerm {
     // Instead of `covered` for a large set, when this is not empty: the
     // rank intervals of CoverStore::AddRanges.
     std::vector<int> coverRanges;
+    // Instead of both, when this is not -1: the target rows of this class
+    // of SearchIndex::TargetClasses(), the ones equal to the term's own.
+    int coveredClass = -1;
     Term model;
     bool written = false;  // whether the text and the factors were made
 };
@@ -67,6 +70,7 @@ private:
     bool FirstPass();
     void FirstPassEndedEarly();
     bool NearbyRowsEndFirstPass();
+    void EndFirstPass(const Factor& factor);
     void KeepFirstPassRowsInside(const Factor& factor);
     bool LaterPass(int blockedP);
     bool PassFromSortedColumns(std::size_t scanned);
@@ -134,6 +138,9 @@ private:
     std::vector<Factor> m_narrowed;  // the first factors of those columns
     std::string m_text;
     int m_lastP = -1;
+    // The factor of a first pass that ended early, and the non-target rows inside it.
+    Factor m_firstPassFactor;
+    std::size_t m_firstPassInside = 0;
     // The non-target rows not yet excluded: a list in row order (by row:
     // the next and previous rows in it, -1 at its ends), the rows in it
     // stamped with the term's stamp, and the nearest of them after and
@@ -194,6 +201,10 @@ private:
     std::vector<char> m_isCovered;  // by target position
     std::vector<int> m_candidates;
     std::vector<unsigned> m_classSeen;  // by target class, a stamp
+    // Whether some factor so far admits no target row outside the own class.
+    bool m_coversOwnClassOnly = false;
+    // Whether the passes stopped there, before the term was complete.
+    bool m_stoppedEarly = false;
     unsigned m_classStamp = 0;
 };
 

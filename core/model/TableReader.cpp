@@ -374,11 +374,11 @@ ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
                       static_cast<int>(row), unread[static_cast<std::size_t>(chunk)]);
     });
     for (const UnreadCells& u : unread) {
-        if (u.count > 0 && parsed.cellsWithoutNumber == 0) {
-            parsed.firstWithoutNumberRow = u.row;
-            parsed.firstWithoutNumberColumn = u.column;
+        if (u.count > 0 && parsed.notes.cellsWithoutNumber == 0) {
+            parsed.notes.firstWithoutNumberRow = u.row;
+            parsed.notes.firstWithoutNumberColumn = u.column;
         }
-        parsed.cellsWithoutNumber += u.count;
+        parsed.notes.cellsWithoutNumber += u.count;
     }
 
     // The pieces of a line cut for its length differ by their cut, not by
@@ -389,9 +389,9 @@ ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
     for (std::size_t row = 0; row < rows; ++row) {
         if (cut(row) || (row > 0 && cut(row - 1)))
             continue;
-        if (fieldCounts[row] != columns && parsed.rowsOfOtherWidth++ == 0) {
-            parsed.firstOtherWidthRow = static_cast<int>(row) + 1;
-            parsed.firstOtherWidthFields = fieldCounts[row];
+        if (fieldCounts[row] != columns && parsed.notes.rowsOfOtherWidth++ == 0) {
+            parsed.notes.firstOtherWidthRow = static_cast<int>(row) + 1;
+            parsed.notes.firstOtherWidthFields = fieldCounts[row];
         }
     }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadingNotes.h"
 #include "WorkState.h"
 
 namespace torv {
@@ -39,17 +40,7 @@ struct ParsedTable {
     bool completed = true;
     int tooLongLine = 0;  // 1-based line that held more than 200 fields, when not completed
     std::vector<std::string> listLines;
-    // The fields that hold no number and read 0, and the first of them
-    // (1-based row and column); 0 when there is none.
-    int cellsWithoutNumber = 0;
-    int firstWithoutNumberRow = 0;
-    int firstWithoutNumberColumn = 0;
-    // The rows whose lines hold another number of fields than the last line,
-    // which fixes the columns, and the first of them (1-based) with its count;
-    // the pieces of a line cut for its length are not counted.
-    int rowsOfOtherWidth = 0;
-    int firstOtherWidthRow = 0;
-    int firstOtherWidthFields = 0;
+    ReadingNotes notes;
 };
 
 // Calls work(i) for every i from 0 to count - 1, in any order, on any

@@ -31,12 +31,7 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
     table.tooLongLine = parsed.tooLongLine;
     if (!parsed.completed)
         return table;
-    table.cellsWithoutNumber = parsed.cellsWithoutNumber;
-    table.firstWithoutNumberRow = parsed.firstWithoutNumberRow;
-    table.firstWithoutNumberColumn = parsed.firstWithoutNumberColumn;
-    table.rowsOfOtherWidth = parsed.rowsOfOtherWidth;
-    table.firstOtherWidthRow = parsed.firstOtherWidthRow;
-    table.firstOtherWidthFields = parsed.firstOtherWidthFields;
+    table.notes = parsed.notes;
     table.columnLines = std::move(parsed.listLines);
     if (table.columnLines.empty())
         table.messages.push_back(Texts::NoVariables());

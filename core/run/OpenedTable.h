@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/ReadingNotes.h"
 #include "core/model/WorkState.h"
 
 namespace torv {
@@ -15,14 +16,7 @@ struct OpenedTable {
     std::vector<std::string> messages;
     int tooLongLine = 0;  // the 1-based line that held more fields than a row may have; 0 when none did
     std::string headerLine;  // the first line, when it was asked for as the header
-    // The cells that hold no number and read 0; the 1-based row and column of the first.
-    int cellsWithoutNumber = 0;
-    int firstWithoutNumberRow = 0;
-    int firstWithoutNumberColumn = 0;
-    // The rows of another number of fields than the last line's; the first, 1-based, and its count.
-    int rowsOfOtherWidth = 0;
-    int firstOtherWidthRow = 0;
-    int firstOtherWidthFields = 0;
+    ReadingNotes notes;
 };
 
 // Opens the table file at path (the file system's own bytes, opened by

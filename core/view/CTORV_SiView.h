@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/run/RunContext.h"
+#include "core/model/ReadingNotes.h"
 #include "core/model/ViewHost.h"
 #include "core/model/ViewState.h"
 #include "core/model/WorkState.h"
@@ -69,17 +70,8 @@ public:
     // The 1-based line at which the last parse stopped because it held more
     // than the fields a row may have; 0 when the parse completed.
     int m_tooLongLine = 0;
-    // The cells of the last table opened that hold no number and read 0,
-    // and the 1-based row and column of the first; 0 when there is none.
-    int m_cellsWithoutNumber = 0;
-    int m_firstWithoutNumberRow = 0;
-    int m_firstWithoutNumberColumn = 0;
-    // The rows of the last table opened whose lines hold another number of
-    // fields than its last line, which fixes the columns; the 1-based first
-    // and its count of fields; 0 when there is none.
-    int m_rowsOfOtherWidth = 0;
-    int m_firstOtherWidthRow = 0;
-    int m_firstOtherWidthFields = 0;
+    // What reading the last table opened changed without refusing it.
+    ReadingNotes m_readingNotes;
 
     WorkState& Work() { return m_work; }
 

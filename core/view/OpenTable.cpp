@@ -26,12 +26,7 @@ void CTORV_SiView::OnOpenTable()
     OpenedTable opened = OpenTableFile(m_work, m_tablePath, m_strPathName, m_tableHasHeader);
     m_headerLine = std::move(opened.headerLine);
     m_tooLongLine = opened.tooLongLine;
-    m_cellsWithoutNumber = opened.cellsWithoutNumber;
-    m_firstWithoutNumberRow = opened.firstWithoutNumberRow;
-    m_firstWithoutNumberColumn = opened.firstWithoutNumberColumn;
-    m_rowsOfOtherWidth = opened.rowsOfOtherWidth;
-    m_firstOtherWidthRow = opened.firstOtherWidthRow;
-    m_firstOtherWidthFields = opened.firstOtherWidthFields;
+    m_readingNotes = opened.notes;
     for (const std::string& line : opened.columnLines)
         ListAddString(ListId::Vars, line);
     for (const std::string& message : opened.messages)

@@ -156,9 +156,11 @@ TEST(Compaction, NeverCostsATrainingRowItsRightPrediction)
 }
 
 // The compaction by its definition: each term in turn, smallest first,
-// left out where predicting every row again without it gets no fewer right.
+// left out where predicting every row again without it gets no fewer right;
+// distances[i] holds rows[i]'s distance from every term.
 std::vector<char> RepredictedKeep(const ClassModels& models, const TableRows& table, const std::vector<int>& rows,
-                                  int targetColumn, const PredictionRule& rule)
+                                  int targetColumn, const PredictionRule& rule,
+                                  const std::vector<std::vector<double>>& distances)
 {
     struct At {
         std::size_t cls;
@@ -179,12 +181,12 @@ std::vector<char> RepredictedKeep(const ClassModels& models, const TableRows& ta
     }
     const auto right = [&](const std::vector<char>& kept) {
         int count = 0;
-        for (int r : rows) {
-            std::vector<double> distances = TermDistances(models, table[r]);
-            for (std::size_t t = 0; t < distances.size(); ++t)
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::vector<double> seen = distances[i];
+            for (std::size_t t = 0; t < seen.size(); ++t)
                 if (!kept[t])
-                    distances[t] = std::numeric_limits<double>::infinity();
-            count += models.classes[PredictClassFrom(models, distances, rule)].value == table[r][targetColumn];
+                    seen[t] = std::numeric_limits<double>::infinity();
+            count += models.classes[PredictClassFrom(models, seen, rule)].value == table[rows[i]][targetColumn];
         }
         return count;
     };
@@ -234,7 +236,7 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
                 distances.push_back(TermDistances(models, table[r]));
             for (const PredictionRule& rule : TuneGrid{}.rules)
                 EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
-                          RepredictedKeep(models, table, rows, 2, rule))
+                          RepredictedKeep(models, table, rows, 2, rule, distances))
                     << classes << " classes, boxes " << boxes << ", min-rank " << rule.minRank << ", nearest "
                     << rule.nearest << ", soft " << rule.soft;
         }
@@ -275,9 +277,85 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeepsWhereVotesTie)
         for (const PredictionRule& rule : TuneGrid{}.rules) {
             if (rule.soft == 0.0) {
                 EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
-                          RepredictedKeep(models, table, rows, 2, rule))
+                          RepredictedKeep(models, table, rows, 2, rule, distances))
                     << "seed " << seed << ", min-rank " << rule.minRank << ", nearest " << rule.nearest;
             }
+        }
+    }
+}
+
+// Two classes of 10 rows with terms of the given ranks, their shares of
+// the class rank / 10.
+ClassModels RankedModels(const std::vector<std::vector<unsigned>>& ranks)
+{
+    ClassModels models;
+    for (std::size_t c = 0; c < ranks.size(); ++c) {
+        ClassModels::Class& cls = models.classes.emplace_back();
+        cls.value = static_cast<double>(c);
+        cls.valueText = std::to_string(c);
+        cls.trainingRows = 10;
+        cls.model.targetRows = 10;
+        for (const unsigned rank : ranks[c]) {
+            Term& term = cls.model.terms.emplace_back();
+            term.rank = rank;
+            term.number = static_cast<int>(cls.model.terms.size());
+        }
+    }
+    return models;
+}
+
+// Soft votes taken away one by one drift from the sums the prediction adds
+// afresh: 0.4 + 0.2 less 0.2 comes to more than 0.4. Rows lie inside a term
+// (distance 0), too far for its weight to count (10) or beyond it (a term
+// left out). The compaction keeps what predicting every row again keeps,
+// and so costs no row its right prediction.
+TEST(Compaction, SoftVotesKeepWhatPredictingEveryRowAgainKeeps)
+{
+    constexpr double kFar = 10.0;
+    constexpr double kBeyond = std::numeric_limits<double>::infinity();
+    const PredictionRule soft{0, false, 0.01};
+    {
+        // Class 0's rank-2 term gives the first row its class: without it
+        // the row's 0.4 ties class 1's 0.1 + 0.3, and the tie goes to class
+        // 1, whose term at 10 is the nearest outside the row.
+        const ClassModels models = RankedModels({{4, 2}, {1, 4, 3}});
+        const TableRows table = {{0}, {1}, {1}, {1}};
+        const std::vector<std::vector<double>> distances = {
+            {0, 0, kFar, 0, kBeyond},
+            {kBeyond, kFar, 0, kFar, kFar},
+            {0, 0, kFar, kBeyond, kBeyond},
+            {0, kBeyond, 0, kFar, 0},
+        };
+        const std::vector<int> rows = AllRows(table);
+        const std::vector<char> kept = CompactTerms(models, table, rows, 0, soft, distances);
+        EXPECT_EQ(kept, (std::vector<char>{1, 1, 1, 1, 1}));
+        EXPECT_EQ(kept, RepredictedKeep(models, table, rows, 0, soft, distances));
+    }
+    for (const bool nearest : {false, true}) {
+        PredictionRule rule = soft;
+        rule.nearest = nearest;
+        for (unsigned seed = 0; seed < 5000; ++seed) {
+            std::mt19937 random(seed);
+            std::vector<std::vector<unsigned>> ranks(2);
+            for (std::vector<unsigned>& own : ranks)
+                own.resize(2 + random() % 3);
+            for (std::vector<unsigned>& own : ranks)
+                for (unsigned& rank : own)
+                    rank = 1 + random() % 5;
+            const ClassModels models = RankedModels(ranks);
+            const std::size_t termCount = ranks[0].size() + ranks[1].size();
+            TableRows table(2 + random() % 3);
+            std::vector<std::vector<double>> distances;
+            for (std::vector<double>& row : table) {
+                row = {static_cast<double>(random() % 2)};
+                std::vector<double>& from = distances.emplace_back();
+                for (std::size_t t = 0; t < termCount; ++t)
+                    from.push_back(random() % 2 ? 0.0 : random() % 2 ? kFar : kBeyond);
+            }
+            const std::vector<int> rows = AllRows(table);
+            ASSERT_EQ(CompactTerms(models, table, rows, 0, rule, distances),
+                      RepredictedKeep(models, table, rows, 0, rule, distances))
+                << "seed " << seed << ", nearest " << nearest;
         }
     }
 }

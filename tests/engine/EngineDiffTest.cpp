@@ -35,7 +35,8 @@ enum class Cells {
     TwinRows,
     TiedTwinRows,
     RandomDifferences,
-    MostlyTargets
+    MostlyTargets,
+    NearClasses
 };
 
 struct TableShape {
@@ -221,7 +222,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // and enough tables for some whose rows differ in too many columns for lists.
                     DiffCase{"LongRandomDifferences", Cells::RandomDifferences, 300, 500, 80, 30},
                     // Covers of hundreds of rows, many of them kept as rank intervals.
-                    DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25}),
+                    DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25},
+                    // Terms of more factors than are written until the report, some of them
+                    // covering only the target rows equal to their own long before their last pass.
+                    DiffCase{"NearClasses", Cells::NearClasses, 150, 450, 60, 40}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

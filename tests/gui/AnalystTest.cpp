@@ -108,6 +108,23 @@ void SplitIris(const std::filesystem::path& train, const std::filesystem::path& 
         (n % 2 == 0 ? a : b) << line << '\n';
 }
 
+// 10,000 rows of 40 random whole numbers 0…99 and a last column of the
+// given number of classes, as text.
+std::string RandomTable(std::uint32_t seed, unsigned classes)
+{
+    std::ostringstream rows;
+    std::uint32_t state = seed;
+    for (int r = 0; r < 10000; ++r) {
+        for (int c = 0; c < 40; ++c) {
+            state = state * 1664525u + 1013904223u;
+            rows << (state >> 16) % 100 << ' ';
+        }
+        state = state * 1664525u + 1013904223u;
+        rows << (state >> 16) % classes << '\n';
+    }
+    return rows.str();
+}
+
 }  // namespace
 
 class AnalystTest : public QObject, WindowUnderTest {
@@ -289,17 +306,7 @@ private slots:
     {
         QFETCH(QString, how);
         // Random cells: the reference engine takes half a minute over them.
-        std::ostringstream rows;
-        std::uint32_t state = 7;
-        for (int r = 0; r < 10000; ++r) {
-            for (int c = 0; c < 40; ++c) {
-                state = state * 1664525u + 1013904223u;
-                rows << (state >> 16) % 100 << ' ';
-            }
-            state = state * 1664525u + 1013904223u;
-            rows << (state >> 16) % 2 << '\n';
-        }
-        const auto table = m_dir->Write("long.txt", rows.str());
+        const auto table = m_dir->Write("long.txt", RandomTable(7, 2));
         const auto earlier = m_dir->Write("Torv.txt", "an earlier result\n");
         m_frame->View().SetEngine(EngineKind::Plain);
         StartOptions options;
@@ -334,17 +341,7 @@ private slots:
     void stopEndsTheClassModelsPartWay()
     {
         // Fifty classes: one run for the model, fifty for the classes.
-        std::ostringstream rows;
-        std::uint32_t state = 11;
-        for (int r = 0; r < 10000; ++r) {
-            for (int c = 0; c < 40; ++c) {
-                state = state * 1664525u + 1013904223u;
-                rows << (state >> 16) % 100 << ' ';
-            }
-            state = state * 1664525u + 1013904223u;
-            rows << (state >> 16) % 50 << '\n';
-        }
-        const auto table = m_dir->Write("classes.txt", rows.str());
+        const auto table = m_dir->Write("classes.txt", RandomTable(11, 50));
         StartOptions options;
         options.target = QStringLiteral("41");
         options.allValues = true;

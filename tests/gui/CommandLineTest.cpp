@@ -163,14 +163,17 @@ private slots:
             << QStringList{QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--run")}
             << QStringLiteral("the run options need a TABLE");
     }
-    // Told without a display: the checks come before the window's start.
+    // Told without a display: the checks come before the window's start,
+    // each as one line and where to look.
     void programRefusesAWrongCommandLine()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, err);
         const Ran ran = RunProgram(arguments, false);
         QCOMPARE(ran.exitCode, 1);
-        QVERIFY2(ran.err.contains(err), qPrintable(ran.err));
+        QVERIFY2(ran.err.startsWith(QStringLiteral("torv-gui: ")) && ran.err.contains(err), qPrintable(ran.err));
+        QVERIFY2(ran.err.endsWith(QStringLiteral("\nTry 'torv-gui --help' for more information.\n")), qPrintable(ran.err));
+        QCOMPARE(ran.err.count(QLatin1Char('\n')), 2);
         QCOMPARE(ran.out, QString());
     }
 };

@@ -115,6 +115,18 @@ std::vector<double> NoisyTable(int rows, int columns)
     return values;
 }
 
+// A model without terms of a noisy table's last column = 1, to validate.
+Model NoisyModel(int rows, int columns)
+{
+    Model model;
+    model.rowCount = rows;
+    model.columnCount = columns;
+    model.targetColumns = {columns};
+    model.valueText = "1";
+    model.value = 1.0;
+    return model;
+}
+
 QStringList Column(const QTableView& view, int column)
 {
     QStringList texts;
@@ -271,16 +283,34 @@ private slots:
         QVERIFY(table.columnWidth(TermTableModel::Condition) > narrow);
     }
 
-    // At the window's first width the table fits it: no column behind a
-    // scroll bar, every measure and title whole; a condition longer than
-    // its room is cut short there and shows whole in its tip.
+    // At the window's first width the table fits it, before a test and
+    // after one with its six more columns: no column behind a scroll bar,
+    // every measure and title whole, the sort mark's room where it shows; a
+    // condition longer than its room is cut short there, whole in its tip,
+    // and still shows a readable stretch.
+    void termTableFitsTheWindowsWidth_data()
+    {
+        QTest::addColumn<bool>("tested");
+        QTest::addColumn<int>("sortedBy");
+        QTest::newRow("the model alone") << false << int(TermTableModel::Number);
+        QTest::newRow("after a test") << true << int(TermTableModel::Number);
+        QTest::newRow("after a test, sorted by a test column") << true << int(TermTableModel::TestOnly);
+    }
     void termTableFitsTheWindowsWidth()
     {
+        QFETCH(bool, tested);
+        QFETCH(int, sortedBy);
         Model named = KnownModel();
         named.columnNames = {"длина лепестка в сантиметрах", "ширина лепестка в сантиметрах", "класс"};
         m_window->ShowModel(KnownData(named));
         m_window->resize(900, 680);
+        if (tested) {
+            const std::vector<double> values = Flat(kRows);
+            m_window->ShowTest(QStringLiteral("test.txt"), TableView{values.data(), 3, static_cast<int>(kRows.size()), 3});
+        }
         QTableView& table = *m_window->TermTable();
+        table.sortByColumn(sortedBy, Qt::DescendingOrder);
+        QCOMPARE(table.model()->columnCount(), tested ? TermTableModel::TestOnly + 1 : TermTableModel::Factors + 1);
         const auto widths = [&table] {
             int all = 0;
             for (int column = 0; column < table.model()->columnCount(); ++column)
@@ -289,15 +319,25 @@ private slots:
         };
         QTRY_COMPARE(widths(), table.viewport()->width());
         QTRY_VERIFY(!table.horizontalScrollBar()->isVisible());
-        for (int column = 0; column < table.model()->columnCount(); ++column)
-            if (column != TermTableModel::Condition)
-                QVERIFY2(table.columnWidth(column) >= std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(column),
-                                                               table.horizontalHeader()->sectionSizeHint(column)),
-                         qPrintable(table.model()->headerData(column, Qt::Horizontal).toString()));
-        const QModelIndex longest = table.model()->index(1, TermTableModel::Condition);
+        const QHeaderView& header = *table.horizontalHeader();
+        QFont bold = header.font();
+        bold.setBold(true);
+        const int margins = 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+        const int mark = header.style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header);
+        for (int column = 0; column < table.model()->columnCount(); ++column) {
+            const QString title = table.model()->headerData(column, Qt::Horizontal).toString();
+            if (column == TermTableModel::Condition)
+                continue;
+            const int titleWidth = QFontMetrics(bold).size(0, title).width() + margins + (column == sortedBy ? mark : 0);
+            QVERIFY2(table.columnWidth(column) >= std::max(static_cast<const QAbstractItemView&>(table).sizeHintForColumn(column), titleWidth),
+                     qPrintable(title));
+        }
         const QString condition = QStringLiteral("0.5 < длина лепестка в сантиметрах <= 2 & 4 <= ширина лепестка в сантиметрах < 6.5");
-        QCOMPARE(longest.data().toString(), condition);
+        const int line = static_cast<int>(Column(table, TermTableModel::Condition).indexOf(condition));
+        QVERIFY(line >= 0);
+        const QModelIndex longest = table.model()->index(line, TermTableModel::Condition);
         QVERIFY(table.columnWidth(TermTableModel::Condition) < static_cast<const QAbstractItemView&>(table).sizeHintForColumn(TermTableModel::Condition));
+        QVERIFY(table.columnWidth(TermTableModel::Condition) >= table.fontMetrics().averageCharWidth() * 24);
         QCOMPARE(longest.data(Qt::ToolTipRole).toString(), condition);
     }
 
@@ -355,6 +395,14 @@ private slots:
                  QStringLiteral("№\tУсловия\tЦелевых\tНецелевых\tПокрытие\tТочность\tЛифт\tТолько им\tФакторов\n"
                                 "3\t2.5 < X1 < 3.5\t1\t0\t0.3333\t1.0000\t2.000\t0\t1\n"
                                 "1\t1 <= X1 < 3.5\t3\t0\t1.0000\t1.0000\t2.000\t0\t1\n"));
+
+        // After a test the headings shorten to fit; a copy keeps the whole titles, on one line.
+        const std::vector<double> values = Flat(kRows);
+        m_window->ShowTest(QStringLiteral("test.txt"), TableView{values.data(), 3, static_cast<int>(kRows.size()), 3});
+        table.selectRow(0);
+        QCOMPARE(m_window->CopySelectedTerms().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("№\tУсловия\tЦелевых\tНецелевых\tПокрытие\tТочность\tЛифт\tТолько им\tФакторов\t"
+                                "Тест: Целевых\tТест: Нецелевых\tТест: Покрытие\tТест: Точность\tТест: Лифт\tТест: Только им"));
     }
 
     void selectingATermShowsItsPictureAndRows()
@@ -525,18 +573,8 @@ private slots:
         // minutes here; the bound leaves room for a loaded or instrumented
         // build, where a fold's current run takes a second or more to end.
         constexpr int kPromptStopMs = 5000;
-        std::vector<double> values;
-        std::uint32_t state = 7;
-        for (int i = 0; i < kRowCount * kColumns; ++i) {
-            state = state * 1664525u + 1013904223u;
-            values.push_back((i + 1) % kColumns == 0 ? (state >> 16) % 2 : (state >> 16) % 100);
-        }
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const std::vector<double> values = NoisyTable(kRowCount, kColumns);
+        const Model model = NoisyModel(kRowCount, kColumns);
         const auto data = [&] {
             return std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns}));
         };
@@ -589,12 +627,7 @@ private slots:
         constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
         const TableView table{values.data(), kColumns, kRowCount, kColumns};
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const Model model = NoisyModel(kRowCount, kColumns);
         ClassBuild build;
         build.targetColumn = kColumns - 1;
         const ClassSet classes = MakeClassSet(table, build, false);
@@ -643,12 +676,7 @@ private slots:
         constexpr int kColumns = 41;
         constexpr int kSafetyMs = 120000;  // only against a hang; nothing is timed
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
-        Model validated;
-        validated.rowCount = kRowCount;
-        validated.columnCount = kColumns;
-        validated.targetColumns = {kColumns};
-        validated.valueText = "1";
-        validated.value = 1.0;
+        const Model validated = NoisyModel(kRowCount, kColumns);
         std::string rows;
         for (const std::vector<double>& row : kRows)
             rows += FormatRow(row);
@@ -674,10 +702,19 @@ private slots:
 
         m_script->messages.clear();
         m_script->AnswerNextOpen(file);
+        QSignalSpy said(m_window->statusBar(), &QStatusBar::messageChanged);
         open->trigger();
         QCOMPARE(m_script->messages.size(), std::size_t{0});
         QCOMPARE(m_window->Data()->rowCount, static_cast<int>(kRows.size()));
         QVERIFY(ended.wait(kSafetyMs));
+        // The bar says the model opened, and that the cross-validation
+        // stopped; the stop's end overwrites neither (the message may have
+        // timed out meanwhile on a slow machine, leaving the bar empty).
+        QStringList messages;
+        for (const QList<QVariant>& message : said)
+            if (!message.at(0).toString().isEmpty())
+                messages << message.at(0).toString();
+        QCOMPARE(messages, QStringList({QStringLiteral("Модель из %1; кросс-проверка остановлена.").arg(QDir::toNativeSeparators(file))}));
         QVERIFY(!m_window->IsCrossValidating());
         QVERIFY(!m_window->MeasuresLabel()->isVisible());
         QVERIFY(!m_window->CrossValidationStop()->isVisible());
@@ -692,12 +729,7 @@ private slots:
         constexpr int kRowCount = 60;
         constexpr int kColumns = 3;
         const std::vector<double> values = NoisyTable(kRowCount, kColumns);
-        Model model;
-        model.rowCount = kRowCount;
-        model.columnCount = kColumns;
-        model.targetColumns = {kColumns};
-        model.valueText = "1";
-        model.value = 1.0;
+        const Model model = NoisyModel(kRowCount, kColumns);
         m_window->ShowModel(
             std::make_unique<ModelData>(MakeModelData(model, TableView{values.data(), kColumns, kRowCount, kColumns})));
         QSignalSpy validated(m_window.get(), &ModelWindow::crossValidated);

@@ -146,9 +146,9 @@ TEST(TableReaderDiff, ReadsEveryFileAsThePlainReader)
                         << " against " << plain->g_table[row][col];
             if (!first)
                 first = parsed;
-            EXPECT_EQ(parsed.cellsWithoutNumber, first->cellsWithoutNumber);
-            EXPECT_EQ(parsed.firstWithoutNumberRow, first->firstWithoutNumberRow);
-            EXPECT_EQ(parsed.firstWithoutNumberColumn, first->firstWithoutNumberColumn);
+            EXPECT_EQ(parsed.notes.cellsWithoutNumber, first->notes.cellsWithoutNumber);
+            EXPECT_EQ(parsed.notes.firstWithoutNumberRow, first->notes.firstWithoutNumberRow);
+            EXPECT_EQ(parsed.notes.firstWithoutNumberColumn, first->notes.firstWithoutNumberColumn);
             // A wider table's cells were there before: every read must
             // overwrite or clear the ones within the table.
             fast->g_table.SetStride(kMaxCols);

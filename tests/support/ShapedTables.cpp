@@ -106,6 +106,38 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
+    case Shape::NearClasses: {
+        // Every second row a target row of one of up to four classes: all
+        // zero but the first column, which holds 0, 1, 2 or -1, and now and
+        // then a second column 1. The other rows hold a value that falls row
+        // by row in a few random columns, and one in four a small one in the
+        // first, which may fall between the classes: a term has a factor on most columns, and its
+        // factors admit the other classes until one on the first column or
+        // the second keeps them out, early, late or never.
+        const int classes = 1 + static_cast<int>(rng() % 4);
+        const int firstColumn[] = {0, 1, 2, -1};
+        const int changed = 1 + static_cast<int>(rng() % 3);
+        int value = n;
+        for (int r = 0; r < n; ++r) {
+            std::vector<int> row(cols, 0);
+            if (r % 2 == 0) {
+                const int c = static_cast<int>(rng() % classes);
+                row[0] = firstColumn[c];
+                if (inputs > 1 && c == 3)
+                    row[1] = 1;
+                row.back() = 1;
+            } else {
+                for (int k = 0; k < changed; ++k)
+                    row[rng() % inputs] = value;
+                const int small[] = {1, 2, 3, -1, -2};
+                if (rng() % 4 == 0)
+                    row[0] = small[rng() % 5];
+                --value;
+            }
+            text += Line(Numbers(row));
+        }
+        break;
+    }
     case Shape::FewNonTargets: {
         const int nonTargets = 1 + static_cast<int>(rng() % 2);
         for (int r = 0; r < n; ++r) {

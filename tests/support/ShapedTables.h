@@ -20,8 +20,9 @@ enum class Shape {
     TiedTwinRows,   // the same of few values and signed zeros: passes whose nearest values tie
     RandomDifferences,  // equal target rows, non-target rows one falling value in random columns
     MostlyTargets,  // nine rows in ten target rows below a threshold: large covers nested in each other
+    NearClasses,    // a few classes of equal target rows a small step apart in one column: long terms covering several
 };
-inline constexpr int kShapeCount = 11;
+inline constexpr int kShapeCount = 12;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
