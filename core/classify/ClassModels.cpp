@@ -6,6 +6,7 @@
 
 #include "BoxSearch.h"
 #include "NeighbourEdit.h"
+#include "core/engine/ColumnOrders.h"
 #include "core/engine/Workers.h"
 #include "core/run/Runner.h"
 
@@ -24,16 +25,22 @@ std::vector<double> ColumnSpread(const TableRows& table, const std::vector<int>&
 {
     const std::size_t columns = table.empty() ? 0 : table.front().size();
     std::vector<double> spread(columns, 1.0);
-    for (std::size_t col = 0; col < columns && !rows.empty(); ++col) {
-        double low = table[rows.front()][col];
-        double high = low;
-        for (int r : rows) {
-            low = std::min(low, table[r][col]);
-            high = std::max(high, table[r][col]);
+    if (rows.empty())
+        return spread;
+    // Row by row, each row's memory read once; every column still meets
+    // its values in the order of the rows.
+    std::vector<double> low = table[rows.front()];
+    std::vector<double> high = low;
+    for (int r : rows) {
+        const std::vector<double>& row = table[r];
+        for (std::size_t col = 0; col < columns; ++col) {
+            low[col] = std::min(low[col], row[col]);
+            high[col] = std::max(high[col], row[col]);
         }
-        if (high > low)
-            spread[col] = high - low;
     }
+    for (std::size_t col = 0; col < columns; ++col)
+        if (high[col] > low[col])
+            spread[col] = high[col] - low[col];
     return spread;
 }
 
@@ -174,6 +181,10 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     request.engine = build.engine;
     request.maxRows = build.maxRows;
     request.writeFiles = false;
+    // Every class's run searches the same rows: sorted once for all.
+    if (build.engine == EngineKind::Fast && models.classes.size() > 1)
+        request.columnOrders =
+            std::make_shared<const ColumnOrders>(OrderColumns(trainingTable, SearchedColumns(trainingTable, build)));
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;
         request.valueText = c.valueText;

@@ -15,6 +15,33 @@ struct TermAt {
     unsigned rank;
 };
 
+// A row's largest vote and its class (the first of equal ones), and the
+// largest vote of the other classes; a NaN leaves no class ahead.
+struct Lead {
+    int cls = -1;
+    double second = std::numeric_limits<double>::infinity();
+};
+
+Lead LeadOf(const std::vector<double>& votes)
+{
+    Lead lead;
+    double first = -std::numeric_limits<double>::infinity();
+    double second = -std::numeric_limits<double>::infinity();
+    for (std::size_t c = 0; c < votes.size(); ++c) {
+        if (std::isnan(votes[c]))
+            return {};
+        if (votes[c] > first) {
+            second = first;
+            first = votes[c];
+            lead.cls = static_cast<int>(c);
+        } else if (votes[c] > second) {
+            second = votes[c];
+        }
+    }
+    lead.second = second;
+    return lead;
+}
+
 bool HasVotes(const std::vector<double>& votes)
 {
     return std::any_of(votes.begin(), votes.end(), [](double v) { return v > 0.0; });
@@ -175,13 +202,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     // The class of a row by its votes; only a tie looks at the distances.
     const auto voted = [&](std::size_t i, std::size_t also) {
         const int winner = ClassOfVotes(models, votes[i]);
-        if (TiedClasses(models, votes[i], winner).empty())
+        if (!AnyTiedClasses(models, votes[i], winner))
             return winner;
         see(i, also);
         return ClassOfVotes(models, votes[i], seen, rule);
     };
     const auto isTied = [&](std::size_t i) {
-        return !TiedClasses(models, votes[i], ClassOfVotes(models, votes[i])).empty();
+        return AnyTiedClasses(models, votes[i], ClassOfVotes(models, votes[i]));
     };
 
     // Smallest first; of equal ranks the later term.
@@ -238,7 +265,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             if (tied[i])
                 tiedRows.push_back(i);
     };
+    // Each row's largest vote, its class and the largest vote of the other
+    // classes: a weight that leaves the row's class still strictly ahead
+    // of all others, above 0 and beyond the reach of drift, leaves the row
+    // where it is.
+    std::vector<Lead> leads(n);
     for (std::size_t i = 0; i < n; ++i) {
+        leads[i] = LeadOf(votes[i]);
         actual[i] = ClassOf(models, table[rows[i]][targetColumn]);
         const int byVotes = voted(i, termCount);
         predicted[i] = byVotes >= 0 ? byVotes : withoutVotes(i, termCount);
@@ -261,6 +294,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             if (!voteless[i] ? (w == 0.0 && !tied[i]) || predicted[i] != c
                              : !consulted[c] || distances[i][t] > reach[i])
                 return;
+            if (!voteless[i] && leads[i].cls == c) {
+                const double reduced = votes[i][c] - w;
+                const bool steady =
+                    hard || drift[i] == 0.0 || (reduced > drift[i] && leads[i].second < reduced - drift[i]);
+                if (reduced > leads[i].second && reduced > 0.0 && steady)
+                    return;
+            }
             const double vote = votes[i][c];
             votes[i][c] -= w;
             // Votes that may have drifted were added again when they last
@@ -311,6 +351,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
             votes[i][c] -= weightOf(t, i);
             if (mayDrift(i))
                 addAgain(i, termCount);
+            leads[i] = LeadOf(votes[i]);
             if (!voteless[i] && !HasVotes(votes[i]))
                 loseVotes(i);
             const char now = !voteless[i] && isTied(i);

@@ -128,13 +128,24 @@ std::vector<char> TiedClasses(const ClassModels& models, const std::vector<doubl
     return tied;
 }
 
+bool AnyTiedClasses(const ClassModels& models, const std::vector<double>& votes, int winner)
+{
+    if (winner < 0)
+        return false;
+    for (std::size_t c = 0; c < models.classes.size(); ++c)
+        if (static_cast<int>(c) != winner && votes[c] == votes[winner] &&
+            models.classes[c].trainingRows == models.classes[winner].trainingRows)
+            return true;
+    return false;
+}
+
 int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes, const std::vector<double>& distances,
                  const PredictionRule& rule)
 {
     const int winner = ClassOfVotes(models, votes);
-    const std::vector<char> tied = TiedClasses(models, votes, winner);
-    if (tied.empty())
+    if (!AnyTiedClasses(models, votes, winner))
         return winner;
+    const std::vector<char> tied = TiedClasses(models, votes, winner);
     // Classes of equal votes and sizes: the row goes to the one whose
     // nearest term outside it lies nearest, not to the first by value.
     const int nearest = NearestClass(models, distances, rule, tied, true);

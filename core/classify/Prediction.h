@@ -59,6 +59,9 @@ int ClassOfVotes(const ClassModels& models, const std::vector<double>& votes);
 // The classes that tie with the winner of the votes, in votes and in
 // training rows; empty when none does.
 std::vector<char> TiedClasses(const ClassModels& models, const std::vector<double>& votes, int winner);
+// Whether TiedClasses would name any, without making the list: asked for
+// every row again and again while terms are weighed.
+bool AnyTiedClasses(const ClassModels& models, const std::vector<double>& votes, int winner);
 // As ClassOfVotes, but of classes tied in votes and training rows, the one
 // of the nearest voting term that does not cover the row (of equally near
 // ones, as ClassWithoutVotes); the earlier only when that too is a tie.

@@ -188,7 +188,9 @@ void FastEngine::ClassifyAndSearch()
 
     m_deferred.reset();
     std::vector<int> searched;
-    const RowProjections projections(w);
+    // Orders made for several runs on these rows, when they are these rows'.
+    const ColumnOrders* orders = OrdersOfWork(w, m_run.request.columnOrders.get());
+    const RowProjections projections(w, orders ? &orders->hashes : nullptr);
     for (int row = 0; row < w.g_rowCount; ++row) {
         if (w.g_rowClass[row] != kTargetRow)
             continue;
@@ -204,7 +206,7 @@ void FastEngine::ClassifyAndSearch()
     // Nothing reads the file's lines from here on: their memory goes to the
     // index and the terms.
     w.g_fileLines.clear();
-    const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes());
+    const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes(), orders);
     const SearchIndex& index = *shared;
     m_covers = std::make_shared<CoverStore>(index.TargetRows(), shared);
     auto deferred = std::make_shared<DeferredTerms>(shared);

@@ -38,7 +38,17 @@ void ForRowBlocks(int rows, bool parallel, const std::function<void(int, int)>& 
 
 }  // namespace
 
-RowProjections::RowProjections(const WorkState& work)
+std::uint64_t RowHash(const double* row, const std::vector<int>& columns)
+{
+    std::uint64_t hash = 0;
+    for (const int col : columns) {
+        const double value = row[col];
+        hash = Mix(hash, std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value));
+    }
+    return hash;
+}
+
+RowProjections::RowProjections(const WorkState& work, const std::vector<std::uint64_t>* hashes)
 {
     std::vector<int> active;
     for (int col = 0; col < work.g_colCount; ++col)
@@ -46,17 +56,15 @@ RowProjections::RowProjections(const WorkState& work)
             active.push_back(col);
     const int rows = work.g_rowCount;
     const bool parallel = active.size() * static_cast<std::size_t>(rows) >= kParallelCells;
-    m_hashes.resize(static_cast<std::size_t>(rows));
-    ForRowBlocks(rows, parallel, [&](int begin, int end) {
-        for (int row = begin; row < end; ++row) {
-            std::uint64_t hash = 0;
-            for (const int col : active) {
-                const double value = work.g_table[row][col];
-                hash = Mix(hash, std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value));
-            }
-            m_hashes[row] = hash;
-        }
-    });
+    if (hashes) {
+        m_hashes = *hashes;
+    } else {
+        m_hashes.resize(static_cast<std::size_t>(rows));
+        ForRowBlocks(rows, parallel, [&](int begin, int end) {
+            for (int row = begin; row < end; ++row)
+                m_hashes[row] = RowHash(work.g_table[row].data(), active);
+        });
+    }
 
     std::vector<std::pair<std::uint64_t, int>> nonTargets;
     for (int row = 0; row < rows; ++row)

@@ -14,7 +14,8 @@ namespace torv {
 // alone, before the index, on the pool's threads for a large table.
 class RowProjections {
 public:
-    explicit RowProjections(const WorkState& work);
+    // hashes, when given, are those of the rows already (ColumnOrders).
+    explicit RowProjections(const WorkState& work, const std::vector<std::uint64_t>* hashes = nullptr);
 
     // By row: rows equal on the active columns have equal hashes.
     const std::vector<std::uint64_t>& Hashes() const { return m_hashes; }
@@ -24,5 +25,8 @@ private:
     std::vector<std::uint64_t> m_hashes;
     std::vector<char> m_collides;  // by row, 0 for non-target rows
 };
+
+// The hash of a row's values in the given columns, -0 and 0 alike.
+std::uint64_t RowHash(const double* row, const std::vector<int>& columns);
 
 }  // namespace torv

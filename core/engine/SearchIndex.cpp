@@ -1,8 +1,6 @@
 #include "SearchIndex.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 
 #include "core/model/StateCodes.h"
 #include "Workers.h"
@@ -15,21 +13,25 @@ namespace {
 // that the blocks spread evenly over the threads.
 constexpr std::size_t kColumnsPerBlock = 4;
 
-// An integer key that orders doubles as < does; -0 and 0 get one key, as
-// they compare equal.
-std::uint64_t OrderKey(double value)
+std::vector<int> ActiveColumns(const WorkState& work)
 {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value == 0.0 ? 0.0 : value);
-    return bits >> 63 ? ~bits : bits | (std::uint64_t{1} << 63);
+    std::vector<int> active;
+    for (int col = 0; col < work.g_colCount; ++col)
+        if (work.g_colState[col] == kColumnSearched)
+            active.push_back(col);
+    return active;
 }
 
 }  // namespace
 
-SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes) : m_work(work)
+const ColumnOrders* OrdersOfWork(const WorkState& work, const ColumnOrders* orders)
 {
-    for (int col = 0; col < work.g_colCount; ++col)
-        if (work.g_colState[col] == kColumnSearched)
-            m_activeCols.push_back(col);
+    return orders && orders->rowCount == work.g_rowCount && orders->columns == ActiveColumns(work) ? orders : nullptr;
+}
+
+SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes, const ColumnOrders* orders)
+    : m_work(work), m_orders(orders), m_activeCols(ActiveColumns(work))
+{
     m_targetPosition.resize(work.g_rowCount);
     m_nonTargetPosition.resize(work.g_rowCount);
     for (int row = 0; row < work.g_rowCount; ++row) {
@@ -62,69 +64,38 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     MaskRows();
 }
 
-// The rows of a column in ascending order of value, equal values by
-// ascending row, from the order keys of the rows, which come out sorted: a
-// stable radix sort of the order keys, a byte at a time,
-// passing over the bytes in which all keys agree.
-void SearchIndex::RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const
-{
-    const int rows = m_work.g_rowCount;
-    order.resize(rows);
-    std::vector<std::uint64_t> sortedKeys(rows);
-    std::vector<Index> sortedOrder(rows);
-    for (int row = 0; row < rows; ++row)
-        order[row] = static_cast<Index>(row);
-    // Only the bytes in which some keys differ need a pass.
-    std::uint64_t anyBits = 0;
-    std::uint64_t allBits = ~std::uint64_t{0};
-    for (std::uint64_t key : keys) {
-        anyBits |= key;
-        allBits &= key;
-    }
-    std::vector<int> varying;
-    for (int b = 0; b < 8; ++b)
-        if (((anyBits ^ allBits) >> (8 * b)) & 255)
-            varying.push_back(b);
-    std::vector<std::array<std::size_t, 257>> starts(varying.size());
-    for (std::uint64_t key : keys)
-        for (std::size_t v = 0; v < varying.size(); ++v)
-            ++starts[v][((key >> (8 * varying[v])) & 255) + 1];
-    for (std::size_t v = 0; v < varying.size(); ++v) {
-        std::array<std::size_t, 257>& start = starts[v];
-        const int b = varying[v];
-        for (std::size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        const int shift = 8 * b;
-        for (int i = 0; i < rows; ++i) {
-            const std::size_t to = start[(keys[i] >> shift) & 255]++;
-            sortedKeys[to] = keys[i];
-            sortedOrder[to] = order[i];
-        }
-        keys.swap(sortedKeys);
-        order.swap(sortedOrder);
-    }
-}
-
 // A few columns at a time, so that each row of the table is read once for
 // all of them.
 void SearchIndex::SortColumns(int block)
 {
     const int first = block * kColumnsPerBlock;
     const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
+    if (m_orders) {
+        const std::size_t rows = m_work.g_rowCount;
+        for (int k = 0; k < count; ++k) {
+            const std::size_t base = (first + k) * rows;
+            const std::uint32_t* ranks = m_orders->ranks.data() + base;
+            DivideColumn(first + k, m_orders->rows.data() + base,
+                         [ranks](std::size_t i) { return i == 0 || ranks[i] != ranks[i - 1]; });
+        }
+        return;
+    }
     std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(m_work.g_rowCount));
     for (int row = 0; row < m_work.g_rowCount; ++row)
         for (int k = 0; k < count; ++k)
             keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
-    for (int k = 0; k < count; ++k)
-        SortColumn(first + k, keys[k]);
+    std::vector<Index> byValue;
+    for (int k = 0; k < count; ++k) {
+        const std::vector<std::uint64_t>& sorted = keys[k];
+        RowsByKey(keys[k], byValue);
+        DivideColumn(first + k, byValue.data(),
+                     [&sorted](std::size_t i) { return i == 0 || sorted[i] != sorted[i - 1]; });
+    }
 }
 
-void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
+template <typename NewRank>
+void SearchIndex::DivideColumn(int p, const Index* byValue, NewRank newRank)
 {
-    std::vector<Index> byValue;
-    RowsByValue(keys, byValue);
-
-
     const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
     Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
     Index* targetByValue = m_targetByValue.data() + targetBase;
@@ -137,9 +108,10 @@ void SearchIndex::SortColumn(int p, std::vector<std::uint64_t>& keys)
     // copy by column, which would add a third to the index at its peak.
     const std::size_t active = m_activeCols.size();
     Index* rankOfColumn = m_rank.data() + p;
-    for (std::size_t i = 0; i < byValue.size(); ++i) {
+    const std::size_t rows = m_work.g_rowCount;
+    for (std::size_t i = 0; i < rows; ++i) {
         const Index row = byValue[i];
-        if (i == 0 || keys[i] != keys[i - 1]) {
+        if (newRank(i)) {
             ++rank;
             nonTargetStarts.push_back(nonTarget);
             targetStarts.push_back(target);

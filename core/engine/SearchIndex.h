@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "ColumnOrders.h"
 #include "core/model/WorkState.h"
 
 namespace torv {
@@ -17,6 +18,10 @@ namespace torv {
 // active column (position p: ActiveCols()[p] is the column) the non-target
 // rows and the target rows are kept in ascending order of value, equal
 // values by ascending row, with where each rank begins in either order.
+// The orders of the work's table, when they are those of its rows and
+// active columns; else none.
+const ColumnOrders* OrdersOfWork(const WorkState& work, const ColumnOrders* orders);
+
 class SearchIndex {
 public:
     using Index = std::uint32_t;  // rows, ranks and counts all stay below kRowLimit + 1
@@ -39,8 +44,10 @@ public:
     using Indexes = std::vector<Index, Uninitialised<Index>>;
 
     // rowHashes: by row, equal for rows equal on the active columns (see
-    // RowProjections).
-    SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes);
+    // RowProjections). orders, when given, are those of the work's table
+    // on its active columns (OrdersOfWork).
+    SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes,
+                const ColumnOrders* orders = nullptr);
 
     const WorkState& Work() const { return m_work; }
     const std::vector<int>& ActiveCols() const { return m_activeCols; }
@@ -133,14 +140,17 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
-    void RowsByValue(std::vector<std::uint64_t>& keys, std::vector<Index>& order) const;
     void SortColumns(int block);
-    void SortColumn(int p, std::vector<std::uint64_t>& keys);
+    // Divides a column's rows in order of value into the target and the
+    // non-target rows; newRank(i) tells whether byValue[i] starts a rank.
+    template <typename NewRank>
+    void DivideColumn(int p, const Index* byValue, NewRank newRank);
     void ClassifyTargets(const std::vector<std::uint64_t>& rowHashes);
     void ListDifferences();
     void MaskRows();
 
     const WorkState& m_work;
+    const ColumnOrders* m_orders;
     std::vector<int> m_activeCols;
     std::vector<int> m_targetRows;
     std::vector<Index> m_targetPosition;  // by row, for the target rows

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "EngineKind.h"
 
 namespace torv {
+
+struct ColumnOrders;
 
 // What a run is asked for, as numbers: the columns are 0-based indexes
 // into the table, the value is the number the target is compared with.
@@ -32,6 +35,11 @@ struct RunRequest {
     // the caller allows more (as the batch command's --max-rows), up to
     // kRowLimit. Tables read from files are limited when read.
     int maxRows = kMaxRows;
+    // The searched columns of the very rows of the run (RunRows) sorted
+    // already, for several runs on them: the fast engine's index takes them
+    // instead of sorting again. Orders of other rows or other columns are
+    // passed over.
+    std::shared_ptr<const ColumnOrders> columnOrders;
 
     // The result files go to this directory (a file system path) instead of
     // beside the table; every text stays as without it.
