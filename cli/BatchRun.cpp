@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -114,7 +115,9 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->apply)
         return RunApply(*options, out, err);
 
-    BatchTable table = OpenBatchTable(options->table, options->header, options->maxRows, err);
+    // TORV_STAGE_TIMES in the environment: the time of each stage on err, for measuring.
+    BatchSink sink(err, std::getenv("TORV_STAGE_TIMES") != nullptr);
+    BatchTable table = OpenBatchTable(options->table, options->header, options->maxRows, err, &sink);
     if (!table.Loaded()) {
         ExplainEmptyTable(table, err);
         if (!options->list)
@@ -178,7 +181,6 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->folds)
         return RunCrossValidation(table, request, *options, out, err);
 
-    BatchSink sink(err);
     const RunOutcome outcome = RunTable(*table.work, request, table.source, sink);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';

@@ -12,14 +12,14 @@
 
 namespace torv {
 
-BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err)
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err, RunSink* stages)
 {
     BatchTable table;
     table.work = std::make_unique<WorkState>();
     table.work->g_maxRows = maxRows;
     table.source = {given, ShownPath(given), Cp1251FromUtf8(std::filesystem::path(given).filename().string())};
     table.header = header;
-    OpenedTable opened = OpenTableFile(*table.work, table.source.path, table.source.shownPath, header);
+    OpenedTable opened = OpenTableFile(*table.work, table.source.path, table.source.shownPath, header, stages);
     table.columnLines = std::move(opened.columnLines);
     table.tooLongLine = opened.tooLongLine;
     for (const std::string& message : opened.messages)

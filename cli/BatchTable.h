@@ -30,8 +30,9 @@ struct BatchTable {
 };
 
 // Opens the table by the path exactly as given, keeping up to maxRows rows;
-// messages of the open go to err.
-BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err);
+// messages of the open go to err; stages, when given, hears where its stages end.
+BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err,
+                          RunSink* stages = nullptr);
 
 // Says on err how many cells of a loaded table hold no number, and where the first is.
 void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);

@@ -21,7 +21,7 @@ bool CanCrossValidate(BatchTable& table, const RunRequest& request, const BatchO
         err << "torv: --cv needs K from 2 to the table's " << rows << " rows, not " << *options.folds << '\n';
         return false;
     }
-    BatchSink sink(err);
+    BatchSink sink(err, false);
     RunContext run(*table.work, request, table.source, sink);
     if (!ValidateRunInputs(run)) {
         err << '\n';

@@ -233,7 +233,7 @@ bool CoverStore::Includes(int outer, int inner) const
 std::string CoverStore::Text(int set) const
 {
     std::string text;
-    ForEach(set, [&](Position p) { text += RowNumberText(m_targetRows[p] + 1); });
+    ForEach(set, [&](Position p) { AppendRowNumberText(text, m_targetRows[p] + 1); });
     return text;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "CoverStore.h"
 #include "DeferredTerms.h"
+#include "Workers.h"
 #include "core/run/RunEngine.h"
 
 namespace torv {
@@ -26,6 +28,9 @@ private:
     // The long terms, whose texts and numbers stay empty until the last
     // reduction; none when every term was kept whole.
     std::shared_ptr<DeferredTerms> m_deferred;
+    // Frees the store and the index after the last reduction, beside the
+    // report; the engine waits for it when it goes.
+    std::optional<LentWork> m_release;
 };
 
 }  // namespace torv

@@ -14,6 +14,9 @@ namespace {
 
 constexpr std::string_view kRemoved = "000";
 
+// Table cells from which the index is freed on another thread.
+constexpr long kReleaseAside = 1L << 20;
+
 // Instead of gathering the rows of all other entries for every entry, keeps
 // per row number how many entries still in play hold it: an entry is
 // redundant when each of its numbers is held by another one, that is at
@@ -132,8 +135,15 @@ void FastEngine::EliminateRedundantTerms()
         FlagFromStore(w, *store, ActiveDeferredTerms(m_deferred.get(), n));
     else
         FlagFromTexts(w);
-    m_covers.reset();
-    m_deferred.reset();
+    // Nothing reads the store and the index again. A large index is given
+    // back on another thread while the report is made: freeing its pages
+    // took as long as the report's texts.
+    const bool large = static_cast<long>(w.g_rowCount) * w.g_colCount >= kReleaseAside;
+    m_release.emplace(large && WorkerCount() > 1 ? 1 : 0,
+                      [covers = std::move(m_covers), deferred = std::move(m_deferred)]() mutable {
+                          covers.reset();
+                          deferred.reset();
+                      });
 }
 
 }  // namespace torv

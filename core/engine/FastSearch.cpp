@@ -25,6 +25,7 @@ namespace {
 // The term of one searched target row, filled by whichever thread builds it.
 struct TermSlot {
     FoundTerm term;
+    long bytes = 0;  // what the term holds while it waits to be taken in
     std::exception_ptr error;
     std::atomic<bool> ready{false};
 };
@@ -99,9 +100,24 @@ std::vector<int> SameTerms(const SearchIndex& index, const std::vector<int>& sea
 // Rows a worker takes at a time: few, so that the terms come in nearly in order.
 constexpr int kRowsPerGrab = 4;
 
-// Workers build at most this many terms beyond the last one taken in, so
-// that the terms waiting take little memory however many threads there are.
+// Workers build this many terms beyond the last one taken in, and up to
+// kMostRowsAhead while the terms waiting take less than kAheadBytes, so that
+// they take little memory however many threads there are. The wider window
+// keeps the workers going while the term the taker waits for is a slow one,
+// or its thread was preempted on a loaded host.
 constexpr int kRowsAhead = 256;
+constexpr int kMostRowsAhead = 2048;
+constexpr long kAheadBytes = 4L << 20;
+
+// About what a term holds while it waits in its slot.
+long HeldBytes(const FoundTerm& term)
+{
+    const Term& model = term.model;
+    return static_cast<long>(sizeof term + term.text.capacity() +
+                             term.covered.capacity() * sizeof(CoverStore::Position) +
+                             term.coverRanges.capacity() * sizeof(int) + model.rows.capacity() * sizeof(int) +
+                             (model.factors.capacity() + model.firstFactors.capacity()) * sizeof(Factor));
+}
 
 // Searched rows times table rows, below which the search keeps to one thread.
 constexpr long kSearchWorthHelpers = 1L << 20;
@@ -115,7 +131,7 @@ public:
     // Called by a builder before it builds from `start` on.
     void WaitForRoom(int start, const std::atomic<bool>& stop)
     {
-        for (int t = m_taken.load(); start >= t + kRowsAhead && !stop; t = m_taken.load()) {
+        for (int t = m_taken.load(); !Room(start, t) && !stop; t = m_taken.load()) {
             m_roomWaiters.fetch_add(1);
             m_taken.wait(t);
             m_roomWaiters.fetch_sub(1);
@@ -124,6 +140,8 @@ public:
     // Called by a builder once term i is in its slot.
     void Ready(TermSlot& slot, int i)
     {
+        slot.bytes = HeldBytes(slot.term);
+        m_waitingBytes.fetch_add(slot.bytes);
         slot.ready.store(true);
         int waitedFor = i;
         if (m_takerWaits.load() == i && m_takerWaits.compare_exchange_strong(waitedFor, -1))
@@ -141,9 +159,10 @@ public:
             m_takerWaits.wait(k);
         m_takerWaits.store(-1);
     }
-    // The taker has taken in term k.
-    void Taken(int k)
+    // The taker has taken in term k from its slot.
+    void Taken(const TermSlot& slot, int k)
     {
+        m_waitingBytes.fetch_sub(slot.bytes);
         m_taken.store(k + 1);
         if ((k + 1) % kWakeEvery == 0 && m_roomWaiters.load() > 0)
             m_taken.notify_all();
@@ -156,7 +175,13 @@ public:
     }
 
 private:
+    bool Room(int start, int taken) const
+    {
+        return start < taken + kRowsAhead || (start < taken + kMostRowsAhead && m_waitingBytes.load() < kAheadBytes);
+    }
+
     static constexpr int kWakeEvery = kRowsAhead / 4;
+    std::atomic<long> m_waitingBytes{0};
     std::atomic<int> m_taken{0};
     std::atomic<int> m_roomWaiters{0};
     std::atomic<int> m_takerWaits{-1};
@@ -203,10 +228,12 @@ void FastEngine::ClassifyAndSearch()
         Message(Texts::AllTargetRowsCollide());
         return;
     }
+    m_run.sink.StageEnded("collisions");
     // Nothing reads the file's lines from here on: their memory goes to the
     // index and the terms.
     w.g_fileLines.clear();
     const auto shared = std::make_shared<const SearchIndex>(w, projections.Hashes(), orders);
+    m_run.sink.StageEnded("index");
     const SearchIndex& index = *shared;
     m_covers = std::make_shared<CoverStore>(index.TargetRows(), shared);
     auto deferred = std::make_shared<DeferredTerms>(shared);
@@ -300,7 +327,7 @@ void FastEngine::ClassifyAndSearch()
         }
         w.g_termRows.emplace_back();
         slot.term = {};
-        handover.Taken(k);
+        handover.Taken(slot, k);
         ++w.g_termCount;
     }
     lent.Join();

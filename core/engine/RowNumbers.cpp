@@ -1,27 +1,18 @@
 #include "RowNumbers.h"
 
-#include <vector>
-
-#include "core/model/Capacity.h"
-#include "core/model/FormatNumber.h"
+#include <charconv>
 
 namespace torv {
 
-const std::string& RowNumberText(int number)
+// Written digit by digit rather than through the general number text, and
+// without a table made beforehand: making one cost the first list of every
+// run more than all its lists together.
+void AppendRowNumberText(std::string& text, int number)
 {
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> all(kMaxRows + 1);
-        for (int n = 1; n <= kMaxRows; ++n)
-            all[n] = FormatNumber(n, 32) + ";";
-        return all;
-    }();
-    if (number > kMaxRows) {
-        // Rows past the usual limit are few tables' and written as they come.
-        thread_local std::string text;
-        text = FormatNumber(number, 32) + ";";
-        return text;
-    }
-    return texts[number];
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    text.append(digits, end);
+    text += ".;";
 }
 
 }  // namespace torv

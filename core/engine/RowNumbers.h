@@ -4,8 +4,8 @@
 
 namespace torv {
 
-// "12.;": the text of 1-based row number n in a row list, made once for
-// every row a table can have.
-const std::string& RowNumberText(int number);
+// Appends "12.;", the text of 1-based row number n in a row list: the
+// number as every whole number is shown, and the separator.
+void AppendRowNumberText(std::string& text, int number);
 
 }  // namespace torv

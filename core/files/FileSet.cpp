@@ -11,7 +11,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "InterruptCleanup.h"
@@ -257,11 +260,35 @@ void FileSet::Commit()
 {
     if (m_committed)
         return;
-    for (const auto& file : m_files) {
-        file->Flush();
-        if (::fsync(file->m_fd) != 0)
-            throw SafeWriteError(Step::Write, file->m_path, errno);
+    // Each file is synced on a thread of its own, so that the set waits for
+    // the slowest sync rather than for them all in turn; a failure is told
+    // for the first file, in their order, that failed.
+    std::vector<std::exception_ptr> failures(m_files.size());
+    const auto sync = [this, &failures](std::size_t i) {
+        try {
+            StagedFile& file = *m_files[i];
+            file.Flush();
+            if (::fsync(file.m_fd) != 0)
+                throw SafeWriteError(Step::Write, file.m_path, errno);
+        } catch (...) {
+            failures[i] = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> others;
+        for (std::size_t i = 1; i < m_files.size(); ++i) {
+            try {
+                others.emplace_back(sync, i);
+            } catch (const std::system_error&) {
+                sync(i);
+            }
+        }
+        if (!m_files.empty())
+            sync(0);
     }
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
     Replace();
     m_committed = true;
 }

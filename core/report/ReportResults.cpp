@@ -44,9 +44,97 @@ struct ResultOutput {
     }
 };
 
+// What the report writes and shows, made before any file is opened. The
+// file texts are made only for a run that writes files.
+struct ReportTexts {
+    std::string torv;
+    std::vector<std::string> list;
+    std::string ranks;
+    std::vector<std::string> conditions;  // RImp.txt in blocks of terms
+};
+
+// Terms whose condition lines make one block of RImp.txt.
+constexpr std::size_t kTermsPerBlock = 256;
+// Reports below this many terms are made on one thread: waking others costs more.
+constexpr std::size_t kReportWorthChunks = 512;
+
+ReportTexts MakeReportTexts(RunContext& run, const std::vector<std::size_t>& reported, const ChunkRunner& runChunks)
+{
+    const WorkState& w = run.work;
+    const RunRequest& request = run.request;
+    const bool files = request.writeFiles;
+    ReportTexts texts;
+    const std::vector<Term>& terms = run.outcome.model->terms;
+    texts.conditions.resize(files ? (terms.size() + kTermsPerBlock - 1) / kTermsPerBlock : 0);
+
+    // Torv.txt and the list; the list's lines are mostly those of the file.
+    const auto makeTorv = [&] {
+        std::string& torv = texts.torv;
+        const auto write = [&](const std::string& text) {
+            if (files)
+                torv += text;
+        };
+        const auto both = [&](const std::string& line) {
+            write(line + "\n");
+            texts.list.push_back(line);
+        };
+        both((request.inverse ? Texts::InverseHeader() : Texts::DirectHeader()) + run.table.shownPath);
+        if (!request.inverse)
+            write("\n");
+        texts.list.emplace_back();
+        texts.list.emplace_back();
+        write(Texts::TargetLine() + request.targetText.value_or(ColumnsText(request.targetColumns)) + "\n");
+        write(Texts::ValueLine() + ShownValue(request) + "\n");
+        write(Texts::MaskLine() + request.maskText.value_or(ColumnsText(request.maskColumns)) + "\n");
+        both(Texts::CollisionLine() + FormatNumber(w.g_collisionCount, 7));
+        texts.list.emplace_back();
+        write("\n\n");
+        unsigned number = 0;
+        for (std::size_t i : reported) {
+            both(NumberText(++number) + "  M= " + NumberText(w.g_sortedCover[i]));
+            std::string term = DisplayForm(w.g_sortedTerms[i]);
+            if (files)
+                torv += WrappedLine(term);
+            texts.list.push_back(std::move(term));
+            if (request.numbers) {
+                std::string rows = Texts::RowsLine() + w.g_sortedRows[i];
+                if (files)
+                    torv += WrappedLine(rows) + "\n";
+                texts.list.push_back(std::move(rows));
+            }
+        }
+    };
+    const auto makeRanks = [&] {
+        unsigned number = 0;
+        for (std::size_t i : reported)
+            texts.ranks += RankLine(++number, w.g_sortedCover[i]) + "\n";
+    };
+    // One line per condition the term's text shows, made from its numbers.
+    const auto makeConditions = [&](std::size_t block) {
+        const std::size_t begin = block * kTermsPerBlock;
+        for (std::size_t t = begin; t < std::min(terms.size(), begin + kTermsPerBlock); ++t)
+            texts.conditions[block] += ConditionLines(static_cast<unsigned>(terms[t].number), terms[t].TextFactors());
+    };
+    const int jobs = files ? 2 + static_cast<int>(texts.conditions.size()) : 1;
+    const auto job = [&](int j) {
+        if (j == 0)
+            makeTorv();
+        else if (j == 1)
+            makeRanks();
+        else
+            makeConditions(static_cast<std::size_t>(j - 2));
+    };
+    if (runChunks && reported.size() >= kReportWorthChunks)
+        runChunks(jobs, job);
+    else
+        for (int j = 0; j < jobs; ++j)
+            job(j);
+    return texts;
+}
+
 }  // namespace
 
-void ReportResults(RunContext& run)
+void ReportResults(RunContext& run, const ChunkRunner& runChunks)
 {
     WorkState& w = run.work;
     const RunRequest& request = run.request;
@@ -98,52 +186,22 @@ void ReportResults(RunContext& run)
     // The status names the Torv.txt written, in the output folder when one is given.
     status += Texts::ResultInFile() + shownPath("Torv.txt") + ". ";
 
+    const ReportTexts texts = MakeReportTexts(run, reported, runChunks);
     ResultOutput torv;
     if (!openResult("Torv.txt", torv))
         return;
-    const auto both = [&](const std::string& line) {
-        torv.Write(line + "\n");
+    torv.Write(texts.torv);
+    for (const std::string& line : texts.list)
         run.sink.ResultLine(line);
-    };
-    both((request.inverse ? Texts::InverseHeader() : Texts::DirectHeader()) + pathName);
-    if (!request.inverse)
-        torv.Write("\n");
-    run.sink.ResultLine("");
-    run.sink.ResultLine("");
-    torv.Write(Texts::TargetLine() + request.targetText.value_or(ColumnsText(request.targetColumns)) + "\n");
-    torv.Write(Texts::ValueLine() + ShownValue(request) + "\n");
-    torv.Write(Texts::MaskLine() + request.maskText.value_or(ColumnsText(request.maskColumns)) + "\n");
-    both(Texts::CollisionLine() + FormatNumber(w.g_collisionCount, 7));
-    run.sink.ResultLine("");
-    torv.Write("\n\n");
-
-    unsigned number = 0;
-    for (std::size_t i : reported) {
-        both(NumberText(++number) + "  M= " + NumberText(w.g_sortedCover[i]));
-        const std::string term = DisplayForm(w.g_sortedTerms[i]);
-        torv.Write(WrappedLine(term));
-        run.sink.ResultLine(term);
-        if (request.numbers) {
-            const std::string rows = Texts::RowsLine() + w.g_sortedRows[i];
-            torv.Write(WrappedLine(rows));
-            run.sink.ResultLine(rows);
-            torv.Write("\n");
-        }
-    }
-
     ResultOutput ranks;
     if (!openResult("ZnW.txt", ranks))
         return;
-    number = 0;
-    for (std::size_t i : reported)
-        ranks.Write(RankLine(++number, w.g_sortedCover[i]) + "\n");
-
-    // One line per condition the term's text shows, made from its numbers.
+    ranks.Write(texts.ranks);
     ResultOutput conditions;
     if (!openResult("RImp.txt", conditions))
         return;
-    for (const Term& term : run.outcome.model->terms)
-        conditions.Write(ConditionLines(static_cast<unsigned>(term.number), term.TextFactors()));
+    for (const std::string& block : texts.conditions)
+        conditions.Write(block);
 
     if (!request.writeFiles)
         return;

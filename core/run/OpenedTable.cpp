@@ -7,7 +7,8 @@
 
 namespace torv {
 
-OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::string& shownPath, bool header)
+OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::string& shownPath, bool header,
+                          RunSink* stages)
 {
     OpenedTable table;
     TableRead read;
@@ -21,6 +22,8 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
         table.messages.push_back(Texts::OpenFailed() + read.reason);
         return table;
     }
+    if (stages)
+        stages->StageEnded("lines");
 
     // Threads pay only for a table of some size.
     constexpr std::size_t kParallelBytes = std::size_t{1} << 18;
@@ -28,6 +31,8 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
     for (const std::string& line : work.g_fileLines)
         bytes += line.size();
     ParsedTable parsed = ParseTableLines(work, bytes >= kParallelBytes ? ChunkRunner(ParallelFor) : ChunkRunner());
+    if (stages)
+        stages->StageEnded("parse");
     table.tooLongLine = parsed.tooLongLine;
     if (!parsed.completed)
         return table;

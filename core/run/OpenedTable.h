@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "RunContext.h"
 #include "core/model/ReadingNotes.h"
 #include "core/model/WorkState.h"
 
@@ -22,7 +23,9 @@ struct OpenedTable {
 // Opens the table file at path (the file system's own bytes, opened by
 // exactly that path) into work: its lines, then its rows. shownPath names it
 // in the messages. With header, the first line holds column names and is
-// not read as a row.
-OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::string& shownPath, bool header);
+// not read as a row. stages, when given, hears where the reading of the
+// lines and their parsing end.
+OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::string& shownPath, bool header,
+                          RunSink* stages = nullptr);
 
 }  // namespace torv

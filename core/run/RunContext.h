@@ -35,6 +35,10 @@ public:
     virtual void ProgressStep(int) {}
     virtual void ProgressPos(int) {}
 
+    // A stage of the run, or a part of one, has ended; a host that times
+    // the stages reads its clocks here.
+    virtual void StageEnded(const char* /*stage*/) {}
+
     // The calendar clock in whole seconds, for the run's duration.
     virtual std::int64_t CurrentTime() { return static_cast<std::int64_t>(std::time(nullptr)); }
 

@@ -8,6 +8,7 @@
 
 #include "core/search/ClassifyAndSearch.h"
 #include "core/engine/FastEngine.h"
+#include "core/engine/Workers.h"
 #include "core/files/FileSet.h"
 #include "core/files/SafeWriteError.h"
 #include "core/model/FormatNumber.h"
@@ -128,13 +129,21 @@ RunOutcome RunTable(WorkState& work, const RunRequest& request, const TableSourc
         const std::unique_ptr<RunEngine> engine = MakeRunEngine(request.engine, run);
         // A stop is looked at between the stages too; the last look comes
         // before the report, which writes the files.
-        for (void (*stage)(RunContext&, RunEngine&) :
-             {&ClassifyAndSearch, &OrderByCover, &RemoveSubsumedRowSets, &RemoveRepeatedFactors, &EliminateRedundantTerms}) {
+        struct Stage {
+            void (*run)(RunContext&, RunEngine&);
+            const char* name;
+        };
+        for (const Stage stage : {Stage{&ClassifyAndSearch, "search"}, Stage{&OrderByCover, "order by cover"},
+                                  Stage{&RemoveSubsumedRowSets, "subsumed sets"},
+                                  Stage{&RemoveRepeatedFactors, "repeated factors"},
+                                  Stage{&EliminateRedundantTerms, "redundant terms"}}) {
             run.StopIfRequested();
-            stage(run, *engine);
+            stage.run(run, *engine);
+            sink.StageEnded(stage.name);
         }
         run.StopIfRequested();
-        ReportResults(run);
+        ReportResults(run, ParallelFor);
+        sink.StageEnded("report");
     } catch (const RunStopped&) {
         run.outcome.end = RunEnd::Stopped;
         sink.Status() = Texts::RunStopped();
