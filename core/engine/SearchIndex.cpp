@@ -70,31 +70,42 @@ void SearchIndex::SortColumns(int block)
 {
     const int first = block * kColumnsPerBlock;
     const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
+    const std::size_t rows = m_work.g_rowCount;
+    std::vector<std::vector<Index>> ranksByRow(count, std::vector<Index>(rows));
     if (m_orders) {
-        const std::size_t rows = m_work.g_rowCount;
         for (int k = 0; k < count; ++k) {
             const std::size_t base = (first + k) * rows;
             const std::uint32_t* ranks = m_orders->ranks.data() + base;
             DivideColumn(first + k, m_orders->rows.data() + base,
-                         [ranks](std::size_t i) { return i == 0 || ranks[i] != ranks[i - 1]; });
+                         [ranks](std::size_t i) { return i == 0 || ranks[i] != ranks[i - 1]; }, ranksByRow[k].data());
         }
-        return;
+    } else {
+        std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
+        for (std::size_t row = 0; row < rows; ++row)
+            for (int k = 0; k < count; ++k)
+                keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
+        std::vector<Index> byValue;
+        for (int k = 0; k < count; ++k) {
+            const std::vector<std::uint64_t>& sorted = keys[k];
+            RowsByKey(keys[k], byValue);
+            DivideColumn(first + k, byValue.data(),
+                         [&sorted](std::size_t i) { return i == 0 || sorted[i] != sorted[i - 1]; }, ranksByRow[k].data());
+        }
     }
-    std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(m_work.g_rowCount));
-    for (int row = 0; row < m_work.g_rowCount; ++row)
+    // Ranks are read by row while searching: written in place, with no
+    // copy by column, which would add a third to the index at its peak;
+    // row by row, the block's columns at once, since a column's ranks in
+    // the order of its values would each touch a line of memory of their own.
+    const std::size_t active = m_activeCols.size();
+    for (std::size_t row = 0; row < rows; ++row) {
+        Index* rankOfRow = m_rank.data() + row * active + first;
         for (int k = 0; k < count; ++k)
-            keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
-    std::vector<Index> byValue;
-    for (int k = 0; k < count; ++k) {
-        const std::vector<std::uint64_t>& sorted = keys[k];
-        RowsByKey(keys[k], byValue);
-        DivideColumn(first + k, byValue.data(),
-                     [&sorted](std::size_t i) { return i == 0 || sorted[i] != sorted[i - 1]; });
+            rankOfRow[k] = ranksByRow[k][row];
     }
 }
 
 template <typename NewRank>
-void SearchIndex::DivideColumn(int p, const Index* byValue, NewRank newRank)
+void SearchIndex::DivideColumn(int p, const Index* byValue, NewRank newRank, Index* rankByRow)
 {
     const std::size_t targetBase = static_cast<std::size_t>(p) * m_targetRows.size();
     Index* nonTargetByValue = m_nonTargetByValue.data() + static_cast<std::size_t>(p) * m_nonTargetRows.size();
@@ -104,10 +115,6 @@ void SearchIndex::DivideColumn(int p, const Index* byValue, NewRank newRank)
     Index nonTarget = 0;
     Index target = 0;
     int rank = -1;
-    // Ranks are read by row while searching: written in place, with no
-    // copy by column, which would add a third to the index at its peak.
-    const std::size_t active = m_activeCols.size();
-    Index* rankOfColumn = m_rank.data() + p;
     const std::size_t rows = m_work.g_rowCount;
     for (std::size_t i = 0; i < rows; ++i) {
         const Index row = byValue[i];
@@ -116,7 +123,7 @@ void SearchIndex::DivideColumn(int p, const Index* byValue, NewRank newRank)
             nonTargetStarts.push_back(nonTarget);
             targetStarts.push_back(target);
         }
-        rankOfColumn[row * active] = static_cast<Index>(rank);
+        rankByRow[row] = static_cast<Index>(rank);
         if (m_work.g_rowClass[row] == kTargetRow) {
             m_targetRanks[targetBase + m_targetPosition[row]] = static_cast<Index>(rank);
             targetByValue[target++] = m_targetPosition[row];

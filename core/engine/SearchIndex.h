@@ -143,8 +143,9 @@ private:
     void SortColumns(int block);
     // Divides a column's rows in order of value into the target and the
     // non-target rows; newRank(i) tells whether byValue[i] starts a rank.
+    // The rank of each row goes to rankByRow[row].
     template <typename NewRank>
-    void DivideColumn(int p, const Index* byValue, NewRank newRank);
+    void DivideColumn(int p, const Index* byValue, NewRank newRank, Index* rankByRow);
     void ClassifyTargets(const std::vector<std::uint64_t>& rowHashes);
     void ListDifferences();
     void MaskRows();
