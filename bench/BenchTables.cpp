@@ -203,16 +203,24 @@ std::string Shaped(const BenchTable& table, Random& random)
     case Shape::WideDifferences:
         return OneRowPerPass(table, 2, 33);
     case Shape::RandomDifferences:
-    case Shape::DenseDifferences: {
+    case Shape::DenseDifferences:
+    case Shape::TwoClassDifferences:
+    case Shape::EightClassDifferences: {
         // Every second row an all-zero target row; the others hold one value,
-        // falling row by row, in 50 (or 100) distinct random columns.
+        // falling row by row, in 50 (or 100) distinct random columns. The
+        // target rows may fall into classes of equal rows by a few columns
+        // of 0 or 1, which no factor on the other columns tells apart.
         const int changed = table.shape == Shape::DenseDifferences ? 100 : 50;
+        const int classBits = table.shape == Shape::TwoClassDifferences ? 1
+                              : table.shape == Shape::EightClassDifferences ? 3 : 0;
         int value = n;
         std::vector<int> columns(inputs);
         for (int r = 0; r < n; ++r) {
             std::fill(row.begin(), row.end(), 0);
             if (r % 2 == 0) {
                 row.back() = 1;
+                for (int b = 0; b < classBits; ++b)
+                    row[b] = (r / 2 >> b) & 1;
             } else {
                 for (int c = 0; c < inputs; ++c)
                     columns[c] = c;
@@ -336,6 +344,10 @@ std::vector<BenchRun> BenchRuns()
         {"sparse-random", {"sparse-random", 10000, 200, Shape::SparseRandom, ""}, target(200)},
         {"random-differences", {"random-differences", 10000, 200, Shape::RandomDifferences, ""}, target(200)},
         {"dense-differences", {"dense-differences", 10000, 200, Shape::DenseDifferences, ""}, target(200)},
+        {"two-class-differences", {"two-class-differences", 10000, 200, Shape::TwoClassDifferences, ""}, target(200)},
+        {"eight-class-differences",
+         {"eight-class-differences", 10000, 200, Shape::EightClassDifferences, ""},
+         target(200)},
         {"twin-rows", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200)},
         {"twin-rows-inverse", {"twin-rows", 10000, 200, Shape::TwinRows, ""}, target(200, {"--inverse"})},
         {"twin-rows-any-column", {"twin-rows-any-column", 10000, 200, Shape::TwinRowsAnyColumn, ""}, target(200)},

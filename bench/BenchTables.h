@@ -40,6 +40,9 @@ struct BenchTable {
         Motifs,
         // A real data set of the project's examples/ folder.
         Example,
+        // Added last, so that the shapes before keep their seeds.
+        TwoClassDifferences,    // random-differences, every second target row with X1 = 1
+        EightClassDifferences,  // the same, the target rows in eight classes by X1..X3 of 0 or 1
     };
     std::string name;
     int rows;

@@ -122,6 +122,31 @@ std::vector<Variant> Variants()
         grid.chanceMargin = margin;
         v.push_back({name, {}, true, grid});
     }
+    // The inner cross-validation judged over more splits.
+    {
+        TuneGrid grid;
+        grid.repeats = 5;
+        v.push_back({"tune-repeats5", {}, true, grid});
+        grid = {};
+        grid.folds = 10;
+        v.push_back({"tune-folds10", {}, true, grid});
+    }
+    // Other votes tried: a wider soft vote beside or instead of one of
+    // the two, and min-rank 5.
+    {
+        TuneGrid grid;
+        grid.rules.push_back({0, false, 0.1});
+        v.push_back({"tune-soft+0.1", {}, true, grid});
+        grid = {};
+        grid.rules[4].soft = 0.1;
+        v.push_back({"tune-soft0.03+0.1", {}, true, grid});
+        grid = {};
+        grid.rules[5].soft = 0.1;
+        v.push_back({"tune-soft0.01+0.1", {}, true, grid});
+        grid = {};
+        grid.rules.push_back({5, true, 0.0});
+        v.push_back({"tune-mr5", {}, true, grid});
+    }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
     v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
     v.push_back({"unpruned", {0.0, 0, nearest, true, 0.0}, false, {}});

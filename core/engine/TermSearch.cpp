@@ -29,6 +29,12 @@ constexpr int kNearbySteps = 128;
 // when they are more than this share of them, else by sorting.
 constexpr std::size_t kSortShare = 16;
 
+// Other classes of equal target rows in a term's cover are proved to stay
+// there only in tables of at most this many classes, by at most this many
+// positions each.
+constexpr int kWatchedClasses = 64;
+constexpr std::size_t kWatchedDifferences = 8;
+
 // The remaining rows of a term go from a sorted vector into a list once its
 // passes have read them this many times over, and this many more rows.
 constexpr std::size_t kListAfter = 4;
@@ -83,6 +89,10 @@ TermSearch::TermSearch(const SearchIndex& index) : m_index(index), m_work(index.
     m_liveStamp.assign(m_work.g_rowCount, 0);
     m_inside.assign(m_work.g_rowCount, 0);
     m_classSeen.assign(index.TargetClassCount(), 0);
+    if (index.TargetClassCount() <= kWatchedClasses) {
+        m_otherCovered.assign(index.TargetClassCount(), 0);
+        m_classDifferences.resize(index.TargetClassCount());
+    }
     // The rank of zero among the non-target rows' values, -1 for none.
     m_zeroRank.assign(active, -1);
     for (std::size_t p = 0; p < active; ++p) {
@@ -110,6 +120,13 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     }
     m_coversOwnClassOnly = false;
     m_stoppedEarly = false;
+    for (const int c : m_otherClasses)
+        m_otherCovered[c] = 0;
+    m_otherClasses.clear();
+    m_watches.clear();
+    m_watching = false;
+    // The list holds an earlier term's rows until this one's are gathered.
+    m_listed = false;
     // A term whose remaining non-target rows are within the tolerance is complete.
     const auto allowed = static_cast<std::size_t>(m_work.g_allowedNonTarget);
     const auto withinTolerance = [&] { return (m_listed ? m_liveCount : m_remaining.size()) <= allowed; };
@@ -120,10 +137,12 @@ void TermSearch::Build(int targetRow, FoundTerm& term, TermParts parts)
     // whose factors wait so anyway, and for a row with equal ones, whose
     // terms all cover the same rows and of which the report lists one at
     // most; the term of a row of its own likely is listed. With one column
-    // no later pass would add a factor.
+    // no later pass would add a factor. A cover that holds other classes is
+    // settled once no later factor can keep any of them out.
     const auto settled = [&] {
-        return parts == TermParts::ShortOnly && m_coversOwnClassOnly && m_own.size() > 1 &&
-               (m_factors.size() > kLongTermFactors || m_index.ClassMembers(m_class).size() > 1);
+        return parts == TermParts::ShortOnly && m_own.size() > 1 &&
+               (m_factors.size() > kLongTermFactors || m_index.ClassMembers(m_class).size() > 1) &&
+               (m_coversOwnClassOnly || OtherClassesSettled());
     };
     // The rows a first pass that ended early leaves are taken only for a
     // later pass.
@@ -332,6 +351,117 @@ inline void TermSearch::AddFactor(const Factor& factor)
     const auto [begin, end] = RankRange(factor, m_index.TargetRankStarts(factor.p));
     if (end - begin == m_index.ClassMembers(m_class).size())
         m_coversOwnClassOnly = true;
+    if (m_watching)
+        std::erase_if(m_otherClasses, [&](int c) {
+            const bool out = !ClassAdmittedBy(c, factor);
+            if (out)
+                m_otherCovered[c] = 0;
+            return out;
+        });
+}
+
+bool TermSearch::ClassAdmittedBy(int targetClass, const Factor& factor) const
+{
+    const int row = m_index.TargetRows()[m_index.ClassMembers(targetClass)[0]];
+    return AdmitsRank(factor, m_index.Rank(row, factor.p));
+}
+
+// Whether no later pass can keep out a class of target rows that every
+// factor so far admits. A later factor on position p has as ends the
+// nearest values, on either side of the own one, of some remaining rows
+// that all differ from the own value there (those a scan met before the
+// row that ended it, or all remaining rows), closed at the own value on a
+// side where none of them lies; or, when the first row a scan meets ends
+// it, the own value on both sides of the highest open position. So a
+// class whose value at p lies above the own one stays admitted at p if no
+// remaining row lies below the own value nor between it and the class's
+// value, that one included (and the same mirrored), and p is not one of
+// the two highest positions. Only the rows of the list are looked at.
+bool TermSearch::OtherClassesSettled()
+{
+    if (!m_listed || m_otherCovered.empty())
+        return false;
+    if (!m_watching)
+        WatchOtherClasses();
+    for (ClassWatch& watch : m_watches) {
+        if (!m_otherCovered[watch.targetClass])
+            continue;
+        if (watch.p < 0)
+            return false;
+        const auto rows = m_index.NonTargetRowsByValue(watch.p);
+        for (int side = 0; side < 2; ++side) {
+            std::size_t& from = watch.from[side];
+            const std::size_t to = std::min(watch.to[side], m_highCut[watch.p]);
+            from = std::max(from, m_lowCut[watch.p]);
+            while (from < to && m_liveStamp[rows[from]] != m_stamp)
+                ++from;
+            if (from < to)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The other classes every factor so far admits, and what to watch for each.
+void TermSearch::WatchOtherClasses()
+{
+    m_watching = true;
+    const int classes = m_index.TargetClassCount();
+    for (int c = 0; c < classes; ++c) {
+        if (c == m_class ||
+            !std::all_of(m_factors.begin(), m_factors.end(),
+                         [&](const Factor& f) { return ClassAdmittedBy(c, m_narrowest[f.p]); }))
+            continue;
+        m_otherClasses.push_back(c);
+        m_otherCovered[c] = 1;
+        const int row = m_index.TargetRows()[m_index.ClassMembers(c)[0]];
+        for (const int p : ClassDifferences(c)) {
+            ClassWatch watch;
+            watch.targetClass = c;
+            watch.p = p;
+            if (p >= 0) {
+                const auto& starts = m_index.NonTargetRankStarts(p);
+                const auto own = static_cast<std::size_t>(m_ownRank[p]);
+                const auto other = static_cast<std::size_t>(m_index.Rank(row, p));
+                const std::size_t all = static_cast<std::size_t>(m_index.NonTargetCount());
+                if (other > own) {
+                    watch.to[0] = starts[own];
+                    watch.from[1] = starts[own + 1];
+                    watch.to[1] = starts[other + 1];
+                } else {
+                    watch.from[0] = starts[other];
+                    watch.to[0] = starts[own];
+                    watch.from[1] = starts[own + 1];
+                    watch.to[1] = all;
+                }
+            }
+            m_watches.push_back(watch);
+        }
+    }
+}
+
+// The positions in which the rows of another class differ from the own
+// class's, found once per pair of classes.
+const std::vector<int>& TermSearch::ClassDifferences(int other)
+{
+    auto& byOther = m_classDifferences[m_class];
+    if (byOther.empty())
+        byOther.resize(m_index.TargetClassCount());
+    std::vector<int>& differences = byOther[other];
+    if (!differences.empty())
+        return differences;
+    const int active = static_cast<int>(m_own.size());
+    const auto* ranks = m_index.RanksOfRow(m_index.TargetRows()[m_index.ClassMembers(other)[0]]);
+    for (int p = 0; p < active; ++p) {
+        if (static_cast<int>(ranks[p]) == m_ownRank[p])
+            continue;
+        if (p >= active - 2 || differences.size() == kWatchedDifferences) {
+            differences.assign(1, -1);
+            break;
+        }
+        differences.push_back(p);
+    }
+    return differences;
 }
 
 // When every own value is common among the non-target rows, the scan

@@ -114,6 +114,10 @@ private:
     void Finish(FoundTerm& term, TermParts parts);
     void KeepAsRanges(FoundTerm& term, std::size_t size);
     bool FirstFactorsLetIn();
+    bool OtherClassesSettled();
+    void WatchOtherClasses();
+    const std::vector<int>& ClassDifferences(int other);
+    bool ClassAdmittedBy(int targetClass, const Factor& factor) const;
     void WriteOut(FoundTerm& term);
 
     const SearchIndex& m_index;
@@ -205,6 +209,25 @@ private:
     bool m_coversOwnClassOnly = false;
     // Whether the passes stopped there, before the term was complete.
     bool m_stoppedEarly = false;
+    // For a term that also covers other classes of equal target rows (of
+    // few classes in all): whether they are watched, the ones every factor
+    // so far admits, and per position in which such a class differs from
+    // the own one, the parts of the order by value where a remaining row
+    // could still make a later factor there keep it out. Rows only leave a
+    // term, so what was found empty stays so.
+    struct ClassWatch {
+        int targetClass = 0;
+        int p = -1;  // -1: no proof for this class
+        std::size_t from[2] = {0, 0};
+        std::size_t to[2] = {0, 0};
+    };
+    bool m_watching = false;
+    std::vector<int> m_otherClasses;
+    std::vector<char> m_otherCovered;  // by target class, all 0 between terms
+    std::vector<ClassWatch> m_watches;
+    // By own class, by other class, the positions in which they differ, or
+    // a lone -1 for too many or a position that no proof can hold.
+    std::vector<std::vector<std::vector<int>>> m_classDifferences;
     unsigned m_classStamp = 0;
 };
 

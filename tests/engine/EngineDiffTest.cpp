@@ -36,7 +36,8 @@ enum class Cells {
     TiedTwinRows,
     RandomDifferences,
     MostlyTargets,
-    NearClasses
+    NearClasses,
+    ClassDifferences
 };
 
 struct TableShape {
@@ -225,7 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
                     DiffCase{"MostlyTargets", Cells::MostlyTargets, 600, 1600, 5, 25},
                     // Terms of more factors than are written until the report, some of them
                     // covering only the target rows equal to their own long before their last pass.
-                    DiffCase{"NearClasses", Cells::NearClasses, 150, 450, 60, 40}),
+                    DiffCase{"NearClasses", Cells::NearClasses, 150, 450, 60, 40},
+                    // Terms whose covers hold other classes of equal target rows, which later
+                    // factors keep out or not, and the passes that stop once none can.
+                    DiffCase{"ClassDifferences", Cells::ClassDifferences, 100, 500, 60, 60},
+                    // Few columns, so that later factors often fall on those the classes differ in.
+                    DiffCase{"NarrowClassDifferences", Cells::ClassDifferences, 30, 300, 12, 200}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

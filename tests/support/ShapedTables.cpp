@@ -284,6 +284,52 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
+    case Shape::ClassDifferences: {
+        // Target rows in a few classes, each the all-zero row with small
+        // values in one to three columns (now and then the last ones);
+        // the other rows hold a falling value in random columns, and some
+        // hold small values too, below, between or at the classes' own, so
+        // that later factors on those columns may or may not keep a class
+        // out; some are a class's row one cell off. Terms of one class
+        // cover others or not as their passes go.
+        const int classes = 2 + static_cast<int>(rng() % 5);
+        std::vector<std::vector<int>> patterns(classes, std::vector<int>(cols, 0));
+        for (std::size_t k = 1; k < patterns.size(); ++k) {
+            const int changed = 1 + static_cast<int>(rng() % 3);
+            for (int i = 0; i < changed; ++i) {
+                const int c = rng() % 5 == 0 ? inputs - 1 - static_cast<int>(rng() % std::min(2, inputs))
+                                             : static_cast<int>(rng() % std::min(inputs, 4));
+                patterns[k][c] = static_cast<int>(rng() % 5) - 2;
+            }
+        }
+        for (auto& pattern : patterns)
+            pattern.back() = 1;
+        const int changed = std::max(1, inputs / 4);
+        const int smallShare = 1 + static_cast<int>(rng() % 8);
+        int value = n;
+        for (int r = 0; r < n; ++r) {
+            std::vector<int> row;
+            if (r % 2 == 0) {
+                row = patterns[rng() % patterns.size()];
+            } else if (rng() % 4 == 0) {
+                // A class's twin, one cell off: a pass that meets it first
+                // may end there on the last open column.
+                row = patterns[rng() % patterns.size()];
+                row[rng() % inputs] = value--;
+                row.back() = 0;
+            } else {
+                row.assign(cols, 0);
+                for (int k = 0; k < changed; ++k)
+                    row[rng() % inputs] = rng() % 7 == 0 ? -value : value;
+                for (int c = 0; c < std::min(inputs, 4); ++c)
+                    if (static_cast<int>(rng() % 64) < smallShare)
+                        row[c] = static_cast<int>(rng() % 7) - 3;
+                value -= rng() % 4 == 0 ? 0 : 1;
+            }
+            text += Line(Numbers(row));
+        }
+        break;
+    }
     case Shape::FewDifferences: {
         // A few patterns of target rows; every non-target row is one of them
         // with a few cells changed, to values that fall row by row, so that

@@ -21,8 +21,9 @@ enum class Shape {
     RandomDifferences,  // equal target rows, non-target rows one falling value in random columns
     MostlyTargets,  // nine rows in ten target rows below a threshold: large covers nested in each other
     NearClasses,    // a few classes of equal target rows a small step apart in one column: long terms covering several
+    ClassDifferences,  // a few classes of equal target rows a few small values apart, non-target rows random differences
 };
-inline constexpr int kShapeCount = 12;
+inline constexpr int kShapeCount = 13;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
