@@ -37,7 +37,8 @@ enum class Cells {
     RandomDifferences,
     MostlyTargets,
     NearClasses,
-    ClassDifferences
+    ClassDifferences,
+    MirroredClassDifferences
 };
 
 struct TableShape {
@@ -231,7 +232,10 @@ INSTANTIATE_TEST_SUITE_P(
                     // factors keep out or not, and the passes that stop once none can.
                     DiffCase{"ClassDifferences", Cells::ClassDifferences, 100, 500, 60, 60},
                     // Few columns, so that later factors often fall on those the classes differ in.
-                    DiffCase{"NarrowClassDifferences", Cells::ClassDifferences, 30, 300, 12, 200}),
+                    DiffCase{"NarrowClassDifferences", Cells::ClassDifferences, 30, 300, 12, 200},
+                    // The same mirrored, so that the rows on either side of the own value are
+                    // the ones that may let a later factor keep a class out.
+                    DiffCase{"NarrowMirroredClassDifferences", Cells::MirroredClassDifferences, 30, 300, 12, 200}),
     [](const testing::TestParamInfo<DiffCase>& info) { return std::string(info.param.name); });
 
 // Every third row an all-zero target row, the others one non-zero cell,

@@ -284,7 +284,8 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
         }
         break;
     }
-    case Shape::ClassDifferences: {
+    case Shape::ClassDifferences:
+    case Shape::MirroredClassDifferences: {
         // Target rows in a few classes, each the all-zero row with small
         // values in one to three columns (now and then the last ones);
         // the other rows hold a falling value in random columns, and some
@@ -306,6 +307,10 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
             pattern.back() = 1;
         const int changed = std::max(1, inputs / 4);
         const int smallShare = 1 + static_cast<int>(rng() % 8);
+        // Mirrored, most other rows lie below the classes' values rather
+        // than above, so that it is the rows on the other side of the own
+        // value that decide whether a later factor keeps a class out.
+        const int sign = shape == Shape::MirroredClassDifferences ? -1 : 1;
         int value = n;
         for (int r = 0; r < n; ++r) {
             std::vector<int> row;
@@ -326,6 +331,8 @@ std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols)
                         row[c] = static_cast<int>(rng() % 7) - 3;
                 value -= rng() % 4 == 0 ? 0 : 1;
             }
+            for (int c = 0; c < inputs; ++c)
+                row[c] *= sign;
             text += Line(Numbers(row));
         }
         break;

@@ -22,8 +22,9 @@ enum class Shape {
     MostlyTargets,  // nine rows in ten target rows below a threshold: large covers nested in each other
     NearClasses,    // a few classes of equal target rows a small step apart in one column: long terms covering several
     ClassDifferences,  // a few classes of equal target rows a few small values apart, non-target rows random differences
+    MirroredClassDifferences,  // the same with every value negated: other rows mostly below the classes'
 };
-inline constexpr int kShapeCount = 13;
+inline constexpr int kShapeCount = 14;
 
 std::string ShapedTable(std::mt19937_64& rng, Shape shape, int rows, int cols);
 
