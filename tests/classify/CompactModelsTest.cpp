@@ -206,6 +206,27 @@ std::vector<char> RepredictedKeep(const ClassModels& models, const TableRows& ta
     return keep;
 }
 
+// The class models of a table whose last of three columns is the class,
+// exact terms or boxes, unpruned.
+ClassModels UnprunedModels(const TableRows& table, const std::vector<int>& rows, bool boxes)
+{
+    ClassBuild build;
+    build.targetColumn = 2;
+    build.boxes = boxes;
+    build.boxPruneShare = 0.0;
+    return BuildClassModels(table, rows, build);
+}
+
+// By row of rows, its distance from every term.
+std::vector<std::vector<double>> RowDistances(const ClassModels& models, const TableRows& table,
+                                              const std::vector<int>& rows)
+{
+    std::vector<std::vector<double>> distances;
+    for (int r : rows)
+        distances.push_back(TermDistances(models, table[r]));
+    return distances;
+}
+
 // The compaction keeps track of the votes as terms go instead of
 // predicting every row again; on noisy tables of two and three classes,
 // exact terms and boxes, it keeps what predicting every row again keeps.
@@ -225,15 +246,9 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
                     cls = static_cast<double>(r % classes);
                 table.push_back({x, y, cls});
             }
-            ClassBuild build;
-            build.targetColumn = 2;
-            build.boxes = boxes;
-            build.boxPruneShare = 0.0;
             const std::vector<int> rows = AllRows(table);
-            const ClassModels models = BuildClassModels(table, rows, build);
-            std::vector<std::vector<double>> distances;
-            for (int r : rows)
-                distances.push_back(TermDistances(models, table[r]));
+            const ClassModels models = UnprunedModels(table, rows, boxes);
+            const std::vector<std::vector<double>> distances = RowDistances(models, table, rows);
             for (const PredictionRule& rule : TuneGrid{}.rules)
                 EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
                           RepredictedKeep(models, table, rows, 2, rule, distances))
@@ -260,17 +275,12 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeepsWhereVotesTie)
         for (int r = 0; r < 40 * classes; ++r)
             table.push_back({static_cast<double>(cell(random)), static_cast<double>(cell(random)),
                              static_cast<double>(r % classes)});
-        ClassBuild build;
-        build.targetColumn = 2;
-        build.boxes = true;
-        build.boxPruneShare = 0.0;
         const std::vector<int> rows = AllRows(table);
-        const ClassModels models = BuildClassModels(table, rows, build);
-        std::vector<std::vector<double>> distances;
+        const ClassModels models = UnprunedModels(table, rows, true);
+        const std::vector<std::vector<double>> distances = RowDistances(models, table, rows);
         int tied = 0;
-        for (int r : rows) {
-            distances.push_back(TermDistances(models, table[r]));
-            const std::vector<double> votes = ClassVotes(models, distances.back(), {});
+        for (const std::vector<double>& from : distances) {
+            const std::vector<double> votes = ClassVotes(models, from, {});
             tied += !TiedClasses(models, votes, ClassOfVotes(models, votes)).empty();
         }
         EXPECT_GT(tied, 0) << "seed " << seed << ": the fixture holds no tie";
