@@ -85,9 +85,7 @@ int RunApply(const BatchOptions& options, std::ostream& out, std::ostream& err)
         }
     }
     const BatchTable table = OpenBatchTable(options.table, options.header, options.maxRows, err);
-    WarnNumericHeader(table, options.table, err);
-    WarnCellsWithoutNumber(table, options.table, err);
-    WarnRowsOfOtherWidth(table, options.table, err);
+    WarnTableNotes(table, options.table, err);
     if (!TableFitsColumns(table, model.columnCount, options.table, err))
         return 1;
     if (classes)

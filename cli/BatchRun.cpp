@@ -128,9 +128,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
         return 1;
     if (!options->header)
         HintAtHeader(table, err);
-    WarnNumericHeader(table, options->table, err);
-    WarnCellsWithoutNumber(table, options->table, err);
-    WarnRowsOfOtherWidth(table, options->table, err);
+    WarnTableNotes(table, options->table, err);
     if (options->list) {
         for (const std::string& line : table.columnLines)
             out << WithName(Utf8FromCp1251(line), table.names) << '\n';
@@ -156,9 +154,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::optional<BatchTable> testTable;
     if (options->testTable) {
         testTable = OpenBatchTable(*options->testTable, options->header, options->maxRows, err);
-        WarnNumericHeader(*testTable, *options->testTable, err);
-        WarnCellsWithoutNumber(*testTable, *options->testTable, err);
-        WarnRowsOfOtherWidth(*testTable, *options->testTable, err);
+        WarnTableNotes(*testTable, *options->testTable, err);
         if (!TableFitsColumns(*testTable, columns, *options->testTable, err))
             return 1;
     }

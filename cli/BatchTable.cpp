@@ -24,34 +24,33 @@ BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, st
     table.tooLongLine = opened.tooLongLine;
     for (const std::string& message : opened.messages)
         err << Utf8FromCp1251(message) << '\n' << std::flush;
-    table.cellsWithoutNumber = opened.notes.cellsWithoutNumber;
-    table.firstWithoutNumber = {opened.notes.firstWithoutNumberRow, opened.notes.firstWithoutNumberColumn};
-    table.rowsOfOtherWidth = opened.notes.rowsOfOtherWidth;
-    table.firstOtherWidth = {opened.notes.firstOtherWidthRow, opened.notes.firstOtherWidthFields};
+    table.notes = opened.notes;
     if (header)
         table.names = SplitHeaderNames(opened.headerLine);
     return table;
 }
 
+namespace {
+
 void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err)
 {
-    const int count = table.cellsWithoutNumber;
+    const int count = table.notes.cellsWithoutNumber;
     if (count == 0 || !table.Loaded())
         return;
     err << "torv: " << count << (count == 1 ? " cell of " : " cells of ") << given << (count == 1 ? " holds" : " hold")
-        << " no number and read" << (count == 1 ? "s" : "") << " as 0, the first in row " << table.firstWithoutNumber[0]
-        << ", column " << table.firstWithoutNumber[1] << '\n';
+        << " no number and read" << (count == 1 ? "s" : "") << " as 0, the first in row "
+        << table.notes.firstWithoutNumberRow << ", column " << table.notes.firstWithoutNumberColumn << '\n';
 }
 
 void WarnRowsOfOtherWidth(const BatchTable& table, const std::string& given, std::ostream& err)
 {
-    const int count = table.rowsOfOtherWidth;
+    const int count = table.notes.rowsOfOtherWidth;
     if (count == 0 || !table.Loaded())
         return;
     const int columns = table.Columns();
     err << "torv: " << count << (count == 1 ? " row of " : " rows of ") << given << (count == 1 ? " holds" : " hold")
         << " another number of fields than the " << columns << " of its last line, which fix the columns; the first, row "
-        << table.firstOtherWidth[0] << ", holds " << table.firstOtherWidth[1]
+        << table.notes.firstOtherWidthRow << ", holds " << table.notes.firstOtherWidthFields
         << " (a missing field reads 0, a field past column " << columns << " is left out)\n";
 }
 
@@ -62,6 +61,15 @@ void WarnNumericHeader(const BatchTable& table, const std::string& given, std::o
     if (std::all_of(table.names.begin(), table.names.end(), [](const std::string& name) { return !HoldsNoNumber(name); }))
         err << "torv: the first line of " << given
             << " holds only numbers, yet --header reads it as column names, not as a row\n";
+}
+
+}  // namespace
+
+void WarnTableNotes(const BatchTable& table, const std::string& given, std::ostream& err)
+{
+    WarnNumericHeader(table, given, err);
+    WarnCellsWithoutNumber(table, given, err);
+    WarnRowsOfOtherWidth(table, given, err);
 }
 
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err)

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/model/ReadingNotes.h"
 #include "core/run/RunContext.h"
 #include "core/model/WorkState.h"
 
@@ -20,10 +20,7 @@ struct BatchTable {
     bool header = false;
     int tooLongLine = 0;             // the line that held too many fields, 0 for none
     std::vector<std::string> names;  // UTF-8; empty without a header
-    int cellsWithoutNumber = 0;      // fields that hold no number and read 0
-    std::array<int, 2> firstWithoutNumber{};  // the 1-based row and column of the first
-    int rowsOfOtherWidth = 0;                 // rows of another field count than the last line's
-    std::array<int, 2> firstOtherWidth{};     // the first of them, 1-based, and its field count
+    ReadingNotes notes;              // cells without a number, rows of another width
 
     bool Loaded() const { return !columnLines.empty(); }
     int Columns() const { return work->g_colCount; }
@@ -34,15 +31,12 @@ struct BatchTable {
 BatchTable OpenBatchTable(const std::string& given, bool header, int maxRows, std::ostream& err,
                           RunSink* stages = nullptr);
 
-// Says on err how many cells of a loaded table hold no number, and where the first is.
-void WarnCellsWithoutNumber(const BatchTable& table, const std::string& given, std::ostream& err);
-// Says on err how many rows of a loaded table hold another number of fields
-// than its last line, whose count the columns take, and which is the first.
-void WarnRowsOfOtherWidth(const BatchTable& table, const std::string& given, std::ostream& err);
-
-// With a header: says on err when the first line holds only numbers, most
-// likely a row of a table that has no header line.
-void WarnNumericHeader(const BatchTable& table, const std::string& given, std::ostream& err);
+// Says on err what the open of a loaded table changed without refusing it:
+// with a header, a first line of numbers only (most likely a row of a table
+// without one); how many cells hold no number and read 0, and where the
+// first is; how many rows hold another number of fields than its last
+// line, whose count the columns take, and which is the first.
+void WarnTableNotes(const BatchTable& table, const std::string& given, std::ostream& err);
 
 // Why a table gave no variables, where the open showed no message.
 void ExplainEmptyTable(const BatchTable& table, std::ostream& err);
