@@ -30,7 +30,7 @@ const ColumnOrders* OrdersOfWork(const WorkState& work, const ColumnOrders* orde
 }
 
 SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>& rowHashes, const ColumnOrders* orders)
-    : m_work(work), m_orders(orders), m_activeCols(ActiveColumns(work))
+    : m_work(work), m_activeCols(ActiveColumns(work))
 {
     m_targetPosition.resize(work.g_rowCount);
     m_nonTargetPosition.resize(work.g_rowCount);
@@ -53,7 +53,7 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     m_targetRanks.resize(active * m_targetRows.size());
     // Threads pay only for tables of some size.
     const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
-    const auto sortColumns = [this](int block) { SortColumns(block); };
+    const auto sortColumns = [this, orders](int block) { SortColumns(block, orders); };
     if (active * work.g_rowCount >= 100000)
         ParallelFor(blocks, sortColumns);
     else
@@ -66,17 +66,17 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
 
 // A few columns at a time, so that each row of the table is read once for
 // all of them.
-void SearchIndex::SortColumns(int block)
+void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
 {
     const int first = block * kColumnsPerBlock;
     const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
     const std::size_t rows = m_work.g_rowCount;
     std::vector<std::vector<Index>> ranksByRow(count, std::vector<Index>(rows));
-    if (m_orders) {
+    if (orders) {
         for (int k = 0; k < count; ++k) {
             const std::size_t base = (first + k) * rows;
-            const std::uint32_t* ranks = m_orders->ranks.data() + base;
-            DivideColumn(first + k, m_orders->rows.data() + base,
+            const std::uint32_t* ranks = orders->ranks.data() + base;
+            DivideColumn(first + k, orders->rows.data() + base,
                          [ranks](std::size_t i) { return i == 0 || ranks[i] != ranks[i - 1]; }, ranksByRow[k].data());
         }
     } else {

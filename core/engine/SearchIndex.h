@@ -140,7 +140,8 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
-    void SortColumns(int block);
+    // orders: those of the work's table (OrdersOfWork), read only here; none to sort.
+    void SortColumns(int block, const ColumnOrders* orders);
     // Divides a column's rows in order of value into the target and the
     // non-target rows; newRank(i) tells whether byValue[i] starts a rank.
     // The rank of each row goes to rankByRow[row].
@@ -151,7 +152,6 @@ private:
     void MaskRows();
 
     const WorkState& m_work;
-    const ColumnOrders* m_orders;
     std::vector<int> m_activeCols;
     std::vector<int> m_targetRows;
     std::vector<Index> m_targetPosition;  // by row, for the target rows

@@ -37,8 +37,9 @@ struct RunRequest {
     int maxRows = kMaxRows;
     // The searched columns of the very rows of the run (RunRows) sorted
     // already, for several runs on them: the fast engine's index takes them
-    // instead of sorting again. Orders of other rows or other columns are
-    // passed over.
+    // instead of sorting again. Orders of another row count or other
+    // columns are passed over; those of other rows of the same count cannot
+    // be told, so only orders made from the run's own rows may be given.
     std::shared_ptr<const ColumnOrders> columnOrders;
 
     // The result files go to this directory (a file system path) instead of
