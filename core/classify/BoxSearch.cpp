@@ -114,7 +114,12 @@ struct GrowScratch {
     std::vector<std::uint64_t> held;    // a bit per value that some grow row holds
     std::vector<int> rowOf;             // per grow row, its row
     std::vector<char> isGrow;           // per row, whether it is a grow row
+    std::vector<int> marked;            // the columns whose values held are marked in held
 };
+
+// The most values a column may have for its bins to be found by reading
+// its whole tally rather than from the bits of the values held.
+constexpr std::size_t kWholeTally = 64;
 
 // The rows not yet covered by a class's boxes, counted by value as the
 // search sets covered rows aside: the grow rows of a box are these less its
@@ -176,40 +181,60 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
             rowOf.push_back(static_cast<int>(r));
     tally.resize(values);
     held.resize((values + 63) / 64);
+    // A column of few values has its tally read whole when the bins are
+    // made; only the others mark the values their rows hold, so that a
+    // count of a few values costs no bit.
+    std::vector<int>& marked = scratch.marked;
+    marked.clear();
+    for (std::size_t k = 0; k < width; ++k)
+        if (ranked.start[k + 1] - ranked.start[k] > kWholeTally)
+            marked.push_back(static_cast<int>(k));
     // Adds a row's values to the tally.
     const auto count = [&](int r) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
         const bool in = inClass[r] != 0;
-        for (std::size_t k = 0; k < width; ++k) {
+        for (std::size_t k = 0; k < width; ++k)
+            (in ? tally[rank[k]].p : tally[rank[k]].n) += 1;
+        for (const int k : marked) {
             const int v = rank[k];
-            (in ? tally[v].p : tally[v].n) += 1;
             held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
     };
-    // The bins of the values counted, a value of no rows left out.
+    // The bins of the values counted, a value of no rows left out, in
+    // ascending order of column and value; every tally and bit is cleared.
     const auto makeBins = [&] {
-        // In ascending order of column and value, found from the bits, so
-        // that a column of many values costs the values the rows hold.
         bins.clear();
         binStart.assign(width + 1, 0);
-        std::size_t k = 0;
-        for (std::size_t word = 0; word < held.size(); ++word) {
-            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                while (v >= ranked.start[k + 1])
-                    binStart[++k] = bins.size();
-                Tally& t = tally[v];
-                if (t.p + t.n == 0)
-                    continue;
-                t.bin = static_cast<int>(bins.size());
-                bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
-                t.p = 0;
-                t.n = 0;
+        const auto take = [&](std::size_t v) {
+            Tally& t = tally[v];
+            if (t.p + t.n == 0)
+                return;
+            t.bin = static_cast<int>(bins.size());
+            bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
+            t.p = 0;
+            t.n = 0;
+        };
+        for (std::size_t k = 0; k < width; ++k) {
+            const std::size_t first = ranked.start[k];
+            const std::size_t end = ranked.start[k + 1];
+            const bool whole = end - first <= kWholeTally;
+            if (whole)
+                for (std::size_t v = first; v < end; ++v)
+                    take(v);
+            // A column of many values costs the values the rows hold.
+            for (std::size_t word = first / 64; first < end && word <= (end - 1) / 64; ++word) {
+                std::uint64_t mask = ~std::uint64_t{0};
+                if (word == first / 64)
+                    mask &= ~std::uint64_t{0} << (first % 64);
+                if (word == (end - 1) / 64 && end % 64 != 0)
+                    mask &= (std::uint64_t{1} << (end % 64)) - 1;
+                if (!whole)
+                    for (std::uint64_t bits = held[word] & mask; bits != 0; bits &= bits - 1)
+                        take(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                held[word] &= ~mask;
             }
-            held[word] = 0;
+            binStart[k + 1] = bins.size();
         }
-        while (k < width)
-            binStart[++k] = bins.size();
     };
     // The bins of the given grow rows, from nothing.
     const auto fill = [&](const std::vector<int>& rowsInside) {
@@ -521,6 +546,10 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     GrowScratch scratch;
     LeftRows leftRows(ranked, inClass);
     std::vector<std::vector<BoxWall>> boxes;
+    // Per box, the rows of the table it covers, found in one pass: the
+    // tests of its prune rows, its class rows and the rows left read them.
+    std::vector<std::vector<int>> boxRows;
+    std::vector<char> inside(rows.size(), 0);
     for (;;) {
         std::vector<int> classRows;
         std::vector<int> otherRows;
@@ -544,34 +573,43 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         if (walls.empty() && !otherRows.empty())
             break;
         walls.resize(PrunedLength(rows, inClass, walls, prune));
+        std::vector<int> covers;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            inside[r] = InBox(walls, walls.size(), rows[r]);
+            if (inside[r])
+                covers.push_back(static_cast<int>(r));
+        }
         int p = 0;
         int n = 0;
         for (int r : prune)
-            if (InBox(walls, walls.size(), rows[r]))
+            if (inside[r])
                 (inClass[r] ? p : n) += 1;
         int covered = 0;
         for (int r : classRows)
-            covered += InBox(walls, walls.size(), rows[r]);
+            covered += inside[r];
         // A box of one row is a sliver: the rows left are strays. The first
         // box stays all the same: a class without a box could never be
         // predicted, and this one is the best its own split found.
         if ((p + n > 0 && p < n) || covered < 2) {
-            if (boxes.empty() && covered > 0)
+            if (boxes.empty() && covered > 0) {
                 boxes.push_back(std::move(walls));
+                boxRows.push_back(std::move(covers));
+            }
             break;
         }
         std::erase_if(left, [&](int r) {
-            const bool covers = InBox(walls, walls.size(), rows[r]);
-            if (covers)
+            if (inside[r])
                 leftRows.Remove(ranked, inClass, r);
-            return covers;
+            return inside[r] != 0;
         });
         boxes.push_back(std::move(walls));
+        boxRows.push_back(std::move(covers));
     }
 
     std::vector<Term> terms;
     constexpr double kOpen = std::numeric_limits<double>::infinity();
-    for (const std::vector<BoxWall>& walls : boxes) {
+    for (std::size_t box = 0; box < boxes.size(); ++box) {
+        const std::vector<BoxWall>& walls = boxes[box];
         Term term;
         std::vector<int> bounded;
         for (const BoxWall& w : walls)
@@ -596,11 +634,8 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             }
             term.factors.push_back(f);
         }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (!InBox(walls, walls.size(), rows[r]))
-                continue;
-            (inClass[r] ? term.rows : term.nonTargetRows).push_back(static_cast<int>(r) + 1);
-        }
+        for (const int r : boxRows[box])
+            (inClass[r] ? term.rows : term.nonTargetRows).push_back(r + 1);
         term.rank = static_cast<unsigned>(term.rows.size());
         terms.push_back(std::move(term));
     }
