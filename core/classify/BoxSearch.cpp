@@ -115,7 +115,11 @@ struct GrowScratch {
     std::vector<int> rowOf;             // per grow row, its row
     std::vector<char> isGrow;           // per row, whether it is a grow row
     std::vector<int> marked;            // the columns whose values held are marked in held
+    std::vector<Tally> blockSums;       // per kScanBlock bins, their rows (bin unused)
 };
+
+// The bins a scan may pass over at once.
+constexpr std::size_t kScanBlock = 16;
 
 // The most values a column may have for its bins to be found by reading
 // its whole tally rather than from the bits of the values held.
@@ -184,6 +188,7 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     // A column of few values has its tally read whole when the bins are
     // made; only the others mark the values their rows hold, so that a
     // count of a few values costs no bit.
+    std::vector<Tally>& blockSums = scratch.blockSums;
     std::vector<int>& marked = scratch.marked;
     marked.clear();
     for (std::size_t k = 0; k < width; ++k)
@@ -300,6 +305,25 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                 return 0.0;
             return p * (std::log2(static_cast<double>(p) / (p + n)) - base);
         };
+        // Whether no wall whose side keeps at most pHigh class rows and at
+        // least nLow others can gain more than best: the gain falls as the
+        // others grow, and it is convex in p and 0 at p = 0, so that where
+        // it is above 0 it grows with p.
+        const auto below = [&](int pHigh, int nLow, double best) {
+            return pHigh == 0 || pHigh * (logs[pHigh] - logs[pHigh + nLow] - base) + 1e-9 * (pHigh + 1) <= best;
+        };
+        // The rows of each block of bins, for a scan to pass over a block
+        // none of whose walls can be the best.
+        blockSums.resize((bins.size() + kScanBlock - 1) / kScanBlock);
+        for (std::size_t b = 0; b < bins.size(); b += kScanBlock) {
+            Tally& sum = blockSums[b / kScanBlock];
+            sum.p = 0;
+            sum.n = 0;
+            for (std::size_t i = b; i < std::min(bins.size(), b + kScanBlock); ++i) {
+                sum.p += bins[i].p;
+                sum.n += bins[i].n;
+            }
+        }
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
@@ -315,6 +339,22 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
             int n = 0;
             const Bin* before = nullptr;
             for (std::size_t b = binStart[c]; b < binStart[c + 1]; ++b) {
+                if (b % kScanBlock == 0 && b + kScanBlock <= binStart[c + 1]) {
+                    // Every wall before a bin of the block keeps, below
+                    // it, the rows before the block and some of its own.
+                    const Tally& sum = blockSums[b / kScanBlock];
+                    if (below(p + sum.p, n, bestGain) && below(p0 - p, n0 - n - sum.n, bestGain)) {
+                        p += sum.p;
+                        n += sum.n;
+                        for (std::size_t i = b + kScanBlock; i > b; --i)
+                            if (bins[i - 1].p + bins[i - 1].n > 0) {
+                                before = &bins[i - 1];
+                                break;
+                            }
+                        b += kScanBlock - 1;
+                        continue;
+                    }
+                }
                 const Bin& bin = bins[b];
                 if (bin.p + bin.n == 0)
                     continue;
