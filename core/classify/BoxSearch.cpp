@@ -11,14 +11,6 @@ namespace torv {
 
 namespace {
 
-bool InBox(const std::vector<BoxWall>& walls, std::size_t count, const std::vector<double>& row)
-{
-    for (std::size_t w = 0; w < count; ++w)
-        if (!walls[w].Admits(row[walls[w].column]))
-            return false;
-    return true;
-}
-
 // A wall between two neighbouring values a < b, midway, on the side that
 // keeps the given one even where no double lies strictly between them.
 BoxWall WallBetween(int column, bool upper, double a, double b)
@@ -252,20 +244,34 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     for (std::size_t g = 0; g < rowOf.size(); ++g)
         inside[g] = static_cast<int>(g);
     if (left) {
-        held = left->held;
-        for (std::size_t word = 0; word < held.size(); ++word)
-            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                tally[v].p = left->tally[v].p;
-                tally[v].n = left->tally[v].n;
-            }
+        // The prune rows counted off, then the bins of the rows left less
+        // them, in one pass over the values the rows left hold, which hold
+        // every value of a prune row.
         for (int r : prune) {
             const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
             const bool in = inClass[r] != 0;
             for (std::size_t k = 0; k < width; ++k)
                 (in ? tally[rank[k]].p : tally[rank[k]].n) -= 1;
         }
-        makeBins();
+        bins.clear();
+        binStart.assign(width + 1, 0);
+        std::size_t k = 0;
+        for (std::size_t word = 0; word < left->held.size(); ++word)
+            for (std::uint64_t bits = left->held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                while (v >= ranked.start[k + 1])
+                    binStart[++k] = bins.size();
+                Tally& t = tally[v];
+                const Bin bin{left->tally[v].p + t.p, left->tally[v].n + t.n, static_cast<int>(v)};
+                t.p = 0;
+                t.n = 0;
+                if (bin.p + bin.n == 0)
+                    continue;
+                t.bin = static_cast<int>(bins.size());
+                bins.push_back(bin);
+            }
+        while (k < width)
+            binStart[++k] = bins.size();
     } else {
         fill(inside);
     }
@@ -525,30 +531,41 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
     const std::size_t places = whole.low.size();
     RankedColumns ranked;
     ranked.rank.resize(rows.size() * width);
-    // How many of the rows hold each place of the whole table; then each
-    // held place's number among the held ones, column by column.
+    // How many of the rows hold each place of the whole table, with a bit
+    // per place held; then each held place's number among the held ones,
+    // column by column, found from the bits, so that a few rows of a large
+    // table cost the places they hold.
     std::vector<int> renumber(places, 0);
+    std::vector<std::uint64_t> held((places + 63) / 64, 0);
     for (const int r : rows) {
         const int* own = &whole.rank[static_cast<std::size_t>(r) * width];
-        for (std::size_t k = 0; k < width; ++k)
+        for (std::size_t k = 0; k < width; ++k) {
             ++renumber[own[k]];
+            held[own[k] / 64] |= std::uint64_t{1} << (own[k] % 64);
+        }
     }
     ranked.start.push_back(0);
     // The first and last value of a place of zeros of both signs depend on
     // the rows that hold it: those are read again from the rows.
     std::vector<char> mixed;
-    for (std::size_t k = 0; k < width; ++k) {
-        for (std::size_t v = whole.start[k]; v < whole.start[k + 1]; ++v) {
-            const int held = renumber[v];
-            if (held == 0)
-                continue;
+    std::size_t k = 0;
+    for (std::size_t word = 0; word < held.size(); ++word)
+        for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            while (v >= whole.start[k + 1]) {
+                ranked.start.push_back(ranked.low.size());
+                ++k;
+            }
+            const int count = renumber[v];
             renumber[v] = static_cast<int>(ranked.low.size());
             ranked.low.push_back(whole.low[v]);
             ranked.high.push_back(whole.high[v]);
-            ranked.rows.push_back(held);
+            ranked.rows.push_back(count);
             mixed.push_back(whole.negativeZeros && whole.low[v] == 0.0);
         }
+    while (k < width) {
         ranked.start.push_back(ranked.low.size());
+        ++k;
     }
     std::vector<char> seen(mixed.size(), 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -586,10 +603,32 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     GrowScratch scratch;
     LeftRows leftRows(ranked, inClass);
     std::vector<std::vector<BoxWall>> boxes;
-    // Per box, the rows of the table it covers, found in one pass: the
-    // tests of its prune rows, its class rows and the rows left read them.
+    // Per box, the rows of the table it covers, found once: the tests of
+    // its prune rows, its class rows and the rows left read them.
     std::vector<std::vector<int>> boxRows;
     std::vector<char> inside(rows.size(), 0);
+    // The values of each column a wall stands on, copied whole when first
+    // needed, so that a box's rows are found from values side by side in
+    // memory rather than from each row's own.
+    std::vector<std::vector<double>> byColumn(rows.empty() ? 0 : rows.front().size());
+    const auto valuesOf = [&](int column) -> const std::vector<double>& {
+        std::vector<double>& values = byColumn[column];
+        if (values.empty())
+            for (const std::vector<double>& row : rows)
+                values.push_back(row[column]);
+        return values;
+    };
+    const auto rowsInside = [&](const std::vector<BoxWall>& walls) {
+        std::vector<int> found;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (walls.empty() || walls[0].Admits(valuesOf(walls[0].column)[r]))
+                found.push_back(static_cast<int>(r));
+        for (std::size_t w = 1; w < walls.size(); ++w) {
+            const std::vector<double>& values = valuesOf(walls[w].column);
+            std::erase_if(found, [&](int r) { return !walls[w].Admits(values[r]); });
+        }
+        return found;
+    };
     for (;;) {
         std::vector<int> classRows;
         std::vector<int> otherRows;
@@ -613,12 +652,9 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         if (walls.empty() && !otherRows.empty())
             break;
         walls.resize(PrunedLength(rows, inClass, walls, prune));
-        std::vector<int> covers;
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            inside[r] = InBox(walls, walls.size(), rows[r]);
-            if (inside[r])
-                covers.push_back(static_cast<int>(r));
-        }
+        std::vector<int> covers = rowsInside(walls);
+        for (const int r : covers)
+            inside[r] = 1;
         int p = 0;
         int n = 0;
         for (int r : prune)
@@ -642,6 +678,8 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
                 leftRows.Remove(ranked, inClass, r);
             return inside[r] != 0;
         });
+        for (const int r : covers)
+            inside[r] = 0;
         boxes.push_back(std::move(walls));
         boxRows.push_back(std::move(covers));
     }
