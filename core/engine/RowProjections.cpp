@@ -15,9 +15,6 @@ namespace {
 // Rows taken at a time by one thread.
 constexpr int kRowsPerBlock = 512;
 
-// Active cells below which the rows are hashed on this thread alone.
-constexpr std::size_t kParallelCells = 100000;
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 {
     hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
