@@ -70,10 +70,8 @@ ColumnOrders OrderColumns(const std::vector<std::vector<double>>& table, const s
     const std::size_t rows = table.size();
     orders.rows.resize(columns.size() * rows);
     orders.ranks.resize(columns.size() * rows);
-    orders.hashes.resize(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        orders.hashes[row] = RowHash(table[row].data(), columns);
     const auto cells = [&table](std::size_t row) { return table[row].data(); };
+    orders.hashes = RowHashes(orders.rowCount, columns, cells);
     ForColumnBlocks(columns.size(), rows, [&](int block) {
         SortColumnBlock(block, rows, columns, cells,
                         [&](std::size_t p, const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& order) {
