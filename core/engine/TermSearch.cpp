@@ -1101,17 +1101,14 @@ void TermSearch::DropMasked(const std::uint64_t* mask)
 // it, lets in a non-target row that the merged bounds keep out.
 bool TermSearch::FirstFactorsLetIn()
 {
-    m_narrowedPs.clear();
     m_narrowed.clear();
     for (const Factor& f : m_factors) {
         const Factor& merged = m_merged[f.p];
         if (merged.lowerRank != f.lowerRank || merged.lowerOwn != f.lowerOwn || merged.upperRank != f.upperRank ||
-            merged.upperOwn != f.upperOwn) {
-            m_narrowedPs.push_back(f.p);
+            merged.upperOwn != f.upperOwn)
             m_narrowed.push_back(f);
-        }
     }
-    if (m_narrowedPs.empty())
+    if (m_narrowed.empty())
         return false;
     const auto firstFactorsAdmit = [&](const SearchIndex::Index* ranks) {
         return std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); });
@@ -1142,8 +1139,8 @@ bool TermSearch::FirstFactorsLetIn()
     }
     for (int r : m_index.NonTargetRows()) {
         const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
-        const bool keptOut = std::any_of(m_narrowedPs.begin(), m_narrowedPs.end(),
-                                         [&](int p) { return !AdmitsRank(m_merged[p], ranks[p]); });
+        const bool keptOut = std::any_of(m_narrowed.begin(), m_narrowed.end(),
+                                         [&](const Factor& f) { return !AdmitsRank(m_merged[f.p], ranks[f.p]); });
         if (keptOut && firstFactorsAdmit(ranks))
             return true;
     }
