@@ -1223,7 +1223,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
         // (A term stopped early would have had more factors.)
         if (m_factors.size() == 1 && !m_stoppedEarly &&
             CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
-            KeepAsRanges(term, range.second - range.first);
+            KeepAsRanges(term, m_factors.front(), range.second - range.first);
             return;
         }
         // Some factor admits only the rows equal to the own one: those are all.
@@ -1293,13 +1293,11 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
     term.model.rank = static_cast<unsigned>(m_covered.size());
 }
 
-// The covered rows as the rank interval each narrowest factor admits, by column.
-void TermSearch::KeepAsRanges(FoundTerm& term, std::size_t size)
+// The covered rows of a term of one factor as the rank interval it admits.
+void TermSearch::KeepAsRanges(FoundTerm& term, const Factor& factor, std::size_t size)
 {
-    std::sort(m_factors.begin(), m_factors.end(), [](const Factor& a, const Factor& b) { return a.p < b.p; });
-    for (const Factor& f : m_factors)
-        term.coverRanges.insert(term.coverRanges.end(), {f.p, f.lowerOwn ? f.lowerRank : f.lowerRank + 1,
-                                                         f.upperOwn ? f.upperRank : f.upperRank - 1});
+    term.coverRanges.insert(term.coverRanges.end(), {factor.p, factor.lowerOwn ? factor.lowerRank : factor.lowerRank + 1,
+                                                     factor.upperOwn ? factor.upperRank : factor.upperRank - 1});
     term.model.rank = static_cast<unsigned>(size);
 }
 

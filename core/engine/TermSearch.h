@@ -112,7 +112,7 @@ private:
     }
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
-    void KeepAsRanges(FoundTerm& term, std::size_t size);
+    void KeepAsRanges(FoundTerm& term, const Factor& factor, std::size_t size);
     bool FirstFactorsLetIn();
     bool OtherClassesSettled();
     void WatchOtherClasses();
