@@ -54,14 +54,32 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     // Threads pay only for tables of some size.
     const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
     const auto sortColumns = [this, orders](int block) { SortColumns(block, orders); };
-    if (active * work.g_rowCount >= 100000)
+    if (active * work.g_rowCount >= 100000) {
+        TouchRanks();
         ParallelFor(blocks, sortColumns);
-    else
+    } else
         for (int block = 0; block < blocks; ++block)
             sortColumns(block);
     ClassifyTargets(rowHashes);
     ListDifferences();
     MaskRows();
+}
+
+// Every block of columns writes its ranks across all rows: threads that
+// meet on the same new page each fault it in, and the faster catch up with
+// the slowest, so that all of them end up faulting every page together.
+// One thread per part of the array takes its first touch instead.
+void SearchIndex::TouchRanks()
+{
+    constexpr std::size_t kPage = 4096 / sizeof(Index);
+    constexpr int kParts = 64;
+    const std::size_t size = m_rank.size();
+    ParallelFor(kParts, [this, size](int part) {
+        const std::size_t from = size * part / kParts / kPage * kPage;
+        const std::size_t to = size * (part + 1) / kParts / kPage * kPage;
+        for (std::size_t i = from; i < (part + 1 == kParts ? size : to); i += kPage)
+            m_rank[i] = 0;
+    });
 }
 
 // A few columns at a time, so that each row of the table is read once for

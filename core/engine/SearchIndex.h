@@ -140,6 +140,7 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
+    void TouchRanks();
     // orders: those of the work's table (OrdersOfWork), read only here; none to sort.
     void SortColumns(int block, const ColumnOrders* orders);
     // Divides a column's rows in order of value into the target and the
