@@ -13,6 +13,10 @@ namespace {
 // that the blocks spread evenly over the threads.
 constexpr std::size_t kColumnsPerBlock = 4;
 
+// A block reads and writes a few bytes of every row, rows far apart: the
+// lines of the rows this far ahead are asked for while it works on these.
+constexpr std::size_t kRowsAhead = 16;
+
 std::vector<int> ActiveColumns(const WorkState& work)
 {
     std::vector<int> active;
@@ -99,9 +103,12 @@ void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
         }
     } else {
         std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
-        for (std::size_t row = 0; row < rows; ++row)
+        for (std::size_t row = 0; row < rows; ++row) {
+            if (row + kRowsAhead < rows)
+                __builtin_prefetch(&m_work.g_table[row + kRowsAhead][m_activeCols[first]]);
             for (int k = 0; k < count; ++k)
                 keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
+        }
         std::vector<Index> byValue;
         for (int k = 0; k < count; ++k) {
             const std::vector<std::uint64_t>& sorted = keys[k];
@@ -116,6 +123,8 @@ void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
     // the order of its values would each touch a line of memory of their own.
     const std::size_t active = m_activeCols.size();
     for (std::size_t row = 0; row < rows; ++row) {
+        if (row + kRowsAhead < rows)
+            __builtin_prefetch(m_rank.data() + (row + kRowsAhead) * active + first, 1);
         Index* rankOfRow = m_rank.data() + row * active + first;
         for (int k = 0; k < count; ++k)
             rankOfRow[k] = ranksByRow[k][row];
