@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/Pages.h"
 #include "core/model/StateCodes.h"
 #include "Workers.h"
 
@@ -59,7 +60,7 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
     const auto sortColumns = [this, orders](int block) { SortColumns(block, orders); };
     if (active * work.g_rowCount >= 100000) {
-        TouchRanks();
+        MapArrays();
         ParallelFor(blocks, sortColumns);
     } else
         for (int block = 0; block < blocks; ++block)
@@ -72,18 +73,17 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
 // Every block of columns writes its ranks across all rows: threads that
 // meet on the same new page each fault it in, and the faster catch up with
 // the slowest, so that all of them end up faulting every page together.
-// One thread per part of the array takes its first touch instead.
-void SearchIndex::TouchRanks()
+// The arrays the sort fills are mapped in first instead, a large page by
+// one thread.
+void SearchIndex::MapArrays()
 {
-    constexpr std::size_t kPage = 4096 / sizeof(Index);
-    constexpr int kParts = 64;
-    const std::size_t size = m_rank.size();
-    ParallelFor(kParts, [this, size](int part) {
-        const std::size_t from = size * part / kParts / kPage * kPage;
-        const std::size_t to = size * (part + 1) / kParts / kPage * kPage;
-        for (std::size_t i = from; i < (part + 1 == kParts ? size : to); i += kPage)
-            m_rank[i] = 0;
-    });
+    std::vector<std::pair<Index*, std::size_t>> parts;
+    for (Indexes* array : {&m_rank, &m_nonTargetByValue, &m_targetByValue, &m_targetRanks}) {
+        const std::size_t step = kLargePage / sizeof(Index);
+        for (std::size_t from = 0; from < array->size(); from += step)
+            parts.emplace_back(array->data() + from, std::min(step, array->size() - from) * sizeof(Index));
+    }
+    ParallelFor(static_cast<int>(parts.size()), [&parts](int part) { MapForWriting(parts[part].first, parts[part].second); });
 }
 
 // A few columns at a time, so that each row of the table is read once for

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ColumnOrders.h"
+#include "core/model/Pages.h"
 #include "core/model/WorkState.h"
 
 namespace torv {
@@ -28,7 +29,7 @@ public:
 
     // Leaves its elements uninitialised when a vector grows: the large
     // arrays of the index are written in full by the threads that sort the
-    // columns, which then also take the first touch of their pages.
+    // columns. Being written in full, a large one gets large pages of its own.
     template <typename T>
     struct Uninitialised : std::allocator<T> {
         template <typename U>
@@ -39,6 +40,17 @@ public:
         void construct(U* p) noexcept
         {
             ::new (static_cast<void*>(p)) U;
+        }
+        T* allocate(std::size_t n)
+        {
+            return n * sizeof(T) >= kLargePage ? static_cast<T*>(MapLargeBlock(n * sizeof(T))) : std::allocator<T>::allocate(n);
+        }
+        void deallocate(T* p, std::size_t n) noexcept
+        {
+            if (n * sizeof(T) >= kLargePage)
+                UnmapLargeBlock(p, n * sizeof(T));
+            else
+                std::allocator<T>::deallocate(p, n);
         }
     };
     using Indexes = std::vector<Index, Uninitialised<Index>>;
@@ -140,7 +152,7 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
-    void TouchRanks();
+    void MapArrays();
     // orders: those of the work's table (OrdersOfWork), read only here; none to sort.
     void SortColumns(int block, const ColumnOrders* orders);
     // Divides a column's rows in order of value into the target and the
