@@ -60,7 +60,7 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
     const auto sortColumns = [this, orders](int block) { SortColumns(block, orders); };
     if (active * work.g_rowCount >= 100000) {
-        MapArrays();
+        MapRanks();
         ParallelFor(blocks, sortColumns);
     } else
         for (int block = 0; block < blocks; ++block)
@@ -73,17 +73,18 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
 // Every block of columns writes its ranks across all rows: threads that
 // meet on the same new page each fault it in, and the faster catch up with
 // the slowest, so that all of them end up faulting every page together.
-// The arrays the sort fills are mapped in first instead, a large page by
-// one thread.
-void SearchIndex::MapArrays()
+// The ranks are mapped in first instead, a large page by one thread. (The
+// other arrays are written a column by one thread, and mapped in as they
+// are: mapped in at once they would be resident beside every thread's
+// scratch, 2 MB more at the peak.)
+void SearchIndex::MapRanks()
 {
-    std::vector<std::pair<Index*, std::size_t>> parts;
-    for (Indexes* array : {&m_rank, &m_nonTargetByValue, &m_targetByValue, &m_targetRanks}) {
-        const std::size_t step = kLargePage / sizeof(Index);
-        for (std::size_t from = 0; from < array->size(); from += step)
-            parts.emplace_back(array->data() + from, std::min(step, array->size() - from) * sizeof(Index));
-    }
-    ParallelFor(static_cast<int>(parts.size()), [&parts](int part) { MapForWriting(parts[part].first, parts[part].second); });
+    const std::size_t step = kLargePage / sizeof(Index);
+    const int parts = static_cast<int>((m_rank.size() + step - 1) / step);
+    ParallelFor(parts, [this, step](int part) {
+        const std::size_t from = static_cast<std::size_t>(part) * step;
+        MapForWriting(m_rank.data() + from, std::min(step, m_rank.size() - from) * sizeof(Index));
+    });
 }
 
 // A few columns at a time, so that each row of the table is read once for

@@ -29,7 +29,7 @@ public:
 
     // Leaves its elements uninitialised when a vector grows: the large
     // arrays of the index are written in full by the threads that sort the
-    // columns. Being written in full, a large one gets large pages of its own.
+    // columns, which then also take the first touch of their pages.
     template <typename T>
     struct Uninitialised : std::allocator<T> {
         template <typename U>
@@ -41,19 +41,29 @@ public:
         {
             ::new (static_cast<void*>(p)) U;
         }
+    };
+    // The ranks by row, written in full by every thread at once: on large
+    // pages of their own where they fill one.
+    template <typename T>
+    struct OnLargePages : Uninitialised<T> {
+        template <typename U>
+        struct rebind {
+            using other = OnLargePages<U>;
+        };
         T* allocate(std::size_t n)
         {
-            return n * sizeof(T) >= kLargePage ? static_cast<T*>(MapLargeBlock(n * sizeof(T))) : std::allocator<T>::allocate(n);
+            return n * sizeof(T) >= kLargePage ? static_cast<T*>(MapLargeBlock(n * sizeof(T))) : Uninitialised<T>::allocate(n);
         }
         void deallocate(T* p, std::size_t n) noexcept
         {
             if (n * sizeof(T) >= kLargePage)
                 UnmapLargeBlock(p, n * sizeof(T));
             else
-                std::allocator<T>::deallocate(p, n);
+                Uninitialised<T>::deallocate(p, n);
         }
     };
     using Indexes = std::vector<Index, Uninitialised<Index>>;
+    using Ranks = std::vector<Index, OnLargePages<Index>>;
 
     // rowHashes: by row, equal for rows equal on the active columns (see
     // RowProjections). orders, when given, are those of the work's table
@@ -152,7 +162,7 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
-    void MapArrays();
+    void MapRanks();
     // orders: those of the work's table (OrdersOfWork), read only here; none to sort.
     void SortColumns(int block, const ColumnOrders* orders);
     // Divides a column's rows in order of value into the target and the
@@ -169,7 +179,7 @@ private:
     std::vector<int> m_targetRows;
     std::vector<Index> m_targetPosition;  // by row, for the target rows
     std::vector<int> m_nonTargetRows;
-    Indexes m_rank;
+    Ranks m_rank;
     Indexes m_nonTargetByValue;
     std::vector<std::vector<Index>> m_nonTargetStarts;
     Indexes m_targetByValue;
