@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +16,6 @@
 #include "core/model/HeaderLine.h"
 #include "formats/ModelJson.h"
 #include "core/model/NumberRules.h"
-#include "core/model/Texts.h"
 #include "OutputChecks.h"
 #include "OutputFile.h"
 #include "core/run/Runner.h"
@@ -30,16 +28,11 @@ namespace {
 // The message of a result file that cannot be opened names neither file nor
 // reason, and the status still names Torv.txt: say what kept them from being
 // written, and that none was.
-void ExplainUnopenedResults(const RunOutcome& outcome, const RunRequest& request, const BatchOptions& options,
-                            std::ostream& err)
+void ExplainUnopenedResults(const RunOutcome& outcome, const RunRequest& request, std::ostream& err)
 {
-    if (std::find(outcome.messages.begin(), outcome.messages.end(), Texts::CannotOpenOutput()) == outcome.messages.end())
+    if (!outcome.filesFault)
         return;
-    std::string folder = request.outputDir.value_or(std::filesystem::path(options.table).parent_path().string());
-    if (folder.empty())
-        folder = ".";
-    const std::string fault = ResultFilesFault(folder, options.table);
-    err << "torv: no result file was written" << (fault.empty() ? "" : ": " + fault)
+    err << "torv: no result file was written: " << ResultFilesFaultText(*outcome.filesFault)
         << (request.outputDir ? "\n" : "; --out DIR writes them elsewhere\n");
 }
 
@@ -180,7 +173,7 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     const RunOutcome outcome = RunTable(*table.work, request, table.source, sink);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
-    ExplainUnopenedResults(outcome, request, *options, err);
+    ExplainUnopenedResults(outcome, request, err);
     int status = outcome.end == RunEnd::Reported && outcome.AllFilesWritten() ? 0 : 1;
     // A run without target rows gives its message and an empty report: there
     // was nothing to model, which is no success, and nothing to evaluate.

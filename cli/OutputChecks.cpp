@@ -39,43 +39,53 @@ std::string FolderOf(const std::string& path)
     return folder.empty() ? std::string(".") : folder.string();
 }
 
+// The words after a folder's name for why it takes no new file.
+std::string FolderFaultWords(ResultFilesFault::Cause cause, int error)
+{
+    using Cause = ResultFilesFault::Cause;
+    switch (cause) {
+    case Cause::FolderMissing:
+        return "does not exist";
+    case Cause::NotAFolder:
+        return "is not a folder";
+    case Cause::FolderUnreachable:
+        return std::string("cannot be reached: ") + std::strerror(error);
+    default:
+        return std::string("takes no new file: ") + std::strerror(error);
+    }
+}
+
 // Why a folder cannot take a new file; empty when it can.
 std::string FolderFault(const std::string& folder)
 {
+    using Cause = ResultFilesFault::Cause;
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0)
-        return errno == ENOENT ? "does not exist" : std::string("cannot be reached: ") + std::strerror(errno);
+        return FolderFaultWords(errno == ENOENT ? Cause::FolderMissing : Cause::FolderUnreachable, errno);
     if (!S_ISDIR(info.st_mode))
-        return "is not a folder";
+        return FolderFaultWords(Cause::NotAFolder, 0);
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        return std::string("takes no new file: ") + std::strerror(errno);
+        return FolderFaultWords(Cause::FolderTakesNoFile, errno);
     return {};
 }
 
 }  // namespace
 
-std::string ResultFilesFault(const std::string& folder, const std::string& table)
+std::string ResultFilesFaultText(const ResultFilesFault& fault)
 {
+    using Cause = ResultFilesFault::Cause;
     // Named absolute, as the status names Torv.txt.
     std::error_code ignored;
-    const fs::path shown = fs::absolute(folder, ignored).lexically_normal();
+    const fs::path shown = fs::absolute(fault.folder.empty() ? fs::path(".") : fault.folder, ignored).lexically_normal();
     const std::string shownFolder = shown.has_filename() || shown == shown.root_path() ? shown.string() : shown.parent_path().string();
-    if (const std::string fault = FolderFault(folder); !fault.empty())
-        return "the folder " + shownFolder + " " + fault;
-    for (const char* name : {"Torv.txt", "ZnW.txt", "RImp.txt"}) {
-        const std::string path = (fs::path(folder) / name).string();
-        const std::string shownPath = (fs::path(shownFolder) / name).string();
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
-            continue;
-        if (!S_ISREG(info.st_mode))
-            return shownPath + " is not a regular file";
-        if (Identity(path) == Identity(table))
-            return shownPath + " is the table itself";
-        if (::access(path.c_str(), W_OK) != 0)
-            return shownPath + " cannot be written: " + std::strerror(errno);
-    }
-    return {};
+    if (fault.OfTheFolder())
+        return "the folder " + shownFolder + " " + FolderFaultWords(fault.cause, fault.error);
+    const std::string shownPath = (fs::path(shownFolder) / fault.name).string();
+    if (fault.cause == Cause::NotARegularFile)
+        return shownPath + " is not a regular file";
+    if (fault.cause == Cause::TheTable)
+        return shownPath + " is the table itself";
+    return shownPath + " cannot be written: " + std::strerror(fault.error);
 }
 
 OutputCheck CheckOutputs(const BatchOptions& o)

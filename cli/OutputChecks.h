@@ -3,6 +3,7 @@
 #include <string>
 
 #include "BatchOptions.h"
+#include "core/run/ResultFilesFault.h"
 
 namespace torv {
 
@@ -18,9 +19,9 @@ struct OutputCheck {
 // files. The table's own folder is left to the writing of the result files.
 OutputCheck CheckOutputs(const BatchOptions& options);
 
-// Why the result files could not be opened in folder (the folder, or a
-// name there that is no writable regular file, or the table itself); empty
-// when nothing there explains it.
-std::string ResultFilesFault(const std::string& folder, const std::string& table);
+// Why the run's result files could not be put in their place, in words:
+// the folder, or a name there that is no writable regular file, or the
+// table itself.
+std::string ResultFilesFaultText(const ResultFilesFault& fault);
 
 }  // namespace torv

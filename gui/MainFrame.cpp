@@ -18,10 +18,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QToolBar>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "AboutDialog.h"
 #include "cli/BatchOptions.h"
@@ -477,13 +475,9 @@ void MainFrame::EndRun()
         statusBar()->showMessage(QStringLiteral("Модели классов не построены: расчёт остановлен."));
     // The message of a result file that cannot be opened names no reason,
     // and the status field still names Torv.txt.
-    const std::vector<std::string>& messages = m_view->LastRun().messages;
-    if (std::find(messages.begin(), messages.end(), Texts::CannotOpenOutput()) != messages.end()) {
-        const std::filesystem::path folder = std::filesystem::path(m_view->m_tablePath).parent_path();
-        const bool writable = ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
-        statusBar()->showMessage(writable ? QStringLiteral("Файлы результатов не записаны.")
-                                          : QStringLiteral("Файлы не записаны: в папку таблицы писать нельзя."));
-    }
+    if (const std::optional<ResultFilesFault>& fault = m_view->LastRun().filesFault)
+        statusBar()->showMessage(fault->OfTheFolder() ? QStringLiteral("Файлы не записаны: в папку таблицы писать нельзя.")
+                                                      : QStringLiteral("Файлы результатов не записаны."));
     if (const std::optional<Model>& model = m_view->LastRun().model; model && !m_closeAfterRun) {
         ShowRunModel(*model);
         if (m_classSet)

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "formats/ColumnLabel.h"
@@ -91,25 +92,37 @@ void PaintTicks(QPainter& painter, const TermPlotLayout& layout, int lane, const
     const QFontMetricsF metrics(painter.font());
     const double axisY = layout.AxisY(lane);
     std::vector<std::pair<double, double>> taken;  // label spans already drawn
-    const auto label = [&](double x, const QString& text, const QColor& colour, bool force) {
-        const double width = metrics.horizontalAdvance(text);
-        const double left = std::clamp(x - width / 2, 0.0, layout.AxisRight() + TermPlotLayout::kRightMargin - width);
-        for (const auto& [a, b] : taken)
-            if (!force && left < b + 4 && left + width + 4 > a)
-                return;
-        taken.emplace_back(left, left + width);
+    const double right = layout.AxisRight() + TermPlotLayout::kRightMargin;
+    const auto draw = [&](double left, const QString& text, const QColor& colour) {
+        taken.emplace_back(left, left + metrics.horizontalAdvance(text));
         painter.setPen(colour);
         painter.drawText(QPointF(left, axisY + 6 + metrics.ascent()), text);
     };
-    const std::pair<BandEnd, double> ends[] = {{layout.Lower(lane), factor.lower}, {layout.Upper(lane), factor.upper}};
-    for (const auto& [end, bound] : ends)
-        if (!end.offAxis)
-            label(end.x, Number(bound), kEdge, true);
+    const BandEnd lower = layout.Lower(lane);
+    const BandEnd upper = layout.Upper(lane);
+    const QString lowerText = Number(factor.lower);
+    const QString upperText = Number(factor.upper);
+    const double lowerWidth = metrics.horizontalAdvance(lowerText);
+    const double upperWidth = metrics.horizontalAdvance(upperText);
+    const auto [lowerLeft, upperLeft] =
+        TermPlotLayout::BoundLabelLefts(lower.offAxis ? -right : lower.x, lowerWidth,
+                                        upper.offAxis ? 2 * right : upper.x, upperWidth, right);
+    if (!lower.offAxis)
+        draw(lowerLeft, lowerText, kEdge);
+    if (!upper.offAxis)
+        draw(upperLeft, upperText, kEdge);
     for (double tick : layout.Ticks(lane)) {
         const double x = layout.X(lane, tick);
         painter.setPen(QPen(ink.ink, 1.0));
         painter.drawLine(QPointF(x, axisY), QPointF(x, axisY + 4));
-        label(x, Number(tick), ink.ink, false);
+        const QString text = Number(tick);
+        const double width = metrics.horizontalAdvance(text);
+        const double left = std::clamp(x - width / 2, 0.0, right - width);
+        const bool free = std::none_of(taken.begin(), taken.end(), [&](const std::pair<double, double>& span) {
+            return left < span.second + TermPlotLayout::kLabelGap && left + width + TermPlotLayout::kLabelGap > span.first;
+        });
+        if (free)
+            draw(left, text, ink.ink);
     }
 }
 

@@ -50,6 +50,24 @@ int TermPlotLayout::LaneAt(double y) const
     return -1;
 }
 
+std::pair<double, double> TermPlotLayout::BoundLabelLefts(double lowerX, double lowerWidth, double upperX,
+                                                          double upperWidth, double right)
+{
+    double lower = lowerX - lowerWidth / 2;
+    double upper = upperX - upperWidth / 2;
+    const double overlap = lower + lowerWidth + kLabelGap - upper;
+    if (overlap > 0) {
+        lower -= overlap / 2;
+        upper += overlap / 2;
+    }
+    // Against an edge the pair moves as one, so the gap stays.
+    const double shiftRight = std::max(0.0, -lower);
+    const double shiftLeft = std::max(0.0, upper + upperWidth - right);
+    if (overlap > 0)
+        return {lower + shiftRight - shiftLeft, upper + shiftRight - shiftLeft};
+    return {std::clamp(lower, 0.0, right - lowerWidth), std::clamp(upper, 0.0, right - upperWidth)};
+}
+
 std::vector<double> TermPlotLayout::Ticks(int lane) const
 {
     const ValueRange axis = m_axes[lane];

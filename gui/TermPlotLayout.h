@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ModelData.h"
@@ -82,6 +83,12 @@ public:
     std::vector<double> Ticks(int lane) const;
     // The lane at a height, or -1.
     int LaneAt(double y) const;
+    // The left edges of the two bounds' labels under an axis: each centred on
+    // its bound where they fit, else pushed apart from their midpoint so that
+    // close bounds stay readable; both kept within 0..right.
+    static std::pair<double, double> BoundLabelLefts(double lowerX, double lowerWidth, double upperX, double upperWidth,
+                                                     double right);
+    static constexpr double kLabelGap = 4.0;
 
     static QColor ClassColour() { return QColor(0x1f, 0x77, 0xb4); }
     static QColor OtherColour() { return QColor(0xff, 0x7f, 0x0e); }

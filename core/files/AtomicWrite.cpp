@@ -1,7 +1,5 @@
 #include "AtomicWrite.h"
 
-#include <optional>
-
 #include "FileSet.h"
 #include "SafeWriteError.h"
 
@@ -9,15 +7,17 @@ namespace torv {
 
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    std::optional<FileSet> folder;
+    // A folder that cannot be opened or takes no new file is told by the
+    // file's path, as every other failure.
     try {
-        folder.emplace(path.parent_path());
+        FileSet set(path.parent_path());
+        set.Add(path.filename().string()).Write(bytes);
+        set.Commit();
     } catch (const SafeWriteError& error) {
+        if (error.path() == path)
+            throw;
         throw SafeWriteError(error.step(), path, error.code().value());
     }
-    FileSet& set = *folder;
-    set.Add(path.filename().string()).Write(bytes);
-    set.Commit();
 }
 
 void ReplaceFilesAtomically(const std::filesystem::path& folder,

@@ -76,14 +76,15 @@ void RemoveLeftovers(int folderFd, const std::vector<std::string>& names)
 }
 
 // What lies at the name, looked at without following a link: nothing, or a
-// regular file the process may write. Anything else is refused.
+// regular file the process may write. Anything else is refused; a folder
+// whose names cannot be looked at is named as the cause.
 // Returns whether a file is there.
 bool CheckPlace(int folderFd, const std::filesystem::path& path, const std::string& name, struct stat& status)
 {
     if (::fstatat(folderFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
             return false;
-        throw SafeWriteError(Step::Open, path, errno);
+        throw SafeWriteError(Step::Open, path.parent_path(), errno);
     }
     if (S_ISLNK(status.st_mode))
         throw SafeWriteError(Step::Open, path, ELOOP);
@@ -236,7 +237,7 @@ StagedFile& FileSet::Add(const std::string& name)
         if (fd >= 0)
             return *m_files.emplace_back(std::unique_ptr<StagedFile>(new StagedFile(fd, path, name, {}, -1)));
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw SafeWriteError(Step::Open, path, errno);
+            throw SafeWriteError(Step::Open, m_folder, errno);
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string temporary = TemporaryName(name);
@@ -251,9 +252,9 @@ StagedFile& FileSet::Add(const std::string& name)
         const int error = errno;
         interrupt_cleanup::Unregister(slot);
         if (error != EEXIST)
-            throw SafeWriteError(Step::Open, path, error);
+            throw SafeWriteError(Step::Open, m_folder, error);
     }
-    throw SafeWriteError(Step::Open, path, EEXIST);
+    throw SafeWriteError(Step::Open, m_folder, EEXIST);
 }
 
 void FileSet::Commit()

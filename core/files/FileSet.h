@@ -71,7 +71,9 @@ public:
     // Starts the file of that name (a plain name, no folder, once per set).
     // Throws SafeWriteError (Open) when the name holds anything but a
     // regular file, a regular file the process may not write, or when the
-    // folder does not take a new file.
+    // folder does not take a new file or lets no name in it be looked at;
+    // the error's path is then the folder's, so that a caller can tell the
+    // folder from the name.
     StagedFile& Add(const std::string& name);
 
     // Puts every added file in place. A replaced file keeps the owner,

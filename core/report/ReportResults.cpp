@@ -177,6 +177,7 @@ void ReportResults(RunContext& run, const ChunkRunner& runChunks)
         output.file = files.Open(outputDir / name, shown);
         if (output.file == nullptr) {
             run.Message(Texts::CannotOpenOutput());
+            run.outcome.filesFault = files.Fault();
             return false;
         }
         shownNames.push_back(shown);
@@ -207,6 +208,7 @@ void ReportResults(RunContext& run, const ChunkRunner& runChunks)
         return;
     if (!files.Commit()) {
         run.Message(Texts::CannotOpenOutput());
+        run.outcome.filesFault = files.Fault();
         return;
     }
     run.outcome.filesWritten = shownNames;

@@ -1,5 +1,6 @@
 #include "ResultFile.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -25,6 +26,26 @@ bool IsTheInputTable(const fs::path& path, const fs::path& inputTable)
 {
     std::error_code ignored;
     return fs::is_regular_file(fs::symlink_status(path, ignored)) && fs::equivalent(path, inputTable, ignored);
+}
+
+using Cause = ResultFilesFault::Cause;
+
+// The folder could not be opened to write into.
+ResultFilesFault FolderFault(const fs::path& folder, int error)
+{
+    const Cause cause = error == ENOENT ? Cause::FolderMissing : error == ENOTDIR ? Cause::NotAFolder : Cause::FolderUnreachable;
+    return {cause, folder, {}, error};
+}
+
+// A file's place refused it; the set names the folder when it is the
+// folder that takes no new file.
+ResultFilesFault PlaceFault(const fs::path& folder, const SafeWriteError& error)
+{
+    const int code = error.code().value();
+    if (error.path() == folder)
+        return {Cause::FolderTakesNoFile, folder, {}, code};
+    const bool regular = code != ELOOP && code != EISDIR && code != EEXIST;
+    return {regular ? Cause::FileNotWritable : Cause::NotARegularFile, folder, error.path().filename().string(), code};
 }
 
 }  // namespace
@@ -54,14 +75,25 @@ ResultFiles::ResultFiles(fs::path inputTable) : m_inputTable(std::move(inputTabl
 
 ResultFile* ResultFiles::Open(const fs::path& path, std::string displayName)
 {
-    if (IsTheInputTable(path, m_inputTable))
+    const fs::path folder = path.parent_path();
+    if (IsTheInputTable(path, m_inputTable)) {
+        m_fault = ResultFilesFault{Cause::TheTable, folder, path.filename().string(), 0};
         return nullptr;
+    }
+    if (!m_set) {
+        m_folder = folder;
+        try {
+            m_set.emplace(folder);
+        } catch (const SafeWriteError& error) {
+            m_fault = FolderFault(folder, error.code().value());
+            return nullptr;
+        }
+    }
     try {
-        if (!m_set)
-            m_set.emplace(path.parent_path());
         StagedFile& staged = m_set->Add(path.filename().string());
         return m_files.emplace_back(std::make_unique<ResultFile>(staged, std::move(displayName))).get();
-    } catch (const SafeWriteError&) {
+    } catch (const SafeWriteError& error) {
+        m_fault = PlaceFault(folder, error);
         return nullptr;
     }
 }
@@ -73,8 +105,10 @@ bool ResultFiles::Commit()
             m_set->Commit();
         return true;
     } catch (const SafeWriteError& error) {
-        if (error.step() == SafeWriteError::Step::Open)
+        if (error.step() == SafeWriteError::Step::Open) {
+            m_fault = PlaceFault(m_folder, error);
             return false;
+        }
         for (const auto& file : m_files)
             if (file->Staged().Path() == error.path())
                 ThrowWriteFailed(file->DisplayName(), error);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/model/Model.h"
+#include "ResultFilesFault.h"
 
 namespace torv {
 
@@ -24,6 +25,7 @@ struct RunOutcome {
     std::vector<std::string> resultList;
     std::optional<Model> model;           // when the run reached the report
     std::vector<std::string> filesWritten;  // the result files completed, as their paths are shown
+    std::optional<ResultFilesFault> filesFault;  // when a result file could not be put in its place
 
     static constexpr std::size_t kResultFileCount = 3;  // Torv.txt, ZnW.txt, RImp.txt
     bool AllFilesWritten() const { return filesWritten.size() == kResultFileCount; }

@@ -81,6 +81,7 @@ void CTORV_SiView::RunStage(Stage stage)
     stage(s.run, *s.engine);
     m_lastRun.model = std::move(s.run.outcome.model);
     m_lastRun.filesWritten = std::move(s.run.outcome.filesWritten);
+    m_lastRun.filesFault = std::move(s.run.outcome.filesFault);
 }
 
 bool CTORV_SiView::ValidateRunInputs()

@@ -7,6 +7,7 @@
 #include "core/files/AtomicWrite.h"
 #include "core/files/SafeWriteError.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NonRegularNodes.h"
 #include "tests/support/TempDir.h"
 
 namespace torv {
@@ -52,6 +53,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, WriteFileAtomicallyFailing,
                                          FailingWrite{"Folder", "folder", SafeWriteError::Step::Open},
                                          FailingWrite{"TooLarge", "old.txt", SafeWriteError::Step::Write}),
                          [](const auto& info) { return info.param.name; });
+
+// However the set names a folder that takes no new file, the failure of
+// one file is told by that file's path.
+TEST(WriteFileAtomically, IntoAFolderThatTakesNoNewFileNamesTheFile)
+{
+    TempDir dir;
+    const UnwritableFile readOnly(dir.Path());
+    if (!readOnly.Available())
+        GTEST_SKIP() << "no way to keep this process from writing into a folder here";
+
+    std::optional<SafeWriteError> failure;
+    try {
+        WriteFileAtomically(dir.Path() / "new.txt", "bytes");
+    } catch (const SafeWriteError& error) {
+        failure = error;
+    }
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->step(), SafeWriteError::Step::Open);
+    EXPECT_EQ(failure->path(), dir.Path() / "new.txt");
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
 
 TEST(ReplaceFilesAtomically, WritesEveryFileOfTheSet)
 {

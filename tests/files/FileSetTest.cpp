@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,17 @@ TEST_P(EitherTemporaries, ASignalDuringTheCommitWaitsForTheWholeSet)
 INSTANTIATE_TEST_SUITE_P(Kinds, EitherTemporaries, testing::Values(Temporaries::UnnamedWherePossible, Temporaries::Named),
                          TemporariesName);
 
+// The error Add refuses the name with; none when it takes it.
+std::optional<SafeWriteError> AddRefusal(FileSet& set, const std::string& name)
+{
+    try {
+        set.Add(name);
+        return std::nullopt;
+    } catch (const SafeWriteError& error) {
+        return error;
+    }
+}
+
 class NonRegularNodeAtAName : public testing::TestWithParam<NonRegularNode> {};
 
 TEST_P(NonRegularNodeAtAName, IsRefusedByAddAndLeftAsItWas)
@@ -160,13 +172,11 @@ TEST_P(NonRegularNodeAtAName, IsRefusedByAddAndLeftAsItWas)
     const fs::file_type type = fs::symlink_status(dir.Path() / "a.txt").type();
 
     FileSet set(dir.Path());
-    try {
-        set.Add("a.txt");
-        ADD_FAILURE() << "accepted";
-    } catch (const SafeWriteError& error) {
-        EXPECT_EQ(error.step(), SafeWriteError::Step::Open);
-        EXPECT_EQ(error.path(), dir.Path() / "a.txt");
-    }
+    const std::optional<SafeWriteError> refusal = AddRefusal(set, "a.txt");
+
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->step(), SafeWriteError::Step::Open);
+    EXPECT_EQ(refusal->path(), dir.Path() / "a.txt");
     EXPECT_EQ(fs::symlink_status(dir.Path() / "a.txt").type(), type);
     for (const auto& entry : fs::directory_iterator(outside.Path()))
         EXPECT_EQ(ReadBytes(entry.path()), "precious");
@@ -198,8 +208,27 @@ TEST_P(NonRegularNodeAtAName, ThatAppearsBeforeCommitStopsTheWholeSet)
 INSTANTIATE_TEST_SUITE_P(EachKind, NonRegularNodeAtAName, testing::ValuesIn(NonRegularNodes()),
                          [](const auto& info) { return info.param.name; });
 
+// The folder, not the name, is what the error names when the folder takes
+// no new file, so that a caller can tell the two apart.
+TEST(FileSet, AFolderThatTakesNoNewFileIsNamedByTheError)
+{
+    TempDir dir;
+    const UnwritableFile readOnly(dir.Path());
+    if (!readOnly.Available())
+        GTEST_SKIP() << "no way to keep this process from writing into a folder here";
+
+    FileSet set(dir.Path());
+    const std::optional<SafeWriteError> refusal = AddRefusal(set, "a.txt");
+
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->step(), SafeWriteError::Step::Open);
+    EXPECT_EQ(refusal->path(), dir.Path());
+    EXPECT_TRUE(FolderEntries(dir.Path()).empty());
+}
+
 // An append-only file can be written but not replaced: the failure comes
 // after the first file was exchanged, which is then put back.
+
 TEST(FileSet, AReplacementFailingMidwayPutsTheEarlierFilesBack)
 {
     TempDir dir;

@@ -416,6 +416,32 @@ private slots:
         QCOMPARE(m_window->CoveredRows()->toPlainText(), QStringLiteral("Терм 3 покрывает строки (1): 3"));
     }
 
+    // Two bounds close together (5.7 and 5.8 a few pixels apart) once drew
+    // their values over each other; they now sit side by side, a gap apart,
+    // and stay on the picture at its edges.
+    void boundLabelsNeverOverlap()
+    {
+        const double gap = TermPlotLayout::kLabelGap;
+        const struct {
+            double lowerX, lowerWidth, upperX, upperWidth, right;
+            double lowerLeft, upperLeft;
+        } cases[] = {
+            {100, 20, 200, 20, 640, 90, 190},            // apart: each centred on its bound
+            {100, 20, 110, 20, 640, 83, 107},            // close: pushed apart from the midpoint
+            {100, 20, 100, 30, 640, 75.5, 99.5},         // equal x, different widths
+            {5, 20, 10, 20, 640, 0, 24},                 // at the left edge the pair moves right
+            {635, 20, 638, 20, 640, 596, 620},           // at the right edge the pair moves left
+            {-5, 20, 300, 20, 640, 0, 290},              // apart, the lower clamped
+        };
+        for (const auto& c : cases) {
+            const auto [lower, upper] = TermPlotLayout::BoundLabelLefts(c.lowerX, c.lowerWidth, c.upperX, c.upperWidth, c.right);
+            QCOMPARE(lower, c.lowerLeft);
+            QCOMPARE(upper, c.upperLeft);
+            QVERIFY(lower + c.lowerWidth + gap <= upper + 1e-9);
+            QVERIFY(lower >= 0 && upper + c.upperWidth <= c.right);
+        }
+    }
+
     // Term 2 at 640 × 200: two lanes, axes from 140 to 616; X1 spans 0..5
     // and X2 spans 4..9 (its lower bound lies below the data).
     void bandEndsSitAtTheirValues()

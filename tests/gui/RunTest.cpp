@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QTableView>
 #include <QTest>
-#include <unistd.h>
 
 #include <memory>
 #include <sstream>
@@ -27,6 +26,7 @@
 #include "gui/Prompts.h"
 #include "GuiDriver.h"
 #include "WindowUnderTest.h"
+#include "tests/support/NonRegularNodes.h"
 #include "tests/support/RunProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -180,12 +180,11 @@ private slots:
         QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
         QVERIFY(!std::filesystem::exists(m_dir->Path() / "Torv.txt"));
 
-        if (::geteuid() == 0)
-            QSKIP("root writes into any folder");
         std::filesystem::remove(m_dir->Path() / "ZnW.txt");
-        std::filesystem::permissions(m_dir->Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        const UnwritableFile readOnly(m_dir->Path());
+        if (!readOnly.Available())
+            QSKIP("no way to keep this process from writing into a folder here");
         QVERIFY(RunAndWait(*m_frame));
-        std::filesystem::permissions(m_dir->Path(), std::filesystem::perms::owner_all);
         QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("Файлы не записаны: в папку таблицы писать нельзя."));
         QVERIFY(MessageFitsStatusBar(*m_frame->statusBar()));
     }

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/model/FileError.h"
+#include "core/report/ResultFile.h"
 #include "ReportFixture.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/NonRegularNodes.h"
@@ -18,6 +20,19 @@ namespace {
 
 const std::string kCannotOpen = "Невозможно открыть выходной файл.";
 const std::vector<std::string> kResultNames = {"Torv.txt", "ZnW.txt", "RImp.txt"};
+
+using Cause = ResultFilesFault::Cause;
+
+// The writer's own account of why no result file was written: the hosts
+// word it, the message names neither file nor cause.
+void ExpectFault(const ReportFixture& f, Cause cause, const std::string& name)
+{
+    const std::optional<ResultFilesFault>& fault = f.t.view.LastRun().filesFault;
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->cause, cause);
+    EXPECT_EQ(fault->name, name);
+    EXPECT_EQ(fault->folder, f.table.parent_path());
+}
 
 TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNamingIt)
 {
@@ -32,6 +47,11 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     EXPECT_TRUE(f.t.view.m_listResult.empty());
     EXPECT_EQ(f.Status(), " Результат в файле: " + gone.string() + "/Torv.txt. ");
     EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
+    const std::optional<ResultFilesFault>& fault = f.t.view.LastRun().filesFault;
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->cause, Cause::FolderMissing);
+    EXPECT_EQ(fault->folder, gone);
+    EXPECT_TRUE(fault->OfTheFolder());
     f.ExpectListsEmptied();
     EXPECT_FALSE(std::filesystem::exists(gone));
 
@@ -41,6 +61,7 @@ TEST(ReportFailures, TorvFileThatCannotBeCreatedLeavesTheListEmptyAndTheStatusNa
     f.t.view.m_strStatus.clear();
     f.t.view.ReportResults();
     EXPECT_TRUE(f.t.view.LastRun().AllFilesWritten());
+    EXPECT_FALSE(f.t.view.LastRun().filesFault.has_value());
     EXPECT_EQ(ReadBytes(gone / "ZnW.txt"), FileText({"1;2", "2;3"}));
 }
 
@@ -75,6 +96,7 @@ TEST(ReportFailures, ALaterFileThatCannotBeOpenedLeavesTheEarlierSetWhole)
     EXPECT_EQ(f.t.view.m_listResult.size(), 9u);
     ExpectEarlierSetExceptAt(f, "ZnW.txt");
     EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
+    ExpectFault(f, Cause::NotARegularFile, "ZnW.txt");
     f.ExpectListsEmptied();
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }
@@ -94,6 +116,7 @@ TEST_P(InputNamedAsResult, IsLeftAsItWasAndNoResultFileIsWritten)
     EXPECT_EQ(f.Read(kResultNames[failing]), ReportFixture::kTable);
     EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{kResultNames[failing]}));
     EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
+    ExpectFault(f, Cause::TheTable, kResultNames[failing]);
     f.ExpectListsEmptied();
 }
 
@@ -122,6 +145,7 @@ TEST_P(NodeInAResultPlace, IsRefusedWithTheMessageAndNothingIsReplaced)
 
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
+    ExpectFault(f, Cause::NotARegularFile, kResultNames[at]);
     EXPECT_EQ(std::filesystem::symlink_status(place).type(), before.type());
     ExpectEarlierSetExceptAt(f, kResultNames[at]);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.Path()))
@@ -151,12 +175,51 @@ TEST_P(UnwritableResultFile, KeepsTheEarlierSetWhole)
     EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
     ExpectEarlierSetExceptAt(f, "");
     EXPECT_FALSE(f.t.view.LastRun().AllFilesWritten());
+    ExpectFault(f, Cause::FileNotWritable, kResultNames[GetParam()]);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachResultFile, UnwritableResultFile, testing::Values(0, 1, 2),
                          [](const testing::TestParamInfo<std::size_t>& info) {
                              return kResultNames[info.param].substr(0, kResultNames[info.param].find('.'));
                          });
+
+// A folder that takes no new file is the cause, though the earlier Torv.txt
+// there could be written.
+TEST(ReportFailures, AFolderThatTakesNoNewFileIsTheFault)
+{
+    ReportFixture f;
+    f.dir.Write("Torv.txt", "an earlier result");
+    const UnwritableFile readOnly(f.dir.Path());
+    if (!readOnly.Available())
+        GTEST_SKIP() << "no way to keep this process from writing into a folder here";
+
+    f.t.view.ReportResults();
+
+    EXPECT_EQ(f.t.host.messages, (std::vector<std::string>{kCannotOpen}));
+    ExpectFault(f, Cause::FolderTakesNoFile, "");
+    EXPECT_NE(f.t.view.LastRun().filesFault->error, 0);
+    EXPECT_EQ(f.Read("Torv.txt"), "an earlier result");
+    EXPECT_EQ(f.FolderEntries(), (std::vector<std::string>{"Torv.txt", "table.txt"}));
+}
+
+// A place taken after the file was opened stops the commit with that file
+// as the cause, as its opening would have.
+TEST(ReportFailures, APlaceTakenBeforeTheCommitIsTheFault)
+{
+    TempDir dir;
+    ResultFiles files(dir.Path() / "table.txt");
+    ASSERT_NE(files.Open(dir.Path() / "Torv.txt", "Torv.txt"), nullptr);
+    ASSERT_NE(files.Open(dir.Path() / "ZnW.txt", "ZnW.txt"), nullptr);
+    std::filesystem::create_directory(dir.Path() / "ZnW.txt");
+
+    EXPECT_FALSE(files.Commit());
+
+    ASSERT_TRUE(files.Fault().has_value());
+    EXPECT_EQ(files.Fault()->cause, Cause::NotARegularFile);
+    EXPECT_EQ(files.Fault()->name, "ZnW.txt");
+    EXPECT_EQ(files.Fault()->folder, dir.Path());
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"ZnW.txt"}));
+}
 
 TEST(ReportFailures, AWriteFailingMidwayThrowsItsOwnMessageAndKeepsTheEarlierFile)
 {

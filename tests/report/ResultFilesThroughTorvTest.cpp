@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,19 +62,20 @@ TEST(ResultFilesThroughTorv, TheStatusNamesTheTorvTxtInTheOutputFolder)
 
 TEST(ResultFilesThroughTorv, AReadOnlyTableFolderFailsWithTheMessageAndKeepsTheTable)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write any folder";
     TempDir dir;
     dir.Write("table.txt", kTable);
-    fs::permissions(dir.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const UnwritableFile readOnly(dir.Path());
+    if (!readOnly.Available())
+        GTEST_SKIP() << "no way to keep this process from writing into a folder here";
 
     const ProcessResult result = RunProcess(TorvExecutable(), {"table.txt", "--target", "3"}, dir.Path().string());
 
-    fs::permissions(dir.Path(), fs::perms::owner_all);
+    // Root is stopped by the folder's attribute, anyone else by its mode.
+    const std::string why = std::strerror(::geteuid() == 0 ? EPERM : EACCES);
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
     EXPECT_TRUE(result.err.ends_with("\ntorv: no result file was written: the folder " + dir.Path().string() +
-                                     " takes no new file: Permission denied; --out DIR writes them elsewhere\n"))
+                                     " takes no new file: " + why + "; --out DIR writes them elsewhere\n"))
         << result.err;
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"table.txt"}));
 }
@@ -208,6 +211,8 @@ TEST(ResultFilesThroughTorv, AnUnwritableLaterFileKeepsTheEarlierSetWhole)
 
     EXPECT_EQ(result.exitStatus, 1);
     EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen);
+    const std::string why = "\ntorv: no result file was written: " + (dir.Path() / "RImp.txt").string() + " cannot be written: ";
+    EXPECT_NE(result.err.find(why), std::string::npos) << result.err;
     ExpectEarlierSet(dir.Path());
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"RImp.txt", "Torv.txt", "ZnW.txt", "table.txt"}));
 }

@@ -51,7 +51,8 @@ UnwritableFile::UnwritableFile(fs::path path) : m_path(std::move(path))
         m_immutable = SetAttribute(m_path, FS_IMMUTABLE_FL, true);
         m_available = m_immutable;
     } else {
-        fs::permissions(m_path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        const fs::perms read = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+        fs::permissions(m_path, fs::is_directory(m_path) ? read | fs::perms::owner_exec : read);
         m_available = true;
     }
 }

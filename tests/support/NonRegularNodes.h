@@ -15,8 +15,9 @@ struct NonRegularNode {
 };
 const std::vector<NonRegularNode>& NonRegularNodes();
 
-// Keeps the process from writing a file while it lives: read-only for an
-// ordinary user, immutable for root, whom no mode stops. Available() is
+// Keeps the process from writing a file, or a new file into a folder,
+// while it lives: read-only for an ordinary user (a folder still listed
+// and searched), immutable for root, whom no mode stops. Available() is
 // false where the filesystem has no such attribute.
 class UnwritableFile {
 public:
