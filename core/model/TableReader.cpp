@@ -185,10 +185,6 @@ TableRead ReadTableLines(WorkState& work, const std::string& path, const std::st
     read.opened = true;
 
     work.g_fileLines.clear();
-    // Room for every line at once (a line holds two bytes or more, but its
-    // last), so that the list is not moved while the lines are read.
-    const auto fileLines = static_cast<std::size_t>(status.st_size) / 2 + 1;
-    work.g_fileLines.reserve(std::min(fileLines, static_cast<std::size_t>(work.g_maxRows)));
     PieceCutter cutter(work.g_fileLines, work.g_maxRows);
     const auto buffer = std::make_unique<char[]>(kBlockSize);
     bool inHeader = headerLine != nullptr;
