@@ -314,9 +314,9 @@ TEST(LongTerms, AreBuiltAgainForTheReportAsTheyWereFound)
 }
 
 
-// Rows times searched columns past half a million: the index's arrays take
-// large pages of their own, mapped in before the columns are sorted on
-// every thread. Few target rows keep the plain engine quick.
+// Rows times searched columns past half a million: the index's ranks by
+// row take large pages of their own, mapped in before the columns are
+// sorted on every thread. Few target rows keep the plain engine quick.
 TEST(LargeIndex, GivesTheSameRunsAsThePlainEngine)
 {
     constexpr int kRows = 10000;

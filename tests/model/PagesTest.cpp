@@ -10,8 +10,8 @@ namespace torv {
 
 namespace {
 
-// Mapping in pages must never change what they hold: the parse and the
-// index map in arrays that may already hold a table.
+// Mapping in pages must never change what they hold, whatever the range
+// and wherever it lies.
 TEST(Pages, MappingForWritingKeepsEveryByte)
 {
     std::vector<unsigned char> bytes(5 * 4096 + 123);
