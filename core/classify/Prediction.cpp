@@ -32,10 +32,17 @@ std::vector<double> TermDistances(const ClassModels& models, const std::vector<d
 
 unsigned LeastVotingRank(const Model& model, const PredictionRule& rule)
 {
+    // Asked for every row predicted: the highest rank is looked for only
+    // until one reaches the min-rank, which the largest terms, listed
+    // first, mostly do at once.
+    const unsigned minRank = static_cast<unsigned>(std::max(rule.minRank, 0));
     unsigned top = 0;
-    for (const Term& term : model.terms)
+    for (const Term& term : model.terms) {
+        if (top >= minRank)
+            break;
         top = std::max(top, term.rank);
-    return std::min(top, static_cast<unsigned>(std::max(rule.minRank, 0)));
+    }
+    return std::min(top, minRank);
 }
 
 namespace {
@@ -52,10 +59,15 @@ int NearestClass(const ClassModels& models, const std::vector<double>& distances
     unsigned bestRank = 0;
     std::size_t t = 0;
     for (std::size_t c = 0; c < models.classes.size(); ++c) {
+        const std::vector<Term>& terms = models.classes[c].model.terms;
+        if (!allowed.empty() && !allowed[c]) {
+            t += terms.size();
+            continue;
+        }
         const unsigned least = LeastVotingRank(models.classes[c].model, rule);
-        for (const Term& term : models.classes[c].model.terms) {
+        for (const Term& term : terms) {
             const double d = distances[t++];
-            if (term.rank < least || (!allowed.empty() && !allowed[c]) || (outsideOnly && d == 0.0))
+            if (term.rank < least || (outsideOnly && d == 0.0))
                 continue;
             const bool tied = d == bestDistance && term.rank == bestRank;
             if (best < 0 || d < bestDistance || (d == bestDistance && term.rank > bestRank) ||

@@ -104,6 +104,20 @@ TEST(ClassPrediction, AMinRankAboveAllOfAClassLeavesItsLargestTermsVoting)
     EXPECT_EQ(PredictClass(models, {2.5}, rule), 0);
 }
 
+TEST(ClassPrediction, TheLeastVotingRankLooksPastTermsListedOutOfOrder)
+{
+    // A model edited or read from a file need not list its largest term first.
+    Model model;
+    model.terms = {Interval(0, 1, 2), Interval(1, 2, 7), Interval(2, 3, 4)};
+    const struct {
+        int minRank;
+        unsigned least;
+    } cases[] = {{0, 0u}, {-3, 0u}, {2, 2u}, {3, 3u}, {5, 5u}, {7, 7u}, {8, 7u}, {100, 7u}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LeastVotingRank(model, {c.minRank, false, 0.0}), c.least) << "min-rank " << c.minRank;
+    EXPECT_EQ(LeastVotingRank(Model{}, {3, false, 0.0}), 0u);
+}
+
 TEST(ClassPrediction, AnUncoveredRowOfClassesOfEqualSizeGoesToTheNearestTerm)
 {
     // Three classes of 20 training rows: without --nearest the majority
