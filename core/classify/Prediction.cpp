@@ -23,7 +23,11 @@ double DistanceFromTerm(const Term& term, const std::vector<double>& row, const 
 
 std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row)
 {
+    std::size_t termCount = 0;
+    for (const ClassModels::Class& c : models.classes)
+        termCount += c.model.terms.size();
     std::vector<double> distances;
+    distances.reserve(termCount);
     for (const ClassModels::Class& c : models.classes)
         for (const Term& term : c.model.terms)
             distances.push_back(DistanceFromTerm(term, row, models.columnSpread));
