@@ -1,6 +1,5 @@
 #include "ColumnOrders.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -8,17 +7,6 @@
 #include "Workers.h"
 
 namespace torv {
-
-namespace {
-
-// Cells below which the columns are sorted on this thread alone.
-constexpr std::size_t kParallelCells = 100000;
-
-// Columns sorted together; few, so that the blocks spread evenly over the
-// threads.
-constexpr std::size_t kColumnsPerBlock = 4;
-
-}  // namespace
 
 std::uint64_t OrderKey(double value)
 {
@@ -64,6 +52,16 @@ void RowsByKey(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& ord
     }
 }
 
+void ForColumnBlocks(std::size_t columns, std::size_t rows, const std::function<void(int)>& block)
+{
+    const int blocks = static_cast<int>((columns + kColumnsPerBlock - 1) / kColumnsPerBlock);
+    if (columns * rows >= kParallelCells)
+        ParallelFor(blocks, block);
+    else
+        for (int b = 0; b < blocks; ++b)
+            block(b);
+}
+
 ColumnOrders OrderColumns(const std::vector<std::vector<double>>& table, const std::vector<int>& columns)
 {
     ColumnOrders orders;
@@ -72,35 +70,20 @@ ColumnOrders OrderColumns(const std::vector<std::vector<double>>& table, const s
     const std::size_t rows = table.size();
     orders.rows.resize(columns.size() * rows);
     orders.ranks.resize(columns.size() * rows);
-    orders.hashes.resize(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        orders.hashes[row] = RowHash(table[row].data(), columns);
-    // A few columns at a time, each row read once for all of them.
-    const auto sortBlock = [&](int block) {
-        const std::size_t first = static_cast<std::size_t>(block) * kColumnsPerBlock;
-        const std::size_t count = std::min(kColumnsPerBlock, columns.size() - first);
-        std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
-        for (std::size_t row = 0; row < rows; ++row)
-            for (std::size_t k = 0; k < count; ++k)
-                keys[k][row] = OrderKey(table[row][columns[first + k]]);
-        std::vector<std::uint32_t> order;
-        for (std::size_t k = 0; k < count; ++k) {
-            RowsByKey(keys[k], order);
-            const std::size_t base = (first + k) * rows;
-            std::uint32_t rank = 0;
-            for (std::size_t i = 0; i < rows; ++i) {
-                rank += i > 0 && keys[k][i] != keys[k][i - 1];
-                orders.rows[base + i] = order[i];
-                orders.ranks[base + i] = rank;
-            }
-        }
-    };
-    const int blocks = static_cast<int>((columns.size() + kColumnsPerBlock - 1) / kColumnsPerBlock);
-    if (columns.size() * rows >= kParallelCells)
-        ParallelFor(blocks, sortBlock);
-    else
-        for (int block = 0; block < blocks; ++block)
-            sortBlock(block);
+    const auto cells = [&table](std::size_t row) { return table[row].data(); };
+    orders.hashes = RowHashes(orders.rowCount, columns, cells);
+    ForColumnBlocks(columns.size(), rows, [&](int block) {
+        SortColumnBlock(block, rows, columns, cells,
+                        [&](std::size_t p, const std::vector<std::uint64_t>& keys, const std::vector<std::uint32_t>& order) {
+                            const std::size_t base = p * rows;
+                            std::uint32_t rank = 0;
+                            for (std::size_t i = 0; i < rows; ++i) {
+                                rank += i > 0 && keys[i] != keys[i - 1];
+                                orders.rows[base + i] = order[i];
+                                orders.ranks[base + i] = rank;
+                            }
+                        });
+    });
     return orders;
 }
 

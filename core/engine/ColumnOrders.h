@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace torv {
@@ -31,5 +34,35 @@ std::uint64_t OrderKey(double value);
 // keys by ascending row: a stable radix sort a byte at a time, passing
 // over the bytes in which all keys agree. keys come out sorted.
 void RowsByKey(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& order);
+
+// Columns sorted together, reading each row of the table once for all of
+// them; few, so that the blocks spread evenly over the threads.
+inline constexpr std::size_t kColumnsPerBlock = 4;
+
+// Calls block(b) for every block of kColumnsPerBlock of these many columns
+// of a table of these many rows, on the pool's threads for a large table.
+void ForColumnBlocks(std::size_t columns, std::size_t rows, const std::function<void(int)>& block);
+
+// Sorts block b of columns (0-based columns of the table, whose row r
+// cells(r) gives): for the column at each position p of the block,
+// sorted(p, keys, order) is given the column's keys ascending and its rows
+// in that order, as RowsByKey leaves them.
+template <typename Cells, typename Sorted>
+void SortColumnBlock(int block, std::size_t rows, const std::vector<int>& columns, Cells cells, Sorted sorted)
+{
+    const std::size_t first = static_cast<std::size_t>(block) * kColumnsPerBlock;
+    const std::size_t count = std::min(kColumnsPerBlock, columns.size() - first);
+    std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
+    for (std::size_t row = 0; row < rows; ++row) {
+        const auto values = cells(row);
+        for (std::size_t k = 0; k < count; ++k)
+            keys[k][row] = OrderKey(values[columns[first + k]]);
+    }
+    std::vector<std::uint32_t> order;
+    for (std::size_t k = 0; k < count; ++k) {
+        RowsByKey(keys[k], order);
+        sorted(first + k, keys[k], order);
+    }
+}
 
 }  // namespace torv

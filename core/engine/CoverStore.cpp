@@ -193,8 +193,24 @@ void CoverStore::Reorder(std::span<const int> order)
 
 void CoverStore::Reverse() { std::reverse(m_entries.begin(), m_entries.end()); }
 
+const std::vector<CoverStore::Position>& CoverStore::SetRows::RangeRows()
+{
+    if (!m_found) {
+        m_rows = m_store.RangeRows(m_store.m_sets[m_set]);
+        m_found = true;
+    }
+    return m_rows;
+}
+
 bool CoverStore::Includes(int outer, int inner) const
 {
+    SetRows rows(*this, inner);
+    return Includes(outer, rows);
+}
+
+bool CoverStore::Includes(int outer, SetRows& innerRows) const
+{
+    const int inner = innerRows.Set();
     if (outer == inner)
         return true;
     const Set& o = m_sets[outer];
@@ -212,7 +228,7 @@ bool CoverStore::Includes(int outer, int inner) const
     if (i.kind == Kind::Ranges) {
         if (o.kind == Kind::Ranges && RangesInclude(o, i))
             return true;
-        const std::vector<Position> rows = RangeRows(i);
+        const std::vector<Position>& rows = innerRows.RangeRows();
         return std::all_of(rows.begin(), rows.end(), [&](Position p) { return Holds(o, p); });
     }
     if (i.kind == Kind::Bits) {

@@ -53,8 +53,45 @@ public:
     void Reorder(std::span<const int> order);
     void Reverse();
 
+    // A set read more than once, or tested against many others: the rows
+    // of a set kept as rank intervals are found once, when first needed,
+    // rather than at every reading or test.
+    class SetRows {
+    public:
+        SetRows(const CoverStore& store, int set) : m_store(store), m_set(set) {}
+        int Set() const { return m_set; }
+        template <typename F>
+        bool ForEachWhile(F f)
+        {
+            if (!m_store.IsRanges(m_set))
+                return m_store.ForEachWhile(m_set, f);
+            for (const Position p : RangeRows())
+                if (!f(p))
+                    return false;
+            return true;
+        }
+        template <typename F>
+        void ForEach(F f)
+        {
+            ForEachWhile([&](Position p) {
+                f(p);
+                return true;
+            });
+        }
+
+    private:
+        friend class CoverStore;
+        const std::vector<Position>& RangeRows();
+
+        const CoverStore& m_store;
+        int m_set;
+        bool m_found = false;
+        std::vector<Position> m_rows;
+    };
+
     // Whether set outer holds every position of set inner.
     bool Includes(int outer, int inner) const;
+    bool Includes(int outer, SetRows& inner) const;
 
     // Calls f(position) for the positions of a set, ascending, while it
     // returns true; returns whether it always did.

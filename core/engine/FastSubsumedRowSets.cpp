@@ -89,11 +89,11 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
     std::vector<std::vector<int>> holders(store.TargetCount());
     std::size_t listed = 0;
     std::vector<int> unlisted;
-    const auto firstIncluding = [&](const std::vector<int>& candidates, int set, int below) {
+    const auto firstIncluding = [&](const std::vector<int>& candidates, CoverStore::SetRows& rows, int below) {
         for (const int j : candidates) {
             if (j >= below)
                 break;
-            if (store.Includes(store.SetOf(j), set))
+            if (store.Includes(store.SetOf(j), rows))
                 return j;
         }
         return INT_MAX;
@@ -107,11 +107,12 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
             continue;
         }
         firstEntry[set] = static_cast<int>(k);
+        CoverStore::SetRows rows(store, set);
         int container = INT_MAX;
         if (store.IsRanges(set) && roots.size() <= kFewRoots) {
-            container = firstIncluding(roots, set, INT_MAX);
+            container = firstIncluding(roots, rows, INT_MAX);
         } else {
-            container = firstIncluding(unlisted, set, INT_MAX);
+            container = firstIncluding(unlisted, rows, INT_MAX);
             if (store.Size(set) == 0) {
                 // Every candidate includes the empty set: the first listed one
                 // is the first candidate of all.
@@ -122,12 +123,12 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
                 // Any position will do; the rarest of the first few saves tests.
                 const std::vector<int>* rarest = nullptr;
                 int looked = 0;
-                store.ForEachWhile(set, [&](CoverStore::Position p) {
+                rows.ForEachWhile([&](CoverStore::Position p) {
                     if (!rarest || holders[p].size() < rarest->size())
                         rarest = &holders[p];
                     return !rarest->empty() && ++looked < 32;
                 });
-                container = std::min(container, firstIncluding(*rarest, set, container));
+                container = std::min(container, firstIncluding(*rarest, rows, container));
             }
         }
         containerOf[set] = container;
@@ -137,7 +138,7 @@ std::vector<int> FirstContainers(const CoverStore& store, const std::vector<char
         roots.push_back(static_cast<int>(k));
         if (listed + store.Size(set) <= kListBudget) {
             listed += store.Size(set);
-            store.ForEach(set, [&](CoverStore::Position p) { holders[p].push_back(static_cast<int>(k)); });
+            rows.ForEach([&](CoverStore::Position p) { holders[p].push_back(static_cast<int>(k)); });
         } else {
             unlisted.push_back(static_cast<int>(k));
         }

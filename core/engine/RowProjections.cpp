@@ -15,9 +15,6 @@ namespace {
 // Rows taken at a time by one thread.
 constexpr int kRowsPerBlock = 512;
 
-// Active cells below which the rows are hashed on this thread alone.
-constexpr std::size_t kParallelCells = 100000;
-
 std::uint64_t Mix(std::uint64_t hash, std::uint64_t value)
 {
     hash ^= value + 0x9e3779b97f4a7c15ULL + (hash << 6) + (hash >> 2);
@@ -48,6 +45,17 @@ std::uint64_t RowHash(const double* row, const std::vector<int>& columns)
     return hash;
 }
 
+std::vector<std::uint64_t> RowHashes(int rows, const std::vector<int>& columns,
+                                     const std::function<const double*(std::size_t)>& cells)
+{
+    std::vector<std::uint64_t> hashes(static_cast<std::size_t>(rows));
+    ForRowBlocks(rows, columns.size() * static_cast<std::size_t>(rows) >= kParallelCells, [&](int begin, int end) {
+        for (int row = begin; row < end; ++row)
+            hashes[row] = RowHash(cells(static_cast<std::size_t>(row)), columns);
+    });
+    return hashes;
+}
+
 RowProjections::RowProjections(const WorkState& work, const std::vector<std::uint64_t>* hashes)
 {
     std::vector<int> active;
@@ -56,15 +64,7 @@ RowProjections::RowProjections(const WorkState& work, const std::vector<std::uin
             active.push_back(col);
     const int rows = work.g_rowCount;
     const bool parallel = active.size() * static_cast<std::size_t>(rows) >= kParallelCells;
-    if (hashes) {
-        m_hashes = *hashes;
-    } else {
-        m_hashes.resize(static_cast<std::size_t>(rows));
-        ForRowBlocks(rows, parallel, [&](int begin, int end) {
-            for (int row = begin; row < end; ++row)
-                m_hashes[row] = RowHash(work.g_table[row].data(), active);
-        });
-    }
+    m_hashes = hashes ? *hashes : RowHashes(rows, active, [&work](std::size_t row) { return work.g_table[row].data(); });
 
     std::vector<std::pair<std::uint64_t, int>> nonTargets;
     for (int row = 0; row < rows; ++row)

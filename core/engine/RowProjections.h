@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/model/WorkState.h"
@@ -28,5 +30,10 @@ private:
 
 // The hash of a row's values in the given columns, -0 and 0 alike.
 std::uint64_t RowHash(const double* row, const std::vector<int>& columns);
+
+// RowHash of each of rows 0 .. rows - 1, whose cells cells(row) gives; on
+// the pool's threads for a large table.
+std::vector<std::uint64_t> RowHashes(int rows, const std::vector<int>& columns,
+                                     const std::function<const double*(std::size_t)>& cells);
 
 }  // namespace torv

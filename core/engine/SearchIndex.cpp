@@ -9,10 +9,6 @@ namespace torv {
 
 namespace {
 
-// Columns sorted together, reading each row once for all of them; few, so
-// that the blocks spread evenly over the threads.
-constexpr std::size_t kColumnsPerBlock = 4;
-
 std::vector<int> ActiveColumns(const WorkState& work)
 {
     std::vector<int> active;
@@ -51,14 +47,7 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     m_targetByValue.resize(active * m_targetRows.size());
     m_targetStarts.resize(active);
     m_targetRanks.resize(active * m_targetRows.size());
-    // Threads pay only for tables of some size.
-    const int blocks = static_cast<int>((active + kColumnsPerBlock - 1) / kColumnsPerBlock);
-    const auto sortColumns = [this, orders](int block) { SortColumns(block, orders); };
-    if (active * work.g_rowCount >= 100000)
-        ParallelFor(blocks, sortColumns);
-    else
-        for (int block = 0; block < blocks; ++block)
-            sortColumns(block);
+    ForColumnBlocks(active, static_cast<std::size_t>(work.g_rowCount), [this, orders](int block) { SortColumns(block, orders); });
     ClassifyTargets(rowHashes);
     ListDifferences();
     MaskRows();
@@ -68,8 +57,8 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
 // all of them.
 void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
 {
-    const int first = block * kColumnsPerBlock;
-    const int count = std::min<int>(kColumnsPerBlock, static_cast<int>(m_activeCols.size()) - first);
+    const int first = block * static_cast<int>(kColumnsPerBlock);
+    const int count = std::min(static_cast<int>(kColumnsPerBlock), static_cast<int>(m_activeCols.size()) - first);
     const std::size_t rows = m_work.g_rowCount;
     std::vector<std::vector<Index>> ranksByRow(count, std::vector<Index>(rows));
     if (orders) {
@@ -80,17 +69,12 @@ void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
                          [ranks](std::size_t i) { return i == 0 || ranks[i] != ranks[i - 1]; }, ranksByRow[k].data());
         }
     } else {
-        std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
-        for (std::size_t row = 0; row < rows; ++row)
-            for (int k = 0; k < count; ++k)
-                keys[k][row] = OrderKey(m_work.g_table[row][m_activeCols[first + k]]);
-        std::vector<Index> byValue;
-        for (int k = 0; k < count; ++k) {
-            const std::vector<std::uint64_t>& sorted = keys[k];
-            RowsByKey(keys[k], byValue);
-            DivideColumn(first + k, byValue.data(),
-                         [&sorted](std::size_t i) { return i == 0 || sorted[i] != sorted[i - 1]; }, ranksByRow[k].data());
-        }
+        SortColumnBlock(block, rows, m_activeCols, [this](std::size_t row) { return m_work.g_table[row]; },
+                        [&](std::size_t p, const std::vector<std::uint64_t>& sorted, const std::vector<Index>& byValue) {
+                            DivideColumn(static_cast<int>(p), byValue.data(),
+                                         [&sorted](std::size_t i) { return i == 0 || sorted[i] != sorted[i - 1]; },
+                                         ranksByRow[p - static_cast<std::size_t>(first)].data());
+                        });
     }
     // Ranks are read by row while searching: written in place, with no
     // copy by column, which would add a third to the index at its peak;

@@ -1101,17 +1101,14 @@ void TermSearch::DropMasked(const std::uint64_t* mask)
 // it, lets in a non-target row that the merged bounds keep out.
 bool TermSearch::FirstFactorsLetIn()
 {
-    m_narrowedPs.clear();
     m_narrowed.clear();
     for (const Factor& f : m_factors) {
         const Factor& merged = m_merged[f.p];
         if (merged.lowerRank != f.lowerRank || merged.lowerOwn != f.lowerOwn || merged.upperRank != f.upperRank ||
-            merged.upperOwn != f.upperOwn) {
-            m_narrowedPs.push_back(f.p);
+            merged.upperOwn != f.upperOwn)
             m_narrowed.push_back(f);
-        }
     }
-    if (m_narrowedPs.empty())
+    if (m_narrowed.empty())
         return false;
     const auto firstFactorsAdmit = [&](const SearchIndex::Index* ranks) {
         return std::all_of(m_factors.begin(), m_factors.end(), [&](const Factor& f) { return AdmitsRank(f, ranks[f.p]); });
@@ -1142,8 +1139,8 @@ bool TermSearch::FirstFactorsLetIn()
     }
     for (int r : m_index.NonTargetRows()) {
         const SearchIndex::Index* ranks = m_index.RanksOfRow(r);
-        const bool keptOut = std::any_of(m_narrowedPs.begin(), m_narrowedPs.end(),
-                                         [&](int p) { return !AdmitsRank(m_merged[p], ranks[p]); });
+        const bool keptOut = std::any_of(m_narrowed.begin(), m_narrowed.end(),
+                                         [&](const Factor& f) { return !AdmitsRank(m_merged[f.p], ranks[f.p]); });
         if (keptOut && firstFactorsAdmit(ranks))
             return true;
     }
@@ -1226,7 +1223,7 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
         // (A term stopped early would have had more factors.)
         if (m_factors.size() == 1 && !m_stoppedEarly &&
             CoverStore::RangesPay(m_index.TargetRows().size(), range.second - range.first, 1)) {
-            KeepAsRanges(term, range.second - range.first);
+            KeepAsRanges(term, m_factors.front(), range.second - range.first);
             return;
         }
         // Some factor admits only the rows equal to the own one: those are all.
@@ -1296,13 +1293,11 @@ void TermSearch::Finish(FoundTerm& term, TermParts parts)
     term.model.rank = static_cast<unsigned>(m_covered.size());
 }
 
-// The covered rows as the rank interval each narrowest factor admits, by column.
-void TermSearch::KeepAsRanges(FoundTerm& term, std::size_t size)
+// The covered rows of a term of one factor as the rank interval it admits.
+void TermSearch::KeepAsRanges(FoundTerm& term, const Factor& factor, std::size_t size)
 {
-    std::sort(m_factors.begin(), m_factors.end(), [](const Factor& a, const Factor& b) { return a.p < b.p; });
-    for (const Factor& f : m_factors)
-        term.coverRanges.insert(term.coverRanges.end(), {f.p, f.lowerOwn ? f.lowerRank : f.lowerRank + 1,
-                                                         f.upperOwn ? f.upperRank : f.upperRank - 1});
+    term.coverRanges.insert(term.coverRanges.end(), {factor.p, factor.lowerOwn ? factor.lowerRank : factor.lowerRank + 1,
+                                                     factor.upperOwn ? factor.upperRank : factor.upperRank - 1});
     term.model.rank = static_cast<unsigned>(size);
 }
 

@@ -112,7 +112,7 @@ private:
     }
     static std::pair<std::size_t, std::size_t> RankRange(const Factor& factor, const std::vector<SearchIndex::Index>& starts);
     void Finish(FoundTerm& term, TermParts parts);
-    void KeepAsRanges(FoundTerm& term, std::size_t size);
+    void KeepAsRanges(FoundTerm& term, const Factor& factor, std::size_t size);
     bool FirstFactorsLetIn();
     bool OtherClassesSettled();
     void WatchOtherClasses();
@@ -138,8 +138,7 @@ private:
     std::vector<char> m_hasFactor;
     std::vector<Factor> m_narrowest;
     std::vector<Factor> m_merged;
-    std::vector<int> m_narrowedPs;  // scratch of FirstFactorsLetIn, with
-    std::vector<Factor> m_narrowed;  // the first factors of those columns
+    std::vector<Factor> m_narrowed;  // scratch of FirstFactorsLetIn: the first factors the merged bounds narrow
     std::string m_text;
     int m_lastP = -1;
     // The factor of a first pass that ended early, and the non-target rows inside it.

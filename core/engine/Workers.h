@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <thread>
 
 namespace torv {
+
+// Cells of a table (its rows times the columns read) below which a pass
+// over it stays on the calling thread: waking others costs more.
+inline constexpr std::size_t kParallelCells = 100000;
 
 // How many threads the parallel parts of the engine use: the CPUs the
 // process may run on (its affinity mask), at least one.

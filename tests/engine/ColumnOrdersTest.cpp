@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/engine/ColumnOrders.h"
+#include "core/engine/RowProjections.h"
 #include "core/run/Runner.h"
 #include "tests/support/WholeRun.h"
 
@@ -67,7 +68,8 @@ std::vector<int> SearchedColumns(int cols, int target, const std::vector<int>& m
 // Every class value's run, as it runs on the orders made beforehand and as
 // it runs sorting the rows itself, on random tables: one small, one of
 // zeros of both signs and repeated values, one large enough that the
-// orders and the index are made on several threads, with a mask.
+// orders, their row hashes and the index are made on several threads, with
+// a mask.
 TEST(ColumnOrders, ARunOnTheOrdersOfItsRowsIsTheRunThatSortsThem)
 {
     struct Shape {
@@ -81,8 +83,12 @@ TEST(ColumnOrders, ARunOnTheOrdersOfItsRowsIsTheRunThatSortsThem)
     for (const Shape& shape : shapes) {
         const Rows table = RandomRows(rng, shape.rows, shape.cols, shape.fewValues);
         const int target = shape.cols - 1;
-        const auto orders = std::make_shared<const ColumnOrders>(
-            OrderColumns(table, SearchedColumns(shape.cols, target, shape.mask)));
+        const std::vector<int> searched = SearchedColumns(shape.cols, target, shape.mask);
+        const auto orders = std::make_shared<const ColumnOrders>(OrderColumns(table, searched));
+        // Every row hashed, on whichever thread.
+        ASSERT_EQ(orders->hashes.size(), table.size());
+        for (std::size_t row = 0; row < table.size(); ++row)
+            ASSERT_EQ(orders->hashes[row], RowHash(table[row].data(), searched)) << "row " << row;
         WorkState work;
         for (double value : {0.0, 1.0, 2.0}) {
             RunRequest request = RequestFor(target, shape.mask, value);

@@ -85,6 +85,18 @@ TEST_F(IntervalCovers, HoldListAndIncludeTheRowsOfTheirIntervals)
     };
     for (const auto& c : cases)
         EXPECT_EQ(store->Includes(set(c.outer), set(c.inner)), c.included) << c.outer << " holds " << c.inner;
+    // One reading of each inner set for all its tests, its rows found once.
+    for (const auto& first : cases) {
+        CoverStore::SetRows inner(*store, set(first.inner));
+        for (const auto& c : cases) {
+            if (c.inner == first.inner) {
+                EXPECT_EQ(store->Includes(set(c.outer), inner), c.included) << c.outer << " holds " << c.inner << " read once";
+            }
+        }
+        std::vector<int> rows;
+        inner.ForEach([&](CoverStore::Position p) { rows.push_back(index->TargetRows()[p] + 1); });
+        EXPECT_EQ(rows, store->Rows(set(first.inner))) << first.inner;
+    }
 }
 
 }  // namespace
