@@ -39,6 +39,10 @@ void RowsByKey(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& ord
 // them; few, so that the blocks spread evenly over the threads.
 inline constexpr std::size_t kColumnsPerBlock = 4;
 
+// A block reads and writes a few bytes of every row, rows far apart: the
+// lines of the rows this far ahead are asked for while it works on these.
+inline constexpr std::size_t kRowsAheadOfBlock = 16;
+
 // Calls block(b) for every block of kColumnsPerBlock of these many columns
 // of a table of these many rows, on the pool's threads for a large table.
 void ForColumnBlocks(std::size_t columns, std::size_t rows, const std::function<void(int)>& block);
@@ -54,6 +58,8 @@ void SortColumnBlock(int block, std::size_t rows, const std::vector<int>& column
     const std::size_t count = std::min(kColumnsPerBlock, columns.size() - first);
     std::vector<std::vector<std::uint64_t>> keys(count, std::vector<std::uint64_t>(rows));
     for (std::size_t row = 0; row < rows; ++row) {
+        if (row + kRowsAheadOfBlock < rows)
+            __builtin_prefetch(&cells(row + kRowsAheadOfBlock)[columns[first]]);
         const auto values = cells(row);
         for (std::size_t k = 0; k < count; ++k)
             keys[k][row] = OrderKey(values[columns[first + k]]);

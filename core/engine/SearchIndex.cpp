@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/model/Pages.h"
 #include "core/model/StateCodes.h"
 #include "Workers.h"
 
@@ -47,10 +48,28 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
     m_targetByValue.resize(active * m_targetRows.size());
     m_targetStarts.resize(active);
     m_targetRanks.resize(active * m_targetRows.size());
+    MapRanks();
     ForColumnBlocks(active, static_cast<std::size_t>(work.g_rowCount), [this, orders](int block) { SortColumns(block, orders); });
     ClassifyTargets(rowHashes);
     ListDifferences();
     MaskRows();
+}
+
+// Every block of columns writes its ranks across all rows: threads that
+// meet on the same new page each fault it in, and the faster catch up with
+// the slowest, so that all of them end up faulting every page together.
+// The ranks are mapped in first instead, a large page by one thread. (The
+// other arrays are written a column by one thread, and mapped in as they
+// are: mapped in at once they would be resident beside every thread's
+// scratch, 2 MB more at the peak.)
+void SearchIndex::MapRanks()
+{
+    const std::size_t step = kLargePage / sizeof(Index);
+    const int parts = static_cast<int>((m_rank.size() + step - 1) / step);
+    ParallelFor(parts, [this, step](int part) {
+        const std::size_t from = static_cast<std::size_t>(part) * step;
+        MapForWriting(m_rank.data() + from, std::min(step, m_rank.size() - from) * sizeof(Index));
+    });
 }
 
 // A few columns at a time, so that each row of the table is read once for
@@ -82,6 +101,8 @@ void SearchIndex::SortColumns(int block, const ColumnOrders* orders)
     // the order of its values would each touch a line of memory of their own.
     const std::size_t active = m_activeCols.size();
     for (std::size_t row = 0; row < rows; ++row) {
+        if (row + kRowsAheadOfBlock < rows)
+            __builtin_prefetch(m_rank.data() + (row + kRowsAheadOfBlock) * active + first, 1);
         Index* rankOfRow = m_rank.data() + row * active + first;
         for (int k = 0; k < count; ++k)
             rankOfRow[k] = ranksByRow[k][row];

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ColumnOrders.h"
+#include "core/model/Pages.h"
 #include "core/model/WorkState.h"
 
 namespace torv {
@@ -41,7 +42,28 @@ public:
             ::new (static_cast<void*>(p)) U;
         }
     };
+    // The ranks by row, written in full by every thread at once: on large
+    // pages of their own where they fill one.
+    template <typename T>
+    struct OnLargePages : Uninitialised<T> {
+        template <typename U>
+        struct rebind {
+            using other = OnLargePages<U>;
+        };
+        T* allocate(std::size_t n)
+        {
+            return n * sizeof(T) >= kLargePage ? static_cast<T*>(MapLargeBlock(n * sizeof(T))) : Uninitialised<T>::allocate(n);
+        }
+        void deallocate(T* p, std::size_t n) noexcept
+        {
+            if (n * sizeof(T) >= kLargePage)
+                UnmapLargeBlock(p, n * sizeof(T));
+            else
+                Uninitialised<T>::deallocate(p, n);
+        }
+    };
     using Indexes = std::vector<Index, Uninitialised<Index>>;
+    using Ranks = std::vector<Index, OnLargePages<Index>>;
 
     // rowHashes: by row, equal for rows equal on the active columns (see
     // RowProjections). orders, when given, are those of the work's table
@@ -140,6 +162,7 @@ private:
     {
         return std::span<const Index>(all).subspan(static_cast<std::size_t>(p) * count, count);
     }
+    void MapRanks();
     // orders: those of the work's table (OrdersOfWork), read only here; none to sort.
     void SortColumns(int block, const ColumnOrders* orders);
     // Divides a column's rows in order of value into the target and the
@@ -156,7 +179,7 @@ private:
     std::vector<int> m_targetRows;
     std::vector<Index> m_targetPosition;  // by row, for the target rows
     std::vector<int> m_nonTargetRows;
-    Indexes m_rank;
+    Ranks m_rank;
     Indexes m_nonTargetByValue;
     std::vector<std::vector<Index>> m_nonTargetStarts;
     Indexes m_targetByValue;

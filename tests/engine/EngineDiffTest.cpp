@@ -313,6 +313,39 @@ TEST(LongTerms, AreBuiltAgainForTheReportAsTheyWereFound)
     }
 }
 
+
+// Rows times searched columns past half a million: the index's ranks by
+// row take large pages of their own, mapped in before the columns are
+// sorted on every thread. Few target rows keep the plain engine quick.
+TEST(LargeIndex, GivesTheSameRunsAsThePlainEngine)
+{
+    constexpr int kRows = 10000;
+    constexpr int kCols = 60;
+    std::mt19937_64 rng(23);
+    std::string table;
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c + 1 < kCols; ++c)
+            table += std::to_string(rng() % 1000) + " ";
+        table += rng() % 300 == 0 ? "1\n" : "0\n";
+    }
+    const struct {
+        const char* about;
+        const char* mask;
+        bool numbers;
+    } cases[] = {
+        {"every column", "", false},
+        {"masked columns, with row numbers", "X2.;X31.;", true},
+    };
+    for (const auto& c : cases) {
+        RunSettings settings;
+        settings.target = "X60.;";
+        settings.value = "1";
+        settings.mask = c.mask;
+        settings.numbers = c.numbers;
+        ExpectSameRunsOn(table, settings, c.about);
+    }
+}
+
 }  // namespace
 
 }  // namespace torv
