@@ -11,14 +11,6 @@ namespace torv {
 
 namespace {
 
-bool InBox(const std::vector<BoxWall>& walls, std::size_t count, const std::vector<double>& row)
-{
-    for (std::size_t w = 0; w < count; ++w)
-        if (!walls[w].Admits(row[walls[w].column]))
-            return false;
-    return true;
-}
-
 // A wall between two neighbouring values a < b, midway, on the side that
 // keeps the given one even where no double lies strictly between them.
 BoxWall WallBetween(int column, bool upper, double a, double b)
@@ -114,7 +106,16 @@ struct GrowScratch {
     std::vector<std::uint64_t> held;    // a bit per value that some grow row holds
     std::vector<int> rowOf;             // per grow row, its row
     std::vector<char> isGrow;           // per row, whether it is a grow row
+    std::vector<int> marked;            // the columns whose values held are marked in held
+    std::vector<Tally> blockSums;       // per kScanBlock bins, their rows (bin unused)
 };
+
+// The bins a scan may pass over at once.
+constexpr std::size_t kScanBlock = 16;
+
+// The most values a column may have for its bins to be found by reading
+// its whole tally rather than from the bits of the values held.
+constexpr std::size_t kWholeTally = 64;
 
 // The rows not yet covered by a class's boxes, counted by value as the
 // search sets covered rows aside: the grow rows of a box are these less its
@@ -176,40 +177,61 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
             rowOf.push_back(static_cast<int>(r));
     tally.resize(values);
     held.resize((values + 63) / 64);
+    // A column of few values has its tally read whole when the bins are
+    // made; only the others mark the values their rows hold, so that a
+    // count of a few values costs no bit.
+    std::vector<Tally>& blockSums = scratch.blockSums;
+    std::vector<int>& marked = scratch.marked;
+    marked.clear();
+    for (std::size_t k = 0; k < width; ++k)
+        if (ranked.start[k + 1] - ranked.start[k] > kWholeTally)
+            marked.push_back(static_cast<int>(k));
     // Adds a row's values to the tally.
     const auto count = [&](int r) {
         const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
         const bool in = inClass[r] != 0;
-        for (std::size_t k = 0; k < width; ++k) {
+        for (std::size_t k = 0; k < width; ++k)
+            (in ? tally[rank[k]].p : tally[rank[k]].n) += 1;
+        for (const int k : marked) {
             const int v = rank[k];
-            (in ? tally[v].p : tally[v].n) += 1;
             held[v / 64] |= std::uint64_t{1} << (v % 64);
         }
     };
-    // The bins of the values counted, a value of no rows left out.
+    // The bins of the values counted, a value of no rows left out, in
+    // ascending order of column and value; every tally and bit is cleared.
     const auto makeBins = [&] {
-        // In ascending order of column and value, found from the bits, so
-        // that a column of many values costs the values the rows hold.
         bins.clear();
         binStart.assign(width + 1, 0);
-        std::size_t k = 0;
-        for (std::size_t word = 0; word < held.size(); ++word) {
-            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                while (v >= ranked.start[k + 1])
-                    binStart[++k] = bins.size();
-                Tally& t = tally[v];
-                if (t.p + t.n == 0)
-                    continue;
-                t.bin = static_cast<int>(bins.size());
-                bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
-                t.p = 0;
-                t.n = 0;
+        const auto take = [&](std::size_t v) {
+            Tally& t = tally[v];
+            if (t.p + t.n == 0)
+                return;
+            t.bin = static_cast<int>(bins.size());
+            bins.push_back(Bin{t.p, t.n, static_cast<int>(v)});
+            t.p = 0;
+            t.n = 0;
+        };
+        for (std::size_t k = 0; k < width; ++k) {
+            const std::size_t first = ranked.start[k];
+            const std::size_t end = ranked.start[k + 1];
+            const bool whole = end - first <= kWholeTally;
+            if (whole)
+                for (std::size_t v = first; v < end; ++v)
+                    take(v);
+            // A column of many values costs the values the rows hold.
+            for (std::size_t word = first / 64; first < end && word <= (end - 1) / 64; ++word) {
+                std::uint64_t mask = ~std::uint64_t{0};
+                if (word == first / 64)
+                    mask &= ~std::uint64_t{0} << (first % 64);
+                if (word == (end - 1) / 64 && end % 64 != 0)
+                    mask &= (std::uint64_t{1} << (end % 64)) - 1;
+                if (!whole)
+                    for (std::uint64_t bits = held[word] & mask; bits != 0; bits &= bits - 1)
+                        take(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
+                held[word] &= ~mask;
             }
-            held[word] = 0;
+            binStart[k + 1] = bins.size();
         }
-        while (k < width)
-            binStart[++k] = bins.size();
     };
     // The bins of the given grow rows, from nothing.
     const auto fill = [&](const std::vector<int>& rowsInside) {
@@ -222,20 +244,34 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
     for (std::size_t g = 0; g < rowOf.size(); ++g)
         inside[g] = static_cast<int>(g);
     if (left) {
-        held = left->held;
-        for (std::size_t word = 0; word < held.size(); ++word)
-            for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
-                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-                tally[v].p = left->tally[v].p;
-                tally[v].n = left->tally[v].n;
-            }
+        // The prune rows counted off, then the bins of the rows left less
+        // them, in one pass over the values the rows left hold, which hold
+        // every value of a prune row.
         for (int r : prune) {
             const int* rank = &ranked.rank[static_cast<std::size_t>(r) * width];
             const bool in = inClass[r] != 0;
             for (std::size_t k = 0; k < width; ++k)
                 (in ? tally[rank[k]].p : tally[rank[k]].n) -= 1;
         }
-        makeBins();
+        bins.clear();
+        binStart.assign(width + 1, 0);
+        std::size_t k = 0;
+        for (std::size_t word = 0; word < left->held.size(); ++word)
+            for (std::uint64_t bits = left->held[word]; bits != 0; bits &= bits - 1) {
+                const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                while (v >= ranked.start[k + 1])
+                    binStart[++k] = bins.size();
+                Tally& t = tally[v];
+                const Bin bin{left->tally[v].p + t.p, left->tally[v].n + t.n, static_cast<int>(v)};
+                t.p = 0;
+                t.n = 0;
+                if (bin.p + bin.n == 0)
+                    continue;
+                t.bin = static_cast<int>(bins.size());
+                bins.push_back(bin);
+            }
+        while (k < width)
+            binStart[++k] = bins.size();
     } else {
         fill(inside);
     }
@@ -275,6 +311,25 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
                 return 0.0;
             return p * (std::log2(static_cast<double>(p) / (p + n)) - base);
         };
+        // Whether no wall whose side keeps at most pHigh class rows and at
+        // least nLow others can gain more than best: the gain falls as the
+        // others grow, and it is convex in p and 0 at p = 0, so that where
+        // it is above 0 it grows with p.
+        const auto below = [&](int pHigh, int nLow, double best) {
+            return pHigh == 0 || pHigh * (logs[pHigh] - logs[pHigh + nLow] - base) + 1e-9 * (pHigh + 1) <= best;
+        };
+        // The rows of each block of bins, for a scan to pass over a block
+        // none of whose walls can be the best.
+        blockSums.resize((bins.size() + kScanBlock - 1) / kScanBlock);
+        for (std::size_t b = 0; b < bins.size(); b += kScanBlock) {
+            Tally& sum = blockSums[b / kScanBlock];
+            sum.p = 0;
+            sum.n = 0;
+            for (std::size_t i = b; i < std::min(bins.size(), b + kScanBlock); ++i) {
+                sum.p += bins[i].p;
+                sum.n += bins[i].n;
+            }
+        }
         double bestGain = 1e-9;
         BoxWall best;
         bool found = false;
@@ -290,6 +345,22 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
             int n = 0;
             const Bin* before = nullptr;
             for (std::size_t b = binStart[c]; b < binStart[c + 1]; ++b) {
+                if (b % kScanBlock == 0 && b + kScanBlock <= binStart[c + 1]) {
+                    // Every wall before a bin of the block keeps, below
+                    // it, the rows before the block and some of its own.
+                    const Tally& sum = blockSums[b / kScanBlock];
+                    if (below(p + sum.p, n, bestGain) && below(p0 - p, n0 - n - sum.n, bestGain)) {
+                        p += sum.p;
+                        n += sum.n;
+                        for (std::size_t i = b + kScanBlock; i > b; --i)
+                            if (bins[i - 1].p + bins[i - 1].n > 0) {
+                                before = &bins[i - 1];
+                                break;
+                            }
+                        b += kScanBlock - 1;
+                        continue;
+                    }
+                }
                 const Bin& bin = bins[b];
                 if (bin.p + bin.n == 0)
                     continue;
@@ -460,30 +531,41 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
     const std::size_t places = whole.low.size();
     RankedColumns ranked;
     ranked.rank.resize(rows.size() * width);
-    // How many of the rows hold each place of the whole table; then each
-    // held place's number among the held ones, column by column.
+    // How many of the rows hold each place of the whole table, with a bit
+    // per place held; then each held place's number among the held ones,
+    // column by column, found from the bits, so that a few rows of a large
+    // table cost the places they hold.
     std::vector<int> renumber(places, 0);
+    std::vector<std::uint64_t> held((places + 63) / 64, 0);
     for (const int r : rows) {
         const int* own = &whole.rank[static_cast<std::size_t>(r) * width];
-        for (std::size_t k = 0; k < width; ++k)
+        for (std::size_t k = 0; k < width; ++k) {
             ++renumber[own[k]];
+            held[own[k] / 64] |= std::uint64_t{1} << (own[k] % 64);
+        }
     }
     ranked.start.push_back(0);
     // The first and last value of a place of zeros of both signs depend on
     // the rows that hold it: those are read again from the rows.
     std::vector<char> mixed;
-    for (std::size_t k = 0; k < width; ++k) {
-        for (std::size_t v = whole.start[k]; v < whole.start[k + 1]; ++v) {
-            const int held = renumber[v];
-            if (held == 0)
-                continue;
+    std::size_t k = 0;
+    for (std::size_t word = 0; word < held.size(); ++word)
+        for (std::uint64_t bits = held[word]; bits != 0; bits &= bits - 1) {
+            const std::size_t v = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            while (v >= whole.start[k + 1]) {
+                ranked.start.push_back(ranked.low.size());
+                ++k;
+            }
+            const int count = renumber[v];
             renumber[v] = static_cast<int>(ranked.low.size());
             ranked.low.push_back(whole.low[v]);
             ranked.high.push_back(whole.high[v]);
-            ranked.rows.push_back(held);
+            ranked.rows.push_back(count);
             mixed.push_back(whole.negativeZeros && whole.low[v] == 0.0);
         }
+    while (k < width) {
         ranked.start.push_back(ranked.low.size());
+        ++k;
     }
     std::vector<char> seen(mixed.size(), 0);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -521,6 +603,32 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     GrowScratch scratch;
     LeftRows leftRows(ranked, inClass);
     std::vector<std::vector<BoxWall>> boxes;
+    // Per box, the rows of the table it covers, found once: the tests of
+    // its prune rows, its class rows and the rows left read them.
+    std::vector<std::vector<int>> boxRows;
+    std::vector<char> inside(rows.size(), 0);
+    // The values of each column a wall stands on, copied whole when first
+    // needed, so that a box's rows are found from values side by side in
+    // memory rather than from each row's own.
+    std::vector<std::vector<double>> byColumn(rows.empty() ? 0 : rows.front().size());
+    const auto valuesOf = [&](int column) -> const std::vector<double>& {
+        std::vector<double>& values = byColumn[column];
+        if (values.empty())
+            for (const std::vector<double>& row : rows)
+                values.push_back(row[column]);
+        return values;
+    };
+    const auto rowsInside = [&](const std::vector<BoxWall>& walls) {
+        std::vector<int> found;
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (walls.empty() || walls[0].Admits(valuesOf(walls[0].column)[r]))
+                found.push_back(static_cast<int>(r));
+        for (std::size_t w = 1; w < walls.size(); ++w) {
+            const std::vector<double>& values = valuesOf(walls[w].column);
+            std::erase_if(found, [&](int r) { return !walls[w].Admits(values[r]); });
+        }
+        return found;
+    };
     for (;;) {
         std::vector<int> classRows;
         std::vector<int> otherRows;
@@ -544,34 +652,42 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
         if (walls.empty() && !otherRows.empty())
             break;
         walls.resize(PrunedLength(rows, inClass, walls, prune));
+        std::vector<int> covers = rowsInside(walls);
+        for (const int r : covers)
+            inside[r] = 1;
         int p = 0;
         int n = 0;
         for (int r : prune)
-            if (InBox(walls, walls.size(), rows[r]))
+            if (inside[r])
                 (inClass[r] ? p : n) += 1;
         int covered = 0;
         for (int r : classRows)
-            covered += InBox(walls, walls.size(), rows[r]);
+            covered += inside[r];
         // A box of one row is a sliver: the rows left are strays. The first
         // box stays all the same: a class without a box could never be
         // predicted, and this one is the best its own split found.
         if ((p + n > 0 && p < n) || covered < 2) {
-            if (boxes.empty() && covered > 0)
+            if (boxes.empty() && covered > 0) {
                 boxes.push_back(std::move(walls));
+                boxRows.push_back(std::move(covers));
+            }
             break;
         }
         std::erase_if(left, [&](int r) {
-            const bool covers = InBox(walls, walls.size(), rows[r]);
-            if (covers)
+            if (inside[r])
                 leftRows.Remove(ranked, inClass, r);
-            return covers;
+            return inside[r] != 0;
         });
+        for (const int r : covers)
+            inside[r] = 0;
         boxes.push_back(std::move(walls));
+        boxRows.push_back(std::move(covers));
     }
 
     std::vector<Term> terms;
     constexpr double kOpen = std::numeric_limits<double>::infinity();
-    for (const std::vector<BoxWall>& walls : boxes) {
+    for (std::size_t box = 0; box < boxes.size(); ++box) {
+        const std::vector<BoxWall>& walls = boxes[box];
         Term term;
         std::vector<int> bounded;
         for (const BoxWall& w : walls)
@@ -596,11 +712,8 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
             }
             term.factors.push_back(f);
         }
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            if (!InBox(walls, walls.size(), rows[r]))
-                continue;
-            (inClass[r] ? term.rows : term.nonTargetRows).push_back(static_cast<int>(r) + 1);
-        }
+        for (const int r : boxRows[box])
+            (inClass[r] ? term.rows : term.nonTargetRows).push_back(r + 1);
         term.rank = static_cast<unsigned>(term.rows.size());
         terms.push_back(std::move(term));
     }

@@ -102,23 +102,30 @@ TEST(GrowBox, TheSameWallsAsALiteralScanOnRandomTables)
 {
     // Few values and many, a column no grow row varies in, grow rows that
     // are a part of the table: the walls must be those of the plain scan.
+    // A class in a narrow band of the last column puts the best walls
+    // amid that column's bins, after columns that only noise divides.
     std::mt19937_64 random(7);
     const struct {
         int rows;
         int columns;
         int values;  // per column; 0 for reals
-    } shapes[] = {{40, 3, 2}, {200, 6, 4}, {300, 4, 0}, {500, 12, 20}, {150, 2, 0}};
+        bool band;   // the class in a band of the last column, else in the lower half of the first
+    } shapes[] = {{40, 3, 2, false},   {200, 6, 4, false},  {300, 4, 0, false}, {500, 12, 20, false},
+                  {150, 2, 0, false},  {500, 6, 100, false}, {600, 4, 0, true},  {800, 5, 150, true}};
     for (const auto& shape : shapes) {
         for (int trial = 0; trial < 5; ++trial) {
             TableRows rows(shape.rows, std::vector<double>(shape.columns + 1));
             std::vector<char> inClass(shape.rows);
+            const double scale = shape.values > 0 ? shape.values / 100.0 : 1.0;
             for (int r = 0; r < shape.rows; ++r) {
                 for (int c = 0; c < shape.columns; ++c)
                     rows[r][c] = shape.values > 0 ? static_cast<double>(random() % shape.values)
                                                   : static_cast<double>(random() % 100000) / 1000.0;
                 rows[r][shape.columns] = 5.0;
-                // A class that leans on the first column, so that boxes have something to find.
-                inClass[r] = (rows[r][0] < (shape.values > 0 ? shape.values / 2.0 : 50.0)) != (random() % 4 == 0);
+                // A class that leans on a column, so that boxes have something to find.
+                const double x = rows[r][shape.band ? shape.columns - 1 : 0];
+                const bool leans = shape.band ? x >= 40.0 * scale && x < 48.0 * scale : x < 50.0 * scale;
+                inClass[r] = leans != (random() % 4 == 0);
             }
             std::vector<int> columns;
             for (int c = 0; c <= shape.columns; ++c)
