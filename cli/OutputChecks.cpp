@@ -50,9 +50,13 @@ std::string FolderFaultWords(ResultFilesFault::Cause cause, int error)
         return "is not a folder";
     case Cause::FolderUnreachable:
         return std::string("cannot be reached: ") + std::strerror(error);
-    default:
-        return std::string("takes no new file: ") + std::strerror(error);
+    case Cause::FolderTakesNoFile:
+    case Cause::NotARegularFile:
+    case Cause::TheTable:
+    case Cause::FileNotWritable:
+        break;
     }
+    return std::string("takes no new file: ") + std::strerror(error);
 }
 
 // Why a folder cannot take a new file; empty when it can.

@@ -64,6 +64,8 @@ SearchIndex::SearchIndex(const WorkState& work, const std::vector<std::uint64_t>
 // scratch, 2 MB more at the peak.)
 void SearchIndex::MapRanks()
 {
+    if (m_rank.size() * sizeof(Index) < kLargePage)
+        return;
     const std::size_t step = kLargePage / sizeof(Index);
     const int parts = static_cast<int>((m_rank.size() + step - 1) / step);
     ParallelFor(parts, [this, step](int part) {

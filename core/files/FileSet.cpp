@@ -92,8 +92,9 @@ bool CheckPlace(int folderFd, const std::filesystem::path& path, const std::stri
         throw SafeWriteError(Step::Open, path, EISDIR);
     if (!S_ISREG(status.st_mode))
         throw SafeWriteError(Step::Open, path, EEXIST);
+    // A read-only file system refuses every file of the folder: the folder is the fault.
     if (::faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) != 0)
-        throw SafeWriteError(Step::Open, path, errno);
+        throw SafeWriteError(Step::Open, errno == EROFS ? path.parent_path() : path, errno);
     return true;
 }
 

@@ -25,8 +25,13 @@ void MapForWriting(void* begin, std::size_t bytes)
     const std::uintptr_t page = PageSize();
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
     const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+#ifdef MADV_POPULATE_WRITE
     if (from < to)
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+    (void)from;
+    (void)to;
+#endif
 }
 
 void* MapLargeBlock(std::size_t bytes)

@@ -17,7 +17,8 @@ double* MapBlock(std::size_t rows)
     if (block == MAP_FAILED)
         throw std::bad_alloc();
     // A wide table fills thousands of pages: large pages make that a few
-    // faults, where the system offers them.
+    // faults, where the system offers them. Not aligned to a large page as
+    // MapLargeBlock is: a small table's first page would be resident whole.
     ::madvise(block, BlockBytes(rows), MADV_HUGEPAGE);
     return static_cast<double*>(block);
 }
