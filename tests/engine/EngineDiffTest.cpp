@@ -313,7 +313,6 @@ TEST(LongTerms, AreBuiltAgainForTheReportAsTheyWereFound)
     }
 }
 
-
 // Rows times searched columns past half a million: the index's ranks by
 // row take large pages of their own, mapped in before the columns are
 // sorted on every thread. Few target rows keep the plain engine quick.
