@@ -590,11 +590,28 @@ RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, co
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
                               const BoxSearchOptions& options)
 {
-    return SearchBoxes(rows, inClass, columns, RankColumns(rows, columns), options);
+    return SearchBoxes(rows, inClass, columns, RankColumns(rows, columns), ColumnValues(rows), options);
+}
+
+ColumnValues::ColumnValues(const TableRows& rows)
+    : m_rows(rows), m_values(rows.empty() ? 0 : rows.front().size()),
+      m_copied(std::make_unique<std::once_flag[]>(m_values.size()))
+{
+}
+
+const std::vector<double>& ColumnValues::Of(int column) const
+{
+    std::call_once(m_copied[column], [this, column] {
+        std::vector<double>& values = m_values[column];
+        values.reserve(m_rows.size());
+        for (const std::vector<double>& row : m_rows)
+            values.push_back(row[column]);
+    });
+    return m_values[column];
 }
 
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
-                              const RankedColumns& ranked, const BoxSearchOptions& options)
+                              const RankedColumns& ranked, const ColumnValues& values, const BoxSearchOptions& options)
 {
     std::mt19937_64 random(options.seed);
     std::vector<int> left(rows.size());
@@ -607,25 +624,14 @@ std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& in
     // its prune rows, its class rows and the rows left read them.
     std::vector<std::vector<int>> boxRows;
     std::vector<char> inside(rows.size(), 0);
-    // The values of each column a wall stands on, copied whole when first
-    // needed, so that a box's rows are found from values side by side in
-    // memory rather than from each row's own.
-    std::vector<std::vector<double>> byColumn(rows.empty() ? 0 : rows.front().size());
-    const auto valuesOf = [&](int column) -> const std::vector<double>& {
-        std::vector<double>& values = byColumn[column];
-        if (values.empty())
-            for (const std::vector<double>& row : rows)
-                values.push_back(row[column]);
-        return values;
-    };
     const auto rowsInside = [&](const std::vector<BoxWall>& walls) {
         std::vector<int> found;
         for (std::size_t r = 0; r < rows.size(); ++r)
-            if (walls.empty() || walls[0].Admits(valuesOf(walls[0].column)[r]))
+            if (walls.empty() || walls[0].Admits(values.Of(walls[0].column)[r]))
                 found.push_back(static_cast<int>(r));
         for (std::size_t w = 1; w < walls.size(); ++w) {
-            const std::vector<double>& values = valuesOf(walls[w].column);
-            std::erase_if(found, [&](int r) { return !walls[w].Admits(values[r]); });
+            const std::vector<double>& column = values.Of(walls[w].column);
+            std::erase_if(found, [&](int r) { return !walls[w].Admits(column[r]); });
         }
         return found;
     };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "ClassModels.h"
@@ -80,8 +82,23 @@ RankedColumns RankColumns(const TableRows& rows, const std::vector<int>& columns
 RankedColumns RanksOfRows(const RankedColumns& whole, const TableRows& table, const std::vector<int>& columns,
                           const std::vector<int>& rows);
 
-// SearchBoxes with the columns already ranked.
+// The values of a table's columns, each copied out whole the first time a
+// box search asks for it, so that a box's rows are found from values side
+// by side in memory rather than from each row's own. One copy serves the
+// searches of every class of a set of rows, from several threads at once.
+class ColumnValues {
+public:
+    explicit ColumnValues(const TableRows& rows);
+    const std::vector<double>& Of(int column) const;
+
+private:
+    const TableRows& m_rows;
+    mutable std::vector<std::vector<double>> m_values;
+    mutable std::unique_ptr<std::once_flag[]> m_copied;
+};
+
+// SearchBoxes with the columns already ranked and their values shared.
 std::vector<Term> SearchBoxes(const TableRows& rows, const std::vector<char>& inClass, const std::vector<int>& columns,
-                              const RankedColumns& ranked, const BoxSearchOptions& options);
+                              const RankedColumns& ranked, const ColumnValues& values, const BoxSearchOptions& options);
 
 }  // namespace torv

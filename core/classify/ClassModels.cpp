@@ -52,6 +52,7 @@ void BuildBoxModels(ClassModels& models, const TableRows& table, const std::vect
     const std::vector<int> columns = SearchedColumns(trainingTable, build);
     const RankedColumns ranked = build.tableRanks ? RanksOfRows(*build.tableRanks, table, columns, rows)
                                                   : RankColumns(trainingTable, columns);
+    const ColumnValues values(trainingTable);
     // The classes are independent: idle workers of the pool take some.
     ParallelFor(static_cast<int>(models.classes.size()), [&](int index) {
         ClassModels::Class& c = models.classes[index];
@@ -73,7 +74,7 @@ void BuildBoxModels(ClassModels& models, const TableRows& table, const std::vect
         options.pruneShare = build.boxPruneShare;
         for (int round = 0; round < std::max(1, build.boxRounds); ++round) {
             options.seed = build.boxSeed + round;
-            for (Term& term : SearchBoxes(trainingTable, inClass, columns, ranked, options))
+            for (Term& term : SearchBoxes(trainingTable, inClass, columns, ranked, values, options))
                 model.terms.push_back(std::move(term));
         }
         std::stable_sort(model.terms.begin(), model.terms.end(),
