@@ -94,6 +94,20 @@ std::string RandomTable(std::mt19937_64& rng, const TableShape& shape)
     return text;
 }
 
+// The settings of a case whose target rows hold 1 in the target column.
+RunSettings TargetOne(const std::string& target, const std::string& mask, bool inverse, bool numbers,
+                      double tolerance = 0.0)
+{
+    RunSettings s;
+    s.target = target;
+    s.value = "1";
+    s.mask = mask;
+    s.inverse = inverse;
+    s.numbers = numbers;
+    s.tolerance = tolerance;
+    return s;
+}
+
 RunSettings RandomSettings(std::mt19937_64& rng, int cols)
 {
     RunSettings s;
@@ -294,14 +308,8 @@ TEST(LongTerms, AreBuiltAgainForTheReportAsTheyWereFound)
         {"inverse", "", true, true, 0.0, false, 2},
     };
     for (const auto& c : cases) {
-        RunSettings settings;
-        settings.target = "X41.;";
-        settings.value = "1";
-        settings.mask = c.mask;
-        settings.inverse = c.inverse;
-        settings.numbers = c.numbers;
-        settings.tolerance = c.tolerance;
-        const std::optional<Model> model = ExpectSameRunsOn(table, settings, c.about);
+        const std::optional<Model> model =
+            ExpectSameRunsOn(table, TargetOne("X41.;", c.mask, c.inverse, c.numbers, c.tolerance), c.about);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(model) << c.about;
@@ -335,14 +343,8 @@ TEST(LargeIndex, GivesTheSameRunsAsThePlainEngine)
         {"every column", "", false},
         {"masked columns, with row numbers", "X2.;X31.;", true},
     };
-    for (const auto& c : cases) {
-        RunSettings settings;
-        settings.target = "X60.;";
-        settings.value = "1";
-        settings.mask = c.mask;
-        settings.numbers = c.numbers;
-        ExpectSameRunsOn(table, settings, c.about);
-    }
+    for (const auto& c : cases)
+        ExpectSameRunsOn(table, TargetOne("X60.;", c.mask, false, c.numbers), c.about);
 }
 
 }  // namespace
