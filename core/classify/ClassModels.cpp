@@ -122,6 +122,16 @@ std::vector<int> SearchedColumns(const TableRows& table, const ClassBuild& build
     return columns;
 }
 
+std::shared_ptr<const ColumnOrders> OrderTrainingRows(const TableRows& table, const std::vector<int>& rows,
+                                                      const ClassBuild& build)
+{
+    TableRows trainingTable;
+    trainingTable.reserve(rows.size());
+    for (int r : rows)
+        trainingTable.push_back(table[r]);
+    return std::make_shared<const ColumnOrders>(OrderColumns(trainingTable, SearchedColumns(trainingTable, build)));
+}
+
 ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
                              const NeighbourLists* neighbours)
 {
@@ -185,7 +195,9 @@ ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& tra
     // Every class's run searches the same rows: sorted once for all.
     if (build.engine == EngineKind::Fast && models.classes.size() > 1)
         request.columnOrders =
-            std::make_shared<const ColumnOrders>(OrderColumns(trainingTable, SearchedColumns(trainingTable, build)));
+            build.trainingOrders && build.editNeighbours == 0
+                ? build.trainingOrders
+                : std::make_shared<const ColumnOrders>(OrderColumns(trainingTable, SearchedColumns(trainingTable, build)));
     for (ClassModels::Class& c : models.classes) {
         request.value = c.value;
         request.valueText = c.valueText;

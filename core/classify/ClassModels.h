@@ -15,6 +15,7 @@ namespace torv {
 // A table held in memory, one vector of values per row.
 using TableRows = std::vector<std::vector<double>>;
 
+struct ColumnOrders;
 struct RankedColumns;
 
 // How the models of a table's classes are built: the run's own choices and
@@ -42,6 +43,10 @@ struct ClassBuild {
     // these instead of sorting its columns again, as every fold of a
     // cross-validation and every build of a tune would.
     std::shared_ptr<const RankedColumns> tableRanks;
+    // When given, the searched columns of the training rows sorted as an
+    // exact build sorts them (OrderTrainingRows): builds that differ only in
+    // tolerance share one sort. Passed over by a build that edits.
+    std::shared_ptr<const ColumnOrders> trainingOrders;
     // The most training rows a model may be built on (a run's maxRows).
     int maxRows = kMaxRows;
     // A window's Stop: once requested, each class's run ends before its
@@ -82,6 +87,11 @@ class NeighbourLists;
 // over the training rows.
 ClassModels BuildClassModels(const TableRows& table, const std::vector<int>& trainingRows, const ClassBuild& build,
                              const NeighbourLists* neighbours = nullptr);
+
+// The searched columns of the given rows, in their order, sorted for the
+// exact builds of every class value on them (ClassBuild::trainingOrders).
+std::shared_ptr<const ColumnOrders> OrderTrainingRows(const TableRows& table, const std::vector<int>& rows,
+                                                      const ClassBuild& build);
 
 // The columns a build searches: all but the target and the masked ones.
 std::vector<int> SearchedColumns(const TableRows& table, const ClassBuild& build);

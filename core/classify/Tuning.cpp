@@ -12,6 +12,7 @@
 #include "BoxSearch.h"
 #include "CompactModels.h"
 #include "NeighbourEdit.h"
+#include "core/engine/ColumnOrders.h"
 #include "core/engine/Workers.h"
 
 namespace torv {
@@ -141,15 +142,37 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
     std::vector<std::vector<std::vector<char>>> right(
         builds.size(), std::vector<std::vector<char>>(choices, std::vector<char>(predicted, 0)));
     std::vector<long long> terms(builds.size() * parts * choices, 0);
-    ParallelFor(static_cast<int>(builds.size() * parts), [&](int job) {
-        const std::size_t b = job / parts;
-        const std::size_t part = job % parts;
+    // The exact builds without the edit of one inner fold differ only in
+    // tolerance: the first to start sorts the fold's rows for all of them,
+    // and the last to take the sort lets it go. The jobs go fold by fold,
+    // so that one fold's sort at a time is held.
+    const auto sharesOrders = [&](std::size_t b) {
+        return build.engine == EngineKind::Fast && !builds[b]->boxes && builds[b]->editNeighbours == 0;
+    };
+    int sharing = 0;
+    for (std::size_t b = 0; b < builds.size(); ++b)
+        sharing += sharesOrders(b);
+    std::vector<std::shared_ptr<const ColumnOrders>> orders(parts);
+    const std::unique_ptr<std::once_flag[]> ordered = std::make_unique<std::once_flag[]>(parts);
+    const std::unique_ptr<std::atomic<int>[]> ordersLeft = std::make_unique<std::atomic<int>[]>(parts);
+    for (std::size_t part = 0; part < parts; ++part)
+        ordersLeft[part] = sharing;
+    ParallelFor(static_cast<int>(builds.size() * parts), [&](int task) {
+        const std::size_t b = task % builds.size();
+        const std::size_t part = task / builds.size();
+        const std::size_t job = b * parts + part;
         ClassBuild trial = build;
         trial.tolerance = builds[b]->tolerance;
         trial.editNeighbours = builds[b]->editNeighbours;
         trial.boxes = builds[b]->boxes;
         trial.boxPruneShare = builds[b]->boxPruneShare;
         const std::vector<int>& training = trainings[part];
+        if (sharing > 1 && sharesOrders(b)) {
+            std::call_once(ordered[part], [&] { orders[part] = OrderTrainingRows(table, training, trial); });
+            trial.trainingOrders = orders[part];
+            if (--ordersLeft[part] == 0)
+                orders[part].reset();
+        }
         const ClassModels models = BuildClassModels(table, training, trial, neighbours);
         // The rows' distances from the terms, shared by every rule's
         // compaction and, through the terms each keeps, its test.
