@@ -116,6 +116,43 @@ TEST(ClassModels, BoxesFromTheWholeTablesRanksAreTheBoxesOfTheirOwn)
     }
 }
 
+TEST(ClassModels, ExactModelsOnOrdersSortedBeforeAreTheModelsThatSortTheirOwn)
+{
+    // Three classes over columns of few values, zeros of both signs among
+    // them, and one of many; the rows picked out of order, as a fold's are
+    // not, so that orders of the rows in any other order would show.
+    std::mt19937_64 random(5);
+    TableRows table(300, std::vector<double>(5));
+    for (auto& row : table) {
+        row[0] = static_cast<double>(random() % 4);
+        row[1] = random() % 3 == 0 ? -0.0 : static_cast<double>(random() % 3);
+        row[2] = static_cast<double>(random() % 5000) / 7.0;
+        row[3] = static_cast<double>(random() % 2);
+        row[4] = static_cast<double>((static_cast<int>(row[0]) + (random() % 4 == 0)) % 3);
+    }
+    std::vector<int> rows;
+    for (int r = 0; r < 300; r += 1 + static_cast<int>(random() % 3))
+        rows.push_back(r);
+    std::shuffle(rows.begin(), rows.end(), random);
+    for (const int edit : {0, 3})
+        for (const double tolerance : {0.0, 0.05}) {
+            ClassBuild build;
+            build.targetColumn = 4;
+            build.maskColumns = {3};
+            build.tolerance = tolerance;
+            build.editNeighbours = edit;
+            const ClassModels own = BuildClassModels(table, rows, build);
+            build.trainingOrders = OrderTrainingRows(table, rows, build);
+            const ClassModels shared = BuildClassModels(table, rows, build);
+            ASSERT_EQ(shared.classes.size(), 3u);
+            ASSERT_EQ(shared.classes.size(), own.classes.size());
+            EXPECT_EQ(shared.editedRows, own.editedRows);
+            for (std::size_t c = 0; c < own.classes.size(); ++c)
+                EXPECT_EQ(ModelText(shared.classes[c].model), ModelText(own.classes[c].model))
+                    << edit << " " << tolerance << " " << c;
+        }
+}
+
 TEST(ClassModels, ValueTextsReadBackAsTheirValues)
 {
     for (double value : {0.0, -0.0, 1.0, 0.1, -2.5, 1e-7, 123456789.125, 1e300})
