@@ -146,7 +146,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 static_cast<double>(terms[t].rank) / std::max(1, models.classes[c].model.targetRows);
             weights[t].resize(n);
             for (std::size_t i = 0; i < n; ++i) {
-                weights[t][i] = share * SoftWeight(distances[i][t], rule.soft);
+                weights[t][i] = share * std::exp(-distances[i][t] / rule.soft);
                 votes[i][c] += weights[t][i];
             }
         }

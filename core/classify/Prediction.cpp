@@ -104,7 +104,7 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
             if (term.rank < least)
                 continue;
             if (rule.soft > 0.0)
-                votes[c] += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * SoftWeight(d, rule.soft);
+                votes[c] += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
             else if (d == 0.0)
                 votes[c] += term.rank;
         }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <vector>
 
 #include "ClassModels.h"
@@ -29,9 +28,6 @@ struct PredictionRule {
     bool operator==(const PredictionRule&) const = default;
 };
 
-// Below this, exp is 0: e^-746 is under half the least subnormal double.
-inline constexpr double kSoftWeightUnderflow = -746.0;
-
 // The least rank of the model's terms that vote under the rule: its
 // min-rank, but never above the model's highest rank, so that a class of
 // small terms still votes with its largest.
@@ -40,20 +36,6 @@ unsigned LeastVotingRank(const Model& model, const PredictionRule& rule);
 // How far a row lies outside a term: per factor, how far its value lies
 // beyond the nearer end, over the column's spread, summed; 0 inside.
 double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread);
-
-// exp(-distance / soft), exactly as std::exp gives it, found without it
-// where that is exactly 1 (the row inside the term) or exactly 0 (a term so
-// far that the weight underflows, or one left out, infinitely far): most
-// of the terms of a soft vote lie at one or the other.
-inline double SoftWeight(double distance, double soft)
-{
-    const double exponent = -distance / soft;
-    if (exponent == 0.0)
-        return 1.0;
-    if (exponent < kSoftWeightUnderflow)
-        return 0.0;
-    return std::exp(exponent);
-}
 
 // The index of the predicted class.
 int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule);

@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,25 +184,6 @@ TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)
     EXPECT_NEAR(DistanceFromTerm(term, {-1.0, 40.0}, spread), 0.5 + 0.2, 1e-9);
     // On an open end the row is outside, if only just.
     EXPECT_GT(DistanceFromTerm(term, {0.5, 20.0}, spread), 0.0);
-}
-
-// The soft weight is std::exp's to the bit wherever it passes exp over:
-// inside the term, and at distances whose weight underflows, on both sides
-// of where it does, for the rules' widths.
-TEST(ClassPrediction, ASoftWeightIsExpsOwnToTheBit)
-{
-    const double inf = std::numeric_limits<double>::infinity();
-    for (const double soft : {0.01, 0.03, 1.0, 1e-300}) {
-        std::vector<double> distances = {0.0, 1e-12, 0.5, 7.0, 744.0 * soft, 745.0 * soft, 745.2 * soft,
-                                         746.0 * soft, 1e6, inf, std::numeric_limits<double>::max()};
-        for (double d = 745.0 * soft; d < 747.0 * soft; d += soft / 64.0)
-            distances.push_back(d);
-        for (const double d : distances)
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(SoftWeight(d, soft)),
-                      std::bit_cast<std::uint64_t>(std::exp(-d / soft)))
-                << d << " / " << soft;
-    }
-    EXPECT_TRUE(std::isnan(SoftWeight(std::nan(""), 0.03)));
 }
 
 }  // namespace
