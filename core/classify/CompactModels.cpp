@@ -123,8 +123,14 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     const std::size_t n = rows.size();
     const bool hard = rule.soft <= 0.0;
     std::vector<char> gone(termCount);
-    for (std::size_t t = 0; t < termCount; ++t)
+    // The terms left out, in a list too, for the distances as the
+    // prediction sees them to be made from a row's own at their places only.
+    std::vector<std::size_t> goneTerms;
+    for (std::size_t t = 0; t < termCount; ++t) {
         gone[t] = !kept[t];
+        if (gone[t])
+            goneTerms.push_back(t);
+    }
     // Each row's vote per class, added as ClassVotes adds them, term after
     // term; a term left out weighs nothing and adds nothing. A hard vote
     // gives a term's rank to the rows it covers, a soft one its weight,
@@ -132,22 +138,30 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     std::vector<std::vector<double>> votes(n, std::vector<double>(classCount, 0.0));
     std::vector<std::vector<std::size_t>> covered(hard ? termCount : 0);
     std::vector<std::vector<double>> weights(hard ? 0 : termCount);
+    // Row by row, each row's distances read in the order they lie; a row's
+    // votes still add its terms in the order of the terms.
+    std::vector<double> shares(termCount, 0.0);
     for (const std::size_t t : voting) {
         const int c = terms[t].cls;
-        if (hard) {
-            const double rank = terms[t].rank;
-            for (std::size_t i = 0; i < n; ++i)
-                if (distances[i][t] == 0.0 && rank != 0.0) {
-                    votes[i][c] += rank;
+        if (hard)
+            continue;
+        shares[t] = static_cast<double>(terms[t].rank) / std::max(1, models.classes[c].model.targetRows);
+        weights[t].resize(n);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::vector<double>& distance = distances[i];
+        std::vector<double>& vote = votes[i];
+        for (const std::size_t t : voting) {
+            const int c = terms[t].cls;
+            if (hard) {
+                const double rank = terms[t].rank;
+                if (distance[t] == 0.0 && rank != 0.0) {
+                    vote[c] += rank;
                     covered[t].push_back(i);
                 }
-        } else {
-            const double share =
-                static_cast<double>(terms[t].rank) / std::max(1, models.classes[c].model.targetRows);
-            weights[t].resize(n);
-            for (std::size_t i = 0; i < n; ++i) {
-                weights[t][i] = share * std::exp(-distances[i][t] / rule.soft);
-                votes[i][c] += weights[t][i];
+            } else {
+                weights[t][i] = shares[t] * std::exp(-distance[t] / rule.soft);
+                vote[c] += weights[t][i];
             }
         }
     }
@@ -191,9 +205,10 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     std::vector<double> seen;
     const auto see = [&](std::size_t i, std::size_t also) {
         seen = distances[i];
-        for (std::size_t t = 0; t < termCount; ++t)
-            if (gone[t] || t == also)
-                seen[t] = kGone;
+        for (const std::size_t t : goneTerms)
+            seen[t] = kGone;
+        if (also < termCount)
+            seen[also] = kGone;
     };
     const auto withoutVotes = [&](std::size_t i, std::size_t also) {
         see(i, also);
@@ -252,10 +267,28 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     std::vector<char> voteless(n, 0);
     std::vector<double> reach(n, kGone);
     std::vector<std::size_t> votelessRows;
+    // A soft vote weighs a term only on the rows with votes its class is
+    // predicted for and on the rows without votes: the others, of each
+    // class, in a list of their own, in no order, since each row is
+    // weighed on its own.
+    std::vector<std::vector<std::size_t>> predictedRows;
+    std::vector<std::size_t> placeInList;
+    const auto list = [&](std::size_t i, int cls) {
+        placeInList[i] = predictedRows[cls].size();
+        predictedRows[cls].push_back(i);
+    };
+    const auto unlist = [&](std::size_t i, int cls) {
+        std::vector<std::size_t>& own = predictedRows[cls];
+        own[placeInList[i]] = own.back();
+        placeInList[own.back()] = placeInList[i];
+        own.pop_back();
+    };
     const auto loseVotes = [&](std::size_t i) {
         voteless[i] = 1;
         votelessRows.push_back(i);
         reach[i] = reachOf(i);
+        if (!predictedRows.empty())
+            unlist(i, predicted[i]);
     };
     std::vector<char> tied(n, 0);
     std::vector<std::size_t> tiedRows;
@@ -280,6 +313,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         tied[i] = isTied(i);
     }
     listTied();
+    if (!hard && !order.empty()) {
+        predictedRows.resize(classCount);
+        placeInList.resize(n);
+        for (std::size_t i = 0; i < n; ++i)
+            if (!voteless[i])
+                list(i, predicted[i]);
+    }
 
     std::vector<std::pair<std::size_t, int>> changed;
     for (const std::size_t t : order) {
@@ -333,13 +373,17 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 if (distances[i][t] != 0.0)
                     weigh(i, 0.0);
         } else {
-            for (std::size_t i = 0; i < n; ++i)
+            for (const std::size_t i : predictedRows[c])
                 weigh(i, weights[t][i]);
+            if (consulted[c])
+                for (const std::size_t i : votelessRows)
+                    weigh(i, weights[t][i]);
         }
         if (gained < 0)
             continue;
         kept[t] = 0;
         gone[t] = 1;
+        goneTerms.push_back(t);
         const std::size_t before = votelessRows.size();
         for (std::size_t v = 0; v < before; ++v) {
             const std::size_t i = votelessRows[v];
@@ -366,8 +410,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 take(i);
         if (tiesMoved)
             listTied();
-        for (const auto& [i, now] : changed)
+        for (const auto& [i, now] : changed) {
+            if (!predictedRows.empty() && !voteless[i]) {
+                unlist(i, predicted[i]);
+                list(i, now);
+            }
             predicted[i] = now;
+        }
     }
 
     return kept;
