@@ -49,7 +49,7 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
 
 ClassMeans MeansOf(const BatchOptions& options)
 {
-    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft}, options.boxes,
+    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft, options.confidence}, options.boxes,
             options.boxPrune, options.compact};
 }
 
@@ -73,6 +73,8 @@ std::string MeansText(const ClassMeans& m)
     else
         text += m.rule.nearest ? "nearest term" : "majority";
     text += ", min-rank " + std::to_string(m.rule.minRank);
+    if (m.rule.confidence)
+        text += ", votes by confidence";
     if (m.boxes)
         text += ", boxes pruned on " + ValueText(m.boxPruneShare);
     if (m.compact)
