@@ -49,8 +49,12 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
 
 ClassMeans MeansOf(const BatchOptions& options)
 {
-    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft, options.confidence}, options.boxes,
-            options.boxPrune, options.compact};
+    return {options.tolerance,
+            options.edit,
+            {options.minRank, options.nearest, options.soft, options.confidence},
+            options.boxes,
+            options.boxPrune,
+            options.compact};
 }
 
 std::string Figure(double value)

@@ -41,9 +41,9 @@ unsigned LeastVotingRank(const Model& model, const PredictionRule& rule);
 // beyond the nearer end, over the column's spread, summed; 0 inside.
 double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread);
 
-// What a term's cover weighs in a hard vote under the rule (its rank, or
-// with confidence its rank times the bound, as a whole number so that
-// votes added and taken away stay exact).
+// What a term weighs in a vote under the rule: its rank, or with
+// confidence its rank times the bound, rounded to 1/1024 so that hard
+// votes added and taken away one by one stay exact.
 double TermVote(const Term& term, const PredictionRule& rule);
 
 // The index of the predicted class.
