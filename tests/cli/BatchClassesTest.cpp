@@ -162,8 +162,9 @@ TEST_F(BatchClasses, VotesByConfidenceAreKeptInTheModelFileAndApplied)
         args.insert(args.end(), means.begin(), means.end());
         if (confidence)
             args.push_back("--confidence");
-        for (const std::string& arg : {"--model", name + ".json", "--test", "iris.txt", "--report", name + "-run.json"})
-            args.push_back(arg);
+        const std::vector<std::string> files = {"--model", name + ".json", "--test", "iris.txt", "--report",
+                                                name + "-run.json"};
+        args.insert(args.end(), files.begin(), files.end());
         ASSERT_EQ(Torv(args).exitStatus, 0);
         ASSERT_EQ(Torv({"apply", name + ".json", "iris.txt", "--report", name + "-apply.json"}).exitStatus, 0);
     };
@@ -172,6 +173,8 @@ TEST_F(BatchClasses, VotesByConfidenceAreKeptInTheModelFileAndApplied)
     Json sure = Json::parse(Read("sure.json"));
     EXPECT_EQ(sure["classes"]["means"]["confidence"], true);
     EXPECT_FALSE(Json::parse(Read("ranked.json"))["classes"]["means"].contains("confidence"));
+    // On iris's training rows the two votes part on a row.
+    EXPECT_NE(Json::parse(Read("sure-run.json"))["confusion"], Json::parse(Read("ranked-run.json"))["confusion"]);
     const Json applied = Json::parse(Read("sure-apply.json"));
     EXPECT_EQ(applied["confusion"], Json::parse(Read("sure-run.json"))["confusion"]);
     EXPECT_EQ(applied["means"]["confidence"], true);
