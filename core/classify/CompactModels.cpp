@@ -124,14 +124,13 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     const std::size_t n = rows.size();
     const bool hard = rule.soft <= 0.0;
     std::vector<char> gone(termCount);
-    // The terms left out, in a list too, for the distances as the
-    // prediction sees them to be made from a row's own at their places only.
-    std::vector<std::size_t> goneTerms;
-    for (std::size_t t = 0; t < termCount; ++t) {
+    for (std::size_t t = 0; t < termCount; ++t)
         gone[t] = !kept[t];
-        if (gone[t])
-            goneTerms.push_back(t);
-    }
+    // The terms the compaction leaves out, in a list, for the distances as
+    // the prediction sees them to be made from a row's own at their places
+    // only; a term below its class's least voting rank is no nearest term
+    // either way.
+    std::vector<std::size_t> goneTerms;
     // Each row's vote per class, added as ClassVotes adds them, term after
     // term; a term left out weighs nothing and adds nothing. A hard vote
     // gives a term's rank to the rows it covers, a soft one its weight,
