@@ -11,6 +11,7 @@
 
 #include "core/model/Cp1251.h"
 #include "core/model/TableReader.h"
+#include "tests/support/PlainTableReader.h"
 #include "tests/support/TempDir.h"
 
 namespace torv {
@@ -36,7 +37,7 @@ protected:
         const std::string path = dir.Write("t.txt", bytes).string();
         last = ReadTableLines(*work, path, path);
         EXPECT_TRUE(last.opened) << last.reason;
-        return work->g_fileLines;
+        return plain::PieceTexts(work->g_fileLines);
     }
 
     TableRead Open(const std::string& path) { return ReadTableLines(*work, path, path); }
@@ -175,7 +176,7 @@ TEST_F(TableReader, OpensThePathAsTheKernelResolvesIt)
     dir.Write("real/t.txt", "1 2\n");
     dir.Write("t.txt", "3 4 5\n");
     ASSERT_TRUE(Open((dir.Path() / "link" / ".." / "t.txt").string()).opened);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 }
 
 struct HeaderCase {
@@ -196,7 +197,7 @@ TEST_P(HeaderLine, IsTakenBeforeThePieces)
     const std::string path = dir.Write("t.txt", GetParam().bytes).string();
     ASSERT_TRUE(ReadTableLines(*work, path, path, &header).opened);
     EXPECT_EQ(header, GetParam().header);
-    EXPECT_EQ(work->g_fileLines, GetParam().lines);
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,11 +228,11 @@ TEST_F(TableReader, AFailedOpenChangesNothing)
     // The reason names the file by its shown text.
     EXPECT_NE(Utf8FromCp1251(missing.reason).find("«shown/missing.txt»"), std::string::npos) << missing.reason;
     EXPECT_LE(missing.reason.size(), 255u);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 
     EXPECT_FALSE(Open(dir.Path().string()).opened);
     EXPECT_FALSE(Open("").opened);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 }
 
 TEST_F(TableReader, TheReasonIsCutTo255Characters)
