@@ -21,7 +21,6 @@ namespace torv {
 namespace {
 
 constexpr std::size_t kReasonLimit = 255;
-constexpr std::size_t kBlockSize = 1 << 16;
 
 std::string OpenFailureReason(const std::string& shownPath, int error)
 {
@@ -66,28 +65,34 @@ private:
     int m_fd;
 };
 
-// Takes the file's text into the block of lines as it arrives: CR LF
+// Takes the file's text into the blocks of lines as it arrives: CR LF
 // becomes LF in place, and the pieces are cut from the text so converted.
-// The block holds the converted text, then a carriage return whose next
-// byte has not arrived, then the bytes just read.
+// The last block holds the converted text, then a carriage return whose
+// next byte has not arrived, then the bytes just read; a piece not ended
+// when the block is full goes on in a new one.
 class PieceCutter {
 public:
     PieceCutter(FileLines& lines, int maxLines) : m_lines(lines), m_maxLines(static_cast<std::size_t>(maxLines)) {}
 
     bool Full() const { return m_lines.size() >= m_maxLines; }
 
-    // Room for at least `bytes` more, kept until the next Take; returns it.
-    std::span<char> Room(std::size_t bytes)
+    // Where the next bytes read go, until the next Take.
+    std::span<char> Room()
     {
-        char* const block = m_lines.Reserve(m_raw + bytes, m_raw);
-        return {block + m_raw, m_lines.Capacity() - m_raw};
+        if (m_raw == m_block.size()) {
+            m_block = m_lines.NewBlock({m_block.data() + m_cut, m_raw - m_cut});
+            m_converted -= m_cut;
+            m_raw -= m_cut;
+            m_cut = 0;
+        }
+        return m_block.subspan(m_raw);
     }
 
     // Takes `got` bytes written to the room, of which the first `skipped`
     // are not text, and cuts what they complete until the table is full.
     void Take(std::size_t skipped, std::size_t got)
     {
-        char* const block = m_lines.Reserve(0, 0);
+        char* const block = m_block.data();
         const std::size_t end = m_raw + got;
         std::size_t from = skipped > 0 ? m_raw + skipped : m_converted;
         std::size_t to = m_converted;
@@ -126,22 +131,23 @@ public:
 private:
     void Cut(bool atEnd)
     {
-        const char* const block = m_lines.Reserve(0, 0);
+        const char* const block = m_block.data();
         while (!Full() && m_cut < m_converted) {
             const std::size_t limit = std::min(m_converted - m_cut, kMaxPieceLength);
             const void* lineFeed = std::memchr(block + m_cut, '\n', limit);
-            if (lineFeed)
-                m_cut = static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1;
-            else if (limit == kMaxPieceLength || atEnd)
-                m_cut += limit;
-            else
+            const std::size_t end = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1
+                                    : limit == kMaxPieceLength || atEnd ? m_cut + limit
+                                                                        : m_cut;
+            if (end == m_cut)
                 return;
-            m_lines.EndPiece(m_cut);
+            m_lines.AddPiece({block + m_cut, end - m_cut});
+            m_cut = end;
         }
     }
 
     FileLines& m_lines;
     std::size_t m_maxLines;
+    std::span<char> m_block;
     std::size_t m_converted = 0;
     std::size_t m_raw = 0;
     std::size_t m_cut = 0;
@@ -186,16 +192,11 @@ TableRead ReadTableLines(WorkState& work, const std::string& path, const std::st
 
     work.g_fileLines.clear();
     PieceCutter cutter(work.g_fileLines, work.g_maxRows);
-    // A file is read at once, as far as the pieces it may give; a pipe or
-    // a device in blocks, since its length is not known.
-    const std::size_t most = static_cast<std::size_t>(work.g_maxRows) * kMaxPieceLength;
-    std::size_t room = S_ISREG(status.st_mode) ? std::min(static_cast<std::size_t>(status.st_size), most) + kBlockSize : kBlockSize;
     bool inHeader = headerLine != nullptr;
     if (inHeader)
         headerLine->clear();
     for (;;) {
-        const std::span<char> buffer = cutter.Room(room);
-        room = kBlockSize;
+        const std::span<char> buffer = cutter.Room();
         const ssize_t got = ReadBlock(file.Get(), buffer.data(), buffer.size());
         if (got < 0)
             ThrowReadError(shownPath);
