@@ -59,6 +59,20 @@ std::string FolderFaultWords(ResultFilesFault::Cause cause, int error)
     return std::string("takes no new file: ") + std::strerror(error);
 }
 
+// What stands at a result file's name instead of a regular file, by the
+// code the writer gave it: a link is never followed, whatever it reaches.
+std::string NodeInPlaceWords(int error)
+{
+    switch (error) {
+    case ELOOP:
+        return "is a symbolic link";
+    case EISDIR:
+        return "is a folder";
+    default:
+        return "is not a regular file";
+    }
+}
+
 // Why a folder cannot take a new file; empty when it can.
 std::string FolderFault(const std::string& folder)
 {
@@ -86,7 +100,7 @@ std::string ResultFilesFaultText(const ResultFilesFault& fault)
         return "the folder " + shownFolder + " " + FolderFaultWords(fault.cause, fault.error);
     const std::string shownPath = (fs::path(shownFolder) / fault.name).string();
     if (fault.cause == Cause::NotARegularFile)
-        return shownPath + " is not a regular file";
+        return shownPath + " " + NodeInPlaceWords(fault.error);
     if (fault.cause == Cause::TheTable)
         return shownPath + " is the table itself";
     return shownPath + " cannot be written: " + std::strerror(fault.error);

@@ -117,6 +117,8 @@ MainFrame::MainFrame() : m_work(std::make_unique<WorkState>())
     m_host = std::make_unique<QtViewHost>(*m_form, *this);
     m_view = std::make_unique<CTORV_SiView>(*m_work, *m_host);
     m_view->SetStopRequest(&m_stop);
+    // Only a run past its checks offers a stop: a refused one never started.
+    connect(m_host.get(), &QtViewHost::runWorking, this, &MainFrame::OfferStop);
 
     CreateMenusAndToolbar();
     CreateAccelerators();
@@ -431,14 +433,15 @@ void MainFrame::StartRun()
     m_classSet.reset();
     m_classesStopped = false;
     m_stop.Clear();
-    m_stopButton->setEnabled(true);
-    m_stopButton->show();
-    m_stopAction->setEnabled(true);
     m_runThread = QThread::create([this, classes, tune] {
         m_view->OnRun();
         if (!classes || m_view->LastRun().end != RunEnd::Reported || m_stop.Requested())
             return;
-        QMetaObject::invokeMethod(this, [this] { statusBar()->showMessage(QStringLiteral("Строятся модели классов…")); });
+        // A run without target rows never offered a stop; its classes do.
+        QMetaObject::invokeMethod(this, [this] {
+            OfferStop();
+            statusBar()->showMessage(QStringLiteral("Строятся модели классов…"));
+        });
         ClassBuild build;
         build.targetColumn = m_work->g_targetCols[0];
         build.maskColumns = m_work->g_maskCols;
@@ -513,6 +516,16 @@ void MainFrame::ShowLockKeys()
     const LockKeyState keys = CurrentLockKeys();
     m_capsPane->setText(keys.capsLock ? QStringLiteral("CAP") : QString());
     m_numPane->setText(keys.numLock ? QStringLiteral("NUM") : QString());
+}
+
+// Sent by the run's thread ahead of its end, so that it comes before EndRun.
+void MainFrame::OfferStop()
+{
+    if (!IsRunning())
+        return;
+    m_stopAction->setEnabled(true);
+    m_stopButton->setEnabled(!m_stop.Requested());
+    m_stopButton->show();
 }
 
 void MainFrame::StopRun()

@@ -101,6 +101,8 @@ private:
     void ShowTableNotice();
     void SetControlsEnabled(bool enabled);
     void StartRun();
+    // The Stop button and Esc's stop, once the run going works.
+    void OfferStop();
     void EndRun();
     void ShowAbout();
     void ShowLockKeys();

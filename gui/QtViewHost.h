@@ -36,6 +36,7 @@ public:
     bool ChooseTableFile(std::string& pathName, std::string& fileName) override;
     void ListChanged(const ViewState& view, ListId id) override;
     void ProgressChanged(const ViewState& view, ProgressCall call) override;
+    void RunWorking() override { emit runWorking(); }
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void ShowHelp(const std::string& text) override;
@@ -60,6 +61,11 @@ public:
 
     // How often the display is refreshed during a run, at most.
     static constexpr int kRefreshIntervalMs = 40;
+
+signals:
+    // The run going has passed its checks, sent from its thread: it can be
+    // stopped from now on.
+    void runWorking();
 
 private:
     // The exchanged members of the form state.

@@ -214,21 +214,22 @@ std::vector<BoxWall> GrowBinned(const std::vector<char>& inClass, const std::vec
         for (std::size_t k = 0; k < width; ++k) {
             const std::size_t first = ranked.start[k];
             const std::size_t end = ranked.start[k + 1];
-            const bool whole = end - first <= kWholeTally;
-            if (whole)
+            if (end - first <= kWholeTally) {
+                // No bit of its values is marked in held: nothing to clear there.
                 for (std::size_t v = first; v < end; ++v)
                     take(v);
-            // A column of many values costs the values the rows hold.
-            for (std::size_t word = first / 64; first < end && word <= (end - 1) / 64; ++word) {
-                std::uint64_t mask = ~std::uint64_t{0};
-                if (word == first / 64)
-                    mask &= ~std::uint64_t{0} << (first % 64);
-                if (word == (end - 1) / 64 && end % 64 != 0)
-                    mask &= (std::uint64_t{1} << (end % 64)) - 1;
-                if (!whole)
+            } else {
+                // A column of many values costs the values the rows hold.
+                for (std::size_t word = first / 64; word <= (end - 1) / 64; ++word) {
+                    std::uint64_t mask = ~std::uint64_t{0};
+                    if (word == first / 64)
+                        mask &= ~std::uint64_t{0} << (first % 64);
+                    if (word == (end - 1) / 64 && end % 64 != 0)
+                        mask &= (std::uint64_t{1} << (end % 64)) - 1;
                     for (std::uint64_t bits = held[word] & mask; bits != 0; bits &= bits - 1)
                         take(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-                held[word] &= ~mask;
+                    held[word] &= ~mask;
+                }
             }
             binStart[k + 1] = bins.size();
         }

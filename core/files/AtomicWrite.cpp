@@ -20,13 +20,4 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
     }
 }
 
-void ReplaceFilesAtomically(const std::filesystem::path& folder,
-                            const std::vector<std::pair<std::string, std::string>>& namesAndBytes)
-{
-    FileSet set(folder);
-    for (const auto& [name, bytes] : namesAndBytes)
-        set.Add(name).Write(bytes);
-    set.Commit();
-}
-
 }  // namespace torv

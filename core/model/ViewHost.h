@@ -35,6 +35,9 @@ public:
     virtual void ListChanged(const ViewState&, ListId) {}
     virtual void ProgressChanged(const ViewState&, ProgressCall) {}
 
+    // A run has passed its checks and works; called on the run's thread.
+    virtual void RunWorking() {}
+
     virtual void BeginWaitCursor() {}
     virtual void EndWaitCursor() {}
 

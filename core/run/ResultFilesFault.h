@@ -14,7 +14,7 @@ struct ResultFilesFault {
         NotAFolder,         // something other than a folder is at its path
         FolderUnreachable,  // the folder cannot be opened (error)
         FolderTakesNoFile,  // no new file can be made in the folder (error)
-        NotARegularFile,    // a link, a folder or another node is at the file's name
+        NotARegularFile,    // at the file's name: a link (ELOOP), a folder (EISDIR) or another node (EEXIST)
         TheTable,           // the file's name is the table the run reads
         FileNotWritable,    // the file there may not be written (error)
     };

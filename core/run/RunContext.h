@@ -35,6 +35,10 @@ public:
     virtual void ProgressStep(int) {}
     virtual void ProgressPos(int) {}
 
+    // The run's checks have let it through and its search sets out over
+    // the target rows: only from here is there a run to stop.
+    virtual void Working() {}
+
     // A stage of the run, or a part of one, has ended; a host that times
     // the stages reads its clocks here.
     virtual void StageEnded(const char* /*stage*/) {}

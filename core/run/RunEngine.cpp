@@ -29,6 +29,7 @@ RunEngine::SearchStart RunEngine::StartSearch()
         Message(Texts::NoNonTargetRows());
         return {};
     }
+    m_run.sink.Working();
     w.g_allowedNonTarget = AllowedNonTargetRows(m_run.request.tolerance, w.g_rowCount - targetCount);
     ProgressSetRange(1, targetCount);
     ProgressSetStep(5);

@@ -21,6 +21,7 @@ public:
     void Refresh() override { m_view.UpdateData(false); }
     void Message(const std::string& text) override { m_view.MessageBox(text); }
     void ResultLine(const std::string& line) override { m_view.ListAddString(ListId::Result, line); }
+    void Working() override { m_view.m_host.RunWorking(); }
     void ProgressRange(int lower, int upper) override { m_view.ProgressSetRange(lower, upper); }
     void ProgressStep(int step) override { m_view.ProgressSetStep(step); }
     void ProgressPos(int pos) override { m_view.ProgressSetPos(pos); }

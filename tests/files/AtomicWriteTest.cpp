@@ -76,17 +76,6 @@ TEST(WriteFileAtomically, IntoAFolderThatTakesNoNewFileNamesTheFile)
     EXPECT_TRUE(FolderEntries(dir.Path()).empty());
 }
 
-TEST(ReplaceFilesAtomically, WritesEveryFileOfTheSet)
-{
-    TempDir dir;
-    dir.Write("model.json", "{}");
-
-    ReplaceFilesAtomically(dir.Path(), {{"model.json", "{\"terms\":[]}\n"}, {"report.json", "[]\n"}});
-
-    EXPECT_EQ(ReadBytes(dir.Path() / "model.json"), "{\"terms\":[]}\n");
-    EXPECT_EQ(ReadBytes(dir.Path() / "report.json"), "[]\n");
-}
-
 }  // namespace
 
 }  // namespace torv

@@ -53,10 +53,41 @@ QString WithoutDuration(QString status)
     return status.replace(duration, QStringLiteral(":N. сек."));
 }
 
+// Whether the Stop button was shown.
+class StopShown : public QObject {
+public:
+    explicit StopShown(MainFrame& frame)
+    {
+        frame.findChild<QPushButton*>(QStringLiteral("stopButton"))->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown = shown || event->type() == QEvent::Show;
+        return false;
+    }
+
+    bool shown = false;
+};
+
 }  // namespace
 
 class RunTest : public QObject, WindowUnderTest {
     Q_OBJECT
+
+    // The Stop button shown or Esc's stop enabled.
+    bool StopOffered() const
+    {
+        return m_frame->findChild<QPushButton*>(QStringLiteral("stopButton"))->isVisible() ||
+               Action(*m_frame, "stopRun")->isEnabled();
+    }
+    // Whether a stop is offered while each message box is up, in m_stopOffered.
+    void WatchStopOffered()
+    {
+        m_stopOffered.clear();
+        m_script->whileShown = [this](const ShownMessage&) { m_stopOffered << StopOffered(); };
+    }
+    QList<bool> m_stopOffered;
 
 private slots:
     void init() { QVERIFY(OpenWindow()); }
@@ -152,15 +183,65 @@ private slots:
         for (int line : targets)
             ClickVariable(*m_frame, line);
         TypeOver(m_frame->Form().value, value);
+        WatchStopOffered();
         QVERIFY(RunAndWait(*m_frame));
 
         QCOMPARE(m_script->messages.size(), std::size_t{1});
         QCOMPARE(m_script->messages[0].caption, QStringLiteral("TORV_RURU"));
         QCOMPARE(m_script->messages[0].text, message);
+        // A run the checks refuse never started: there was nothing to stop.
+        QCOMPARE(m_stopOffered, QList<bool>{false});
         QVERIFY(m_frame->Form().status->toPlainText().isEmpty());
         QCOMPARE(m_frame->Form().results->count(), 0);
         for (const char* file : kResultFiles)
             QVERIFY(!std::filesystem::exists(m_dir->Path() / file));
+    }
+
+    // The rows the value divides the table into are checked before the
+    // search too: a run with nothing to separate offers no stop while it
+    // says so, and then goes on to its report.
+    void aRunWithNothingToSeparateOffersNoStop_data()
+    {
+        QTest::addColumn<bool>("inverse");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no target rows") << false << "Нет целевых строк.";
+        QTest::newRow("no other rows") << true << "Нет НЕцелевых строк.";
+    }
+    void aRunWithNothingToSeparateOffersNoStop()
+    {
+        QFETCH(bool, inverse);
+        QFETCH(QString, message);
+        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
+        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        ClickVariable(*m_frame, 4);
+        TypeOver(m_frame->Form().value, QStringLiteral("7"));
+        if (inverse)
+            Click(m_frame->Form().inverse);
+        WatchStopOffered();
+        QVERIFY(RunAndWait(*m_frame));
+
+        QCOMPARE(m_script->messages.size(), std::size_t{1});
+        QCOMPARE(m_script->messages[0].text, message);
+        QCOMPARE(m_stopOffered, QList<bool>{false});
+        QCOMPARE(m_frame->View().LastRun().end, RunEnd::Reported);
+        QVERIFY(!StopOffered());
+    }
+
+    // A run that works offers its stop, and takes it away when it ends.
+    void aWorkingRunOffersItsStop()
+    {
+        const std::filesystem::path tablePath = m_dir->Path() / "biopsy.txt";
+        std::filesystem::copy_file(ExampleTable("biopsy.txt"), tablePath);
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        ClickVariable(*m_frame, 9);
+        TypeOver(m_frame->Form().value, QStringLiteral("1"));
+        StopShown shown(*m_frame);
+        QVERIFY(RunAndWait(*m_frame));
+
+        QCOMPARE(m_frame->View().LastRun().end, RunEnd::Reported);
+        QVERIFY(shown.shown);
+        QVERIFY(!StopOffered());
     }
 
     // A result file that cannot be opened gives the message box, which names

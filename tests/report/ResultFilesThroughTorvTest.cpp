@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,8 @@ TEST(ResultFilesThroughTorv, AResultFileThatCannotBeOpenedIsExplained)
     };
     const std::vector<Case> cases = {
         {"Torv.txt", "", {}, "DIR/Torv.txt is the table itself; --out DIR writes them elsewhere"},
-        {"table.txt", "ZnW.txt", {}, "DIR/ZnW.txt is not a regular file; --out DIR writes them elsewhere"},
-        {"table.txt", "out/RImp.txt", {"--out", "out"}, "DIR/out/RImp.txt is not a regular file"},
+        {"table.txt", "ZnW.txt", {}, "DIR/ZnW.txt is a folder; --out DIR writes them elsewhere"},
+        {"table.txt", "out/RImp.txt", {"--out", "out"}, "DIR/out/RImp.txt is a folder"},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -109,6 +110,31 @@ TEST(ResultFilesThroughTorv, AResultFileThatCannotBeOpenedIsExplained)
         EXPECT_EQ(result.exitStatus, 1) << c.why;
         EXPECT_EQ(result.err.substr(0, kCannotOpen.size()), kCannotOpen) << result.err;
         EXPECT_TRUE(result.err.ends_with(" сек.\ntorv: no result file was written: " + why + "\n")) << result.err;
+    }
+}
+
+// The line after the message says what stands at the name: a link to a
+// regular file is still a link, never followed.
+TEST(ResultFilesThroughTorv, WhatStandsInAResultFilesPlaceIsNamed)
+{
+    const std::map<std::string, std::string> words = {{"LinkToAFile", "is a symbolic link"},
+                                                      {"DanglingLink", "is a symbolic link"},
+                                                      {"LinkToADevice", "is a symbolic link"},
+                                                      {"Fifo", "is not a regular file"},
+                                                      {"Directory", "is a folder"}};
+    for (const NonRegularNode& node : NonRegularNodes()) {
+        ASSERT_TRUE(words.contains(node.name)) << node.name;
+        TempDir dir;
+        TempDir outside;
+        dir.Write("table.txt", kTable);
+        node.make(dir.Path() / "RImp.txt", outside.Path());
+
+        const ProcessResult result = RunProcess(TorvExecutable(), {"table.txt", "--target", "3"}, dir.Path().string());
+
+        EXPECT_EQ(result.exitStatus, 1) << node.name;
+        EXPECT_TRUE(result.err.ends_with(" сек.\ntorv: no result file was written: " + (dir.Path() / "RImp.txt").string() +
+                                         " " + words.at(node.name) + "; --out DIR writes them elsewhere\n"))
+            << node.name << ": " << result.err;
     }
 }
 

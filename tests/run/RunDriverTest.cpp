@@ -21,12 +21,13 @@ using Lines = std::vector<std::string>;
 
 const std::string kDurationPrefix = " Время выполнения :";
 
-// Records the busy cursor too, and lets a message box throw once: the seam
+// Records the busy cursor and the run's passing its checks too, and lets a message box throw once: the seam
 // through which a failure reaches the run's guard from inside it.
 class GuardHost : public RecordingHost {
 public:
     void BeginWaitCursor() override { events.push_back("busy"); }
     void EndWaitCursor() override { events.push_back("idle"); }
+    void RunWorking() override { events.push_back("working"); }
     void MessageBox(const std::string& text) override
     {
         if (throwOnce) {
@@ -102,7 +103,9 @@ TEST_F(RunDriver, ACompletedRunEndsWithItsDuration)
     t.host.clock = {100, 102};
     const Lines events = Run();
     ASSERT_GE(events.size(), 5u);
-    EXPECT_EQ(Lines(events.begin(), events.begin() + 3), (Lines{"result list", "write", "busy"}));
+    // The run works, and may be stopped, from before its first progress.
+    EXPECT_EQ(Lines(events.begin(), events.begin() + 4), (Lines{"result list", "write", "busy", "working"}));
+    EXPECT_EQ(std::count(events.begin(), events.end(), "working"), 1);
     EXPECT_EQ(Lines(events.end() - 3, events.end()), (Lines{"pos 0", "write", "idle"}));
     const std::string status = Utf8FromCp1251(t.view.m_strStatus);
     EXPECT_TRUE(status.ends_with(kDurationPrefix + "2. сек.")) << status;
