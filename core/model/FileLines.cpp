@@ -8,6 +8,13 @@ namespace torv {
 
 void FileLines::clear()
 {
+    // The first blocks stay mapped in, for the next allocations of the run
+    // (the index's scratch, which freed at the top of the heap would be
+    // given back and faulted in again for every block of columns); the
+    // pages of the others go back now, or they would stay resident beside
+    // the index and the search.
+    for (std::size_t i = kBlocksKept; i < m_blocks.size(); ++i)
+        GiveBackPages(m_blocks[i].get(), kBlockBytes);
     // Their room freed as well, not kept for another table.
     m_pieces = decltype(m_pieces)();
     m_blocks = decltype(m_blocks)();

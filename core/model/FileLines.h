@@ -17,6 +17,8 @@ public:
     // Below the size from which the allocator maps a block of its own and
     // gives it back to the system when freed.
     static constexpr std::size_t kBlockBytes = std::size_t{1} << 16;
+    // The blocks whose pages stay resident when the pieces are freed: 2 MB.
+    static constexpr std::size_t kBlocksKept = 32;
 
     std::size_t size() const { return m_pieces.size(); }
     bool empty() const { return m_pieces.empty(); }

@@ -158,6 +158,23 @@ TEST_F(TableReader, AnEndlessPipeEndsLikeAFileOfItsFirstLines)
     EXPECT_EQ(work->g_fileLines.back(), "1000\n");
 }
 
+// A text of many blocks, whose pages are given back once it is freed, reads
+// the same again into the same state, and as the plain reader reads it.
+TEST_F(TableReader, ATextOfManyBlocksReadsTheSameAgain)
+{
+    std::string bytes;
+    for (int row = 0; row < 10000; ++row)
+        bytes += Numbers(150, row) + (row % 7 == 0 ? "\r\n" : "");
+    const Lines first = Read(bytes);
+    ASSERT_GT(work->g_fileLines.Bytes(), 2u * 1024 * 1024);
+    Load("1 2\n");
+    EXPECT_EQ(Read(bytes), first);
+    auto plainWork = std::make_unique<WorkState>();
+    std::string reason;
+    ASSERT_TRUE(plain::ReadTableLines(*plainWork, (dir.Path() / "t.txt").string(), reason));
+    EXPECT_EQ(plain::PieceTexts(plainWork->g_fileLines), first);
+}
+
 TEST_F(TableReader, AnEndlessDeviceEndsLikeAFileOfItsFirstLines)
 {
     const TableRead read = Open("/dev/zero");
