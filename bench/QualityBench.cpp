@@ -79,9 +79,19 @@ struct Variant {
     int rounds = 1;
 };
 
-TuneGrid OldGrid()
+// The tune's grid as it was before the terms were weighed by how sure they
+// are of their class: the tunes measured then.
+TuneGrid RankGrid()
 {
     TuneGrid grid;
+    for (PredictionRule& rule : grid.rules)
+        rule.confidence = false;
+    return grid;
+}
+
+TuneGrid OldGrid()
+{
+    TuneGrid grid = RankGrid();
     grid.builds = {{0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
     grid.compact = false;
     grid.termCost = 0.0;
@@ -90,7 +100,7 @@ TuneGrid OldGrid()
 
 TuneGrid BoxGrid()
 {
-    TuneGrid grid;
+    TuneGrid grid = RankGrid();
     grid.builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 3, true, 1.0 / 3.0}, {0.0, 3, true, 0.0}};
     grid.compact = false;
     grid.termCost = 0.0;
@@ -105,7 +115,7 @@ std::vector<Variant> Variants()
     v.push_back({"tune", {}, true, {}});
     // The tune before compaction and the cost of terms, with its margin
     // of chance.
-    TuneGrid full;
+    TuneGrid full = RankGrid();
     full.compact = false;
     full.termCost = 0.0;
     full.chanceMargin = 1.0;
@@ -118,34 +128,43 @@ std::vector<Variant> Variants()
         v.push_back({name, {}, true, grid});
     }
     for (const auto& [name, margin] : {std::pair{"tune-chance0", 0.0}, std::pair{"tune-chance0.5", 0.5}, std::pair{"tune-chance2", 2.0}}) {
-        TuneGrid grid;
+        TuneGrid grid = RankGrid();
         grid.chanceMargin = margin;
         v.push_back({name, {}, true, grid});
     }
     // The inner cross-validation judged over more splits.
     {
-        TuneGrid grid;
+        TuneGrid grid = RankGrid();
         grid.repeats = 5;
         v.push_back({"tune-repeats5", {}, true, grid});
-        grid = {};
+        grid = RankGrid();
         grid.folds = 10;
         v.push_back({"tune-folds10", {}, true, grid});
     }
     // Other votes tried: a wider soft vote beside or instead of one of
     // the two, and min-rank 5.
     {
-        TuneGrid grid;
+        TuneGrid grid = RankGrid();
         grid.rules.push_back({0, false, 0.1});
         v.push_back({"tune-soft+0.1", {}, true, grid});
-        grid = {};
+        grid = RankGrid();
         grid.rules[4].soft = 0.1;
         v.push_back({"tune-soft0.03+0.1", {}, true, grid});
-        grid = {};
+        grid = RankGrid();
         grid.rules[5].soft = 0.1;
         v.push_back({"tune-soft0.01+0.1", {}, true, grid});
-        grid = {};
+        grid = RankGrid();
         grid.rules.push_back({5, true, 0.0});
         v.push_back({"tune-mr5", {}, true, grid});
+    }
+    // The votes by rank alone, as the tune had them before each term was
+    // weighed by how sure it is of its class, and both kinds side by side.
+    {
+        v.push_back({"tune-rank", {}, true, RankGrid()});
+        TuneGrid grid;
+        const std::vector<PredictionRule> byRank = RankGrid().rules;
+        grid.rules.insert(grid.rules.begin(), byRank.begin(), byRank.end());
+        v.push_back({"tune-rank+confidence", {}, true, grid});
     }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
     v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
@@ -180,6 +199,8 @@ std::string MeansText(const ClassMeans& m)
         text << (m.rule.nearest ? ", nearest" : "");
     if (m.rule.minRank > 0)
         text << ", min-rank " << m.rule.minRank;
+    if (m.rule.confidence)
+        text << ", confidence";
     if (m.compact)
         text << ", compact";
     return text.str();
@@ -197,12 +218,13 @@ int VotingTerms(const ClassModels& models, const ClassMeans& means)
 
 struct Cell {
     double accuracy = 0.0;  // mean over the seeds, in percent
+    std::vector<double> perSeed;
     int terms = 0;          // voting terms of the model on the whole table
     std::vector<ClassMeans> chosen;
 };
 
 void Quality(const std::string& folder, const std::vector<std::string>& only, const std::string& tableFilter,
-             int seeds, int threads)
+             int firstSeed, int seeds, int threads)
 {
     std::vector<QualityTable> tables = ReadPeers(folder);
     if (!tableFilter.empty())
@@ -226,10 +248,11 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
             build.targetColumn = tables[t].labelColumn - 1;
             build.boxRounds = v.rounds;
             Cell& cell = cells[t][j % variants.size()];
-            for (int seed = 1; seed <= seeds; ++seed) {
+            for (int seed = firstSeed; seed <= seeds; ++seed) {
                 const ClassCrossValidation cv = CrossValidateClasses(rows[t], build, v.means, v.tune, 10, seed, v.grid);
-                cell.accuracy += 100.0 * cv.confusion.Accuracy().value_or(0.0) / seeds;
-                if (seed == 1)
+                cell.perSeed.push_back(100.0 * cv.confusion.Accuracy().value_or(0.0));
+                cell.accuracy += cell.perSeed.back() / (seeds - firstSeed + 1);
+                if (seed == firstSeed)
                     cell.chosen = cv.chosen;
             }
             std::vector<int> all(rows[t].size());
@@ -237,8 +260,13 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
                 all[r] = static_cast<int>(r);
             const ClassMeans means = v.tune ? TuneMeans(rows[t], all, build, v.grid, kDefaultFoldSeed).chosen : v.means;
             cell.terms = VotingTerms(BuildModelsWithMeans(rows[t], all, build, means), means);
-            std::fprintf(stderr, "  %s %s %.2f (%d terms)\n", tables[t].name.c_str(), v.name.c_str(), cell.accuracy,
-                         cell.terms);
+            // Each seed's figure too, so that runs of several seeds can be
+            // compared table by table over any first seeds.
+            std::string perSeed;
+            for (double a : cell.perSeed)
+                perSeed += " " + std::to_string(a);
+            std::fprintf(stderr, "  %s %s %.2f (%d terms) seeds%s\n", tables[t].name.c_str(), v.name.c_str(),
+                         cell.accuracy, cell.terms, perSeed.c_str());
         }
     };
     {
@@ -294,7 +322,7 @@ void Quality(const std::string& folder, const std::vector<std::string>& only, co
     std::printf("\n| within 1 point of JRip |");
     for (std::size_t v = 0; v < variants.size(); ++v)
         std::printf(" %d of %zu |", nearJRip[v], tables.size());
-    std::printf("\n\nMeans chosen with seed 1, per fold:\n");
+    std::printf("\n\nMeans chosen with the first seed, per fold:\n");
     for (std::size_t t = 0; t < tables.size(); ++t)
         for (std::size_t v = 0; v < variants.size(); ++v) {
             if (!variants[v].tune)
@@ -428,6 +456,7 @@ int main(int argc, char** argv)
     std::vector<std::string> only;
     std::string tableFilter;
     int seeds = 3;
+    int firstSeed = 1;
     int threads = 6;
     bool speed = false;
     SpeedOptions speedOptions;
@@ -438,6 +467,9 @@ int main(int argc, char** argv)
     app.add_option("--variants", only, "only these columns (exact, tune, boxes, boxes-soft, tune-boxes)")->delimiter(',');
     app.add_option("--tables", tableFilter, "only the tables whose name holds this text");
     app.add_option("--seeds", seeds, "fold seeds 1 to this")->capture_default_str();
+    app.add_option("--first-seed", firstSeed, "the first fold seed, to add seeds to a run of fewer")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.add_option("--threads", threads, "tables and variants measured side by side")->capture_default_str();
     app.add_flag("--speed", speed,
                  "time torv --all-values --tune --cv 10 on 10,000-row tables beside one full run instead");
@@ -457,6 +489,6 @@ int main(int argc, char** argv)
         Speed(speedOptions);
     }
     else
-        Quality(folder, only, tableFilter, seeds, threads);
+        Quality(folder, only, tableFilter, firstSeed, std::max(seeds, firstSeed), threads);
     return 0;
 }

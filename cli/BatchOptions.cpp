@@ -16,7 +16,7 @@ const char* const kUsage =
     "Usage: torv TABLE --target COLS [--value TEXT] [--mask COLS] [--inverse] [--numbers] [--out DIR]\n"
     "   or: torv TABLE --target COLS ... [--tolerance T] [--header] [--max-rows N] [--model FILE] [--test TABLE2 [--report FILE]]\n"
     "   or: torv TABLE --target COLS ... --all-values [--tune] [--nearest] [--min-rank R] [--soft H] [--edit K]\n"
-    "                [--boxes [--box-prune S]] [--compact]\n"
+    "                [--confidence] [--boxes [--box-prune S]] [--compact]\n"
     "   or: torv TABLE --target COLS ... --cv K [--seed S] [--report FILE]\n"
     "   or: torv TABLE --list [--header]\n"
     "   or: torv apply MODEL TABLE [--header] [--max-rows N] [--predictions FILE] [--report FILE]\n"
@@ -38,6 +38,7 @@ const char* const kUsage =
     "                 (default: the class with most training rows)\n"
     "  --min-rank R   terms covering fewer than R rows take no part in predictions\n"
     "  --soft H       every term votes, weighted by exp(-distance / H) (H > 0)\n"
+    "  --confidence   a term votes with its rank times the lower 95% bound of its precision\n"
     "  --edit K       leave out training rows whose K nearest rows mostly hold another class\n"
     "  --boxes        class terms grown as boxes over several columns, pruned on held-out rows\n"
     "  --box-prune S  the share of rows held out to prune each box (0 <= S < 1, default 1/3; 0: no pruning)\n"
@@ -136,6 +137,7 @@ std::optional<std::string> ConflictingOption(const BatchOptions& o)
                                                        {"--nearest", o.nearest},
                                                        {"--min-rank", o.minRank > 0},
                                                        {"--soft", o.soft > 0.0},
+                                                       {"--confidence", o.confidence},
                                                        {"--edit", o.edit > 0},
                                                        {"--boxes", o.boxes},
                                                        {"--compact", o.compact}};
@@ -180,6 +182,7 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     app.add_flag("--all-values", options.allValues);
     app.add_flag("--tune", options.tune);
     app.add_flag("--nearest", options.nearest);
+    app.add_flag("--confidence", options.confidence);
     std::optional<std::string> minRank;
     std::optional<std::string> soft;
     std::optional<std::string> editNeighbours;

@@ -40,6 +40,7 @@ struct BatchOptions {
     bool nearest = false;                  // --nearest
     int minRank = 0;                       // --min-rank R
     double soft = 0.0;                     // --soft H
+    bool confidence = false;               // --confidence
     int edit = 0;                          // --edit K
     bool boxes = false;                    // --boxes
     double boxPrune = 1.0 / 3.0;           // --box-prune S

@@ -49,8 +49,12 @@ ClassBuild BuildOf(const BatchTable& table, const BatchOptions& options, const C
 
 ClassMeans MeansOf(const BatchOptions& options)
 {
-    return {options.tolerance, options.edit, {options.minRank, options.nearest, options.soft}, options.boxes,
-            options.boxPrune, options.compact};
+    return {options.tolerance,
+            options.edit,
+            {options.minRank, options.nearest, options.soft, options.confidence},
+            options.boxes,
+            options.boxPrune,
+            options.compact};
 }
 
 std::string Figure(double value)
@@ -73,6 +77,8 @@ std::string MeansText(const ClassMeans& m)
     else
         text += m.rule.nearest ? "nearest term" : "majority";
     text += ", min-rank " + std::to_string(m.rule.minRank);
+    if (m.rule.confidence)
+        text += ", votes by confidence";
     if (m.boxes)
         text += ", boxes pruned on " + ValueText(m.boxPruneShare);
     if (m.compact)

@@ -15,6 +15,8 @@ Json MeansJson(const ClassMeans& m)
                   {"min_rank", m.rule.minRank},
                   {"nearest", m.rule.nearest},
                   {"soft", m.rule.soft}};
+    if (m.rule.confidence)
+        means["confidence"] = true;
     // Reports of the exact terms stay as they were.
     if (m.boxes) {
         means["boxes"] = true;

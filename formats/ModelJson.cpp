@@ -199,6 +199,9 @@ std::string ModelToJson(const Model& model, const ModelClasses& classes)
                       {"min_rank", means.rule.minRank},
                       {"nearest", means.rule.nearest},
                       {"soft", means.rule.soft}};
+    // Files of votes by rank alone stay as they were.
+    if (means.rule.confidence)
+        meansJson["confidence"] = true;
     // Files of the exact terms stay as they were.
     if (means.boxes) {
         meansJson["boxes"] = true;
@@ -313,6 +316,8 @@ std::optional<ModelClasses> ClassesOf(const Reader& root, const Model& model)
     result.means.rule.nearest = means["nearest"].Boolean();
     // 0 leaves the votes unweighted; --soft itself takes only numbers above it.
     result.means.rule.soft = means["soft"].NumberFrom(0.0, 1e300, "0 or above");
+    if (means.Has("confidence"))
+        result.means.rule.confidence = means["confidence"].Boolean();
     if (means.Has("boxes")) {
         result.means.boxes = means["boxes"].Boolean();
         result.means.boxPruneShare = means["box_prune_share"].NumberFrom(0.0, 1.0, "from 0 up to but not including 1");

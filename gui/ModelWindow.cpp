@@ -88,6 +88,8 @@ QString MeansText(const ClassMeans& m)
     else
         text += m.rule.nearest ? QStringLiteral("ближайший терм") : QStringLiteral("большинство");
     text += QStringLiteral(", наименьший ранг %1").arg(m.rule.minRank);
+    if (m.rule.confidence)
+        text += QStringLiteral(", голос по надёжности терма");
     if (m.boxes)
         text += QStringLiteral(", коробки, отложено на отсев %1").arg(ShareText(m.boxPruneShare));
     return text;

@@ -13,6 +13,7 @@ struct TermAt {
     int cls;
     int index;
     unsigned rank;
+    double vote;  // what its cover weighs in a hard vote
 };
 
 // A row's largest vote and its class (the first of equal ones), and the
@@ -94,7 +95,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     for (std::size_t c = 0; c < classCount; ++c) {
         const std::vector<Term>& own = models.classes[c].model.terms;
         for (std::size_t t = 0; t < own.size(); ++t)
-            terms.push_back({static_cast<int>(c), static_cast<int>(t), own[t].rank});
+            terms.push_back({static_cast<int>(c), static_cast<int>(t), own[t].rank, TermVote(own[t], rule)});
     }
     const std::size_t termCount = terms.size();
     // A term left out lies infinitely far from every row: it covers none,
@@ -135,15 +136,14 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
     for (const std::size_t t : voting) {
         const int c = terms[t].cls;
         if (hard) {
-            const double rank = terms[t].rank;
+            const double vote = terms[t].vote;
             for (std::size_t i = 0; i < n; ++i)
-                if (distances[i][t] == 0.0 && rank != 0.0) {
-                    votes[i][c] += rank;
+                if (distances[i][t] == 0.0 && vote != 0.0) {
+                    votes[i][c] += vote;
                     covered[t].push_back(i);
                 }
         } else {
-            const double share =
-                static_cast<double>(terms[t].rank) / std::max(1, models.classes[c].model.targetRows);
+            const double share = terms[t].vote / std::max(1, models.classes[c].model.targetRows);
             weights[t].resize(n);
             for (std::size_t i = 0; i < n; ++i) {
                 weights[t][i] = share * std::exp(-distances[i][t] / rule.soft);
@@ -152,7 +152,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
         }
     }
     const auto weightOf = [&](std::size_t t, std::size_t i) {
-        return hard ? static_cast<double>(terms[t].rank) : weights[t][i];
+        return hard ? terms[t].vote : weights[t][i];
     };
     // Soft votes taken away one by one drift from the sums the prediction
     // adds afresh; where the drift could move a row's class (votes nearly
@@ -328,7 +328,7 @@ std::vector<char> CompactTerms(const ClassModels& models, const TableRows& table
                 if (!voteless[i])
                     weigh(i, weightOf(t, i));
             for (const std::size_t i : votelessRows)
-                weigh(i, distances[i][t] == 0.0 ? static_cast<double>(terms[t].rank) : 0.0);
+                weigh(i, distances[i][t] == 0.0 ? terms[t].vote : 0.0);
             for (const std::size_t i : tiedRows)
                 if (distances[i][t] != 0.0)
                     weigh(i, 0.0);

@@ -21,6 +21,18 @@ double DistanceFromTerm(const Term& term, const std::vector<double>& row, const 
     return distance;
 }
 
+double TermVote(const Term& term, const PredictionRule& rule)
+{
+    if (!rule.confidence)
+        return term.rank;
+    const double z2 = 1.96 * 1.96;
+    const double n = static_cast<double>(term.rank + term.nonTargetRows.size());
+    const double p = n > 0.0 ? term.rank / n : 0.0;
+    const double bound =
+        n > 0.0 ? (p + z2 / (2 * n) - 1.96 * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n))) / (1 + z2 / n) : 0.0;
+    return std::round(1024.0 * term.rank * std::max(bound, 0.0)) / 1024.0;
+}
+
 std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row)
 {
     std::size_t termCount = 0;
@@ -104,9 +116,9 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
             if (term.rank < least)
                 continue;
             if (rule.soft > 0.0)
-                votes[c] += static_cast<double>(term.rank) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
+                votes[c] += TermVote(term, rule) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
             else if (d == 0.0)
-                votes[c] += term.rank;
+                votes[c] += TermVote(term, rule);
         }
     }
     return votes;

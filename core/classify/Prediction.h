@@ -24,6 +24,10 @@ struct PredictionRule {
     // row from it (0 inside): near misses count, and classes of different
     // sizes weigh alike.
     double soft = 0.0;
+    // A term's vote is its rank times the lower bound of the 95% Wilson
+    // interval of its precision over the training rows: a term of two rows
+    // is a weaker witness than its rank alone says.
+    bool confidence = false;
 
     bool operator==(const PredictionRule&) const = default;
 };
@@ -36,6 +40,11 @@ unsigned LeastVotingRank(const Model& model, const PredictionRule& rule);
 // How far a row lies outside a term: per factor, how far its value lies
 // beyond the nearer end, over the column's spread, summed; 0 inside.
 double DistanceFromTerm(const Term& term, const std::vector<double>& row, const std::vector<double>& columnSpread);
+
+// What a term weighs in a vote under the rule: its rank, or with
+// confidence its rank times the bound, rounded to 1/1024 so that hard
+// votes added and taken away one by one stay exact.
+double TermVote(const Term& term, const PredictionRule& rule);
 
 // The index of the predicted class.
 int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule);

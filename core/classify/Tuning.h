@@ -35,8 +35,11 @@ struct BuildMeans {
 // a means is taken only where it pays.
 struct TuneGrid {
     std::vector<BuildMeans> builds = {{0.0, 0, true, 1.0 / 3.0}, {0.0, 0, true, 0.0}, {0.0, 0}, {0.0, 3}, {0.0, 7}, {0.05, 0}};
+    // Every vote weighs a term by how sure its training rows make it of its
+    // class: over both sets of tables that paid, and it took fewer terms.
     std::vector<PredictionRule> rules = {
-        {0, false, 0.0}, {0, true, 0.0}, {3, true, 0.0}, {10, true, 0.0}, {0, false, 0.01}, {0, false, 0.03},
+        {0, false, 0.0, true}, {0, true, 0.0, true},   {3, true, 0.0, true},
+        {10, true, 0.0, true}, {0, false, 0.01, true}, {0, false, 0.03, true},
     };
     int folds = 5;
     // The inner cross-validation of a table of at most sampleRows rows runs

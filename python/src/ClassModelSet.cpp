@@ -33,7 +33,7 @@ struct Classes {
 
 Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>& mask, double tolerance, int edit,
                      int minRank, bool nearest, double soft, bool boxes, double boxPrune, bool compact, bool tune,
-                     std::uint64_t seed, bool plain, int maxRows)
+                     std::uint64_t seed, bool plain, int maxRows, bool confidence)
 {
     const TableRows rows = RowsOf(x, &target);
     CheckTableRows(rows, maxRows);
@@ -49,6 +49,7 @@ Classes BuildClasses(const Array& x, const Array& target, const std::vector<int>
     means.rule.minRank = minRank;
     means.rule.nearest = nearest;
     means.rule.soft = soft;
+    means.rule.confidence = confidence;
     means.boxes = boxes;
     means.boxPruneShare = boxPrune;
     means.compact = compact;
@@ -160,6 +161,7 @@ void BindClassModels(py::module_& m)
                                    d["min_rank"] = means.rule.minRank;
                                    d["nearest"] = means.rule.nearest;
                                    d["soft"] = means.rule.soft;
+                                   d["confidence"] = means.rule.confidence;
                                    d["boxes"] = means.boxes;
                                    d["box_prune"] = means.boxPruneShare;
                                    d["compact"] = means.compact;
@@ -181,7 +183,7 @@ void BindClassModels(py::module_& m)
     m.def("build_classes", &BuildClasses, py::arg("x"), py::arg("target"), py::arg("mask"), py::arg("tolerance"),
           py::arg("edit"), py::arg("min_rank"), py::arg("nearest"), py::arg("soft"), py::arg("boxes"),
           py::arg("box_prune"), py::arg("compact"), py::arg("tune"), py::arg("seed") = kDefaultFoldSeed,
-          py::arg("plain") = false, py::arg("max_rows") = kMaxRows,
+          py::arg("plain") = false, py::arg("max_rows") = kMaxRows, py::arg("confidence") = false,
           "One model per class of the target, the target being the table's last column.");
 }
 

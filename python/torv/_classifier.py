@@ -41,6 +41,9 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     soft : float, default 0.0
         ``--soft H``: every term votes, its rank over its class's training
         rows weighted by exp(-distance / H), in place of the rank sum.
+    confidence : bool, default False
+        ``--confidence``: a term votes with its rank times the lower bound
+        of the 95% Wilson interval of its precision over the training rows.
     boxes : bool, default False
         ``--boxes``: the terms of each class are boxes grown over several
         columns and pruned on held-out rows, instead of the exact terms.
@@ -71,7 +74,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         training rows the models were built on, which the edit may thin).
     means_ : dict
         The means the prediction uses (chosen by the tune when asked):
-        ``tolerance``, ``edit``, ``min_rank``, ``nearest``, ``soft``,
+        ``tolerance``, ``edit``, ``min_rank``, ``nearest``, ``soft``, ``confidence``,
         ``boxes``, ``box_prune``, ``compact``.
     tuned_ : tuple of int or None
         With tune: the inner predictions that were right, and their count.
@@ -97,7 +100,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     """
 
     def __init__(self, mask=None, tolerance=0.0, edit=0, min_rank=0, nearest=False, soft=0.0, boxes=False,
-                 box_prune=1.0 / 3.0, compact=False, tune=False, random_state=1, max_rows=_core.MAX_ROWS):
+                 box_prune=1.0 / 3.0, compact=False, tune=False, random_state=1, max_rows=_core.MAX_ROWS,
+                 confidence=False):
         self.mask = mask
         self.tolerance = tolerance
         self.edit = edit
@@ -110,6 +114,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
         self.tune = tune
         self.random_state = random_state
         self.max_rows = max_rows
+        self.confidence = confidence
 
     def _check_means(self):
         tolerance_value(self.tolerance)
@@ -140,7 +145,7 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
             built = _core.build_classes(X, target, mask, float(self.tolerance), int(self.edit), int(self.min_rank),
                                         bool(self.nearest), float(self.soft), bool(self.boxes),
                                         float(self.box_prune), bool(self.compact), bool(self.tune), seed,
-                                        max_rows=max_rows)
+                                        max_rows=max_rows, confidence=bool(self.confidence))
         except ValueError as error:
             if X.shape[1] >= _core.MAX_COLUMNS:
                 raise ValueError(f"X with y as its last column is the table: {error} (X may have at most "

@@ -15,6 +15,19 @@ namespace torv {
 
 namespace {
 
+// The tune's rules, each also with the other kind of vote: by rank alone
+// and by rank times the bound of the term's precision, whose sums are not
+// whole numbers.
+std::vector<PredictionRule> BothVotes()
+{
+    std::vector<PredictionRule> rules = TuneGrid{}.rules;
+    for (PredictionRule rule : TuneGrid{}.rules) {
+        rule.confidence = !rule.confidence;
+        rules.push_back(rule);
+    }
+    return rules;
+}
+
 // A term lower <= x1 <= upper of the given rank.
 Term Interval(double lower, double upper, unsigned rank)
 {
@@ -134,12 +147,13 @@ TEST(Compaction, NeverCostsATrainingRowItsRightPrediction)
     const std::vector<int> rows = AllRows(table);
     const ClassModels built = BuildClassModels(table, rows, build);
     const std::vector<double> values = {0, 1, 2};
-    for (const PredictionRule& rule : TuneGrid{}.rules) {
+    for (const PredictionRule& rule : BothVotes()) {
         ClassModels compacted = built;
         CompactClassModels(compacted, table, rows, 2, rule);
         const int before = EvaluateClasses(built, table, rows, 2, rule, values).Correct();
         const int after = EvaluateClasses(compacted, table, rows, 2, rule, values).Correct();
-        EXPECT_GE(after, before) << "min-rank " << rule.minRank << ", soft " << rule.soft;
+        EXPECT_GE(after, before) << "min-rank " << rule.minRank << ", soft " << rule.soft << ", confidence "
+                                 << rule.confidence;
         std::size_t left = 0;
         std::size_t had = 0;
         for (std::size_t c = 0; c < built.classes.size(); ++c) {
@@ -249,11 +263,11 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeeps)
             const std::vector<int> rows = AllRows(table);
             const ClassModels models = UnprunedModels(table, rows, boxes);
             const std::vector<std::vector<double>> distances = RowDistances(models, table, rows);
-            for (const PredictionRule& rule : TuneGrid{}.rules)
+            for (const PredictionRule& rule : BothVotes())
                 EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
                           RepredictedKeep(models, table, rows, 2, rule, distances))
                     << classes << " classes, boxes " << boxes << ", min-rank " << rule.minRank << ", nearest "
-                    << rule.nearest << ", soft " << rule.soft;
+                    << rule.nearest << ", soft " << rule.soft << ", confidence " << rule.confidence;
         }
     }
 }
@@ -284,11 +298,12 @@ TEST(Compaction, KeepsWhatPredictingEveryRowAgainKeepsWhereVotesTie)
             tied += !TiedClasses(models, votes, ClassOfVotes(models, votes)).empty();
         }
         EXPECT_GT(tied, 0) << "seed " << seed << ": the fixture holds no tie";
-        for (const PredictionRule& rule : TuneGrid{}.rules) {
+        for (const PredictionRule& rule : BothVotes()) {
             if (rule.soft == 0.0) {
                 EXPECT_EQ(CompactTerms(models, table, rows, 2, rule, distances),
                           RepredictedKeep(models, table, rows, 2, rule, distances))
-                    << "seed " << seed << ", min-rank " << rule.minRank << ", nearest " << rule.nearest;
+                    << "seed " << seed << ", min-rank " << rule.minRank << ", nearest " << rule.nearest
+                    << ", confidence " << rule.confidence;
             }
         }
     }

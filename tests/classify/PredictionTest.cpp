@@ -73,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         PredictionCase{"MinRankUncoversARow", 8.5, {2, false, 0.0}, 0.0},
         // Softly, class 1's two terms just beside 6.1 count as much as class 2's cover.
         PredictionCase{"SoftCountsNearMisses", 6.1, {0, false, 0.5}, 1.0},
-        PredictionCase{"SoftWithANarrowReachKeepsTheCover", 6.1, {0, false, 0.001}, 2.0}),
+        PredictionCase{"SoftWithANarrowReachKeepsTheCover", 6.1, {0, false, 0.001}, 2.0},
+        // At 3.5 by confidence class 0's one term of 5 rows (5 × 0.566 = 2.83)
+        // outweighs class 1's two of 3 (2 × 3 × 0.438 = 2.63).
+        PredictionCase{"ConfidenceWeighsSmallTermsLess", 3.5, {0, false, 0.0, true}, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClassPrediction, EqualSumsGoToTheClassWithMoreTrainingRows)
@@ -172,6 +175,32 @@ TEST(ClassPrediction, EqualSumsOfClassesOfEqualSizeGoToTheNearerTermOutsideInEit
         EXPECT_EQ(PredictClass(models, {5.0}, {}), nearer) << nearFirst;
         EXPECT_EQ(PredictClass(models, {5.0}, {0, true, 0.0}), nearer) << nearFirst;
     }
+}
+
+TEST(ClassPrediction, ConfidenceWeighsATermByTheLowerBoundOfItsPrecision)
+{
+    // Class 0's term covers 8 rows of its class and 8 of the other, class
+    // 1's 6 of its own alone. The lower ends of the 95% Wilson intervals of
+    // their precisions are 0.2800 and 6 / (6 + 1.96²) = 0.6097: votes of
+    // 2.240 and 3.658, in 1024ths so that sums of them are exact.
+    ClassModels models;
+    models.columnSpread = {10.0};
+    models.classes = {{0.0, "0", 20, {}}, {1.0, "1", 20, {}}};
+    models.classes[0].model.terms = {Interval(0, 10, 8)};
+    models.classes[0].model.terms[0].nonTargetRows = {21, 22, 23, 24, 25, 26, 27, 28};
+    models.classes[1].model.terms = {Interval(5, 15, 6)};
+    const PredictionRule confident{0, false, 0.0, true};
+    EXPECT_EQ(TermVote(models.classes[0].model.terms[0], {}), 8.0);
+    EXPECT_EQ(TermVote(models.classes[0].model.terms[0], confident), 2294.0 / 1024);
+    EXPECT_EQ(TermVote(models.classes[1].model.terms[0], confident), 3746.0 / 1024);
+    // Where both cover, the larger rank wins the rank sum, the surer term
+    // the vote by confidence, softly too.
+    EXPECT_EQ(PredictClass(models, {7.0}, {}), 0);
+    EXPECT_EQ(PredictClass(models, {7.0}, confident), 1);
+    EXPECT_EQ(PredictClass(models, {7.0}, {0, false, 0.01, true}), 1);
+    EXPECT_EQ(PredictClass(models, {3.0}, confident), 0);
+    // A term of no rows votes nothing.
+    EXPECT_EQ(TermVote(Interval(0, 1, 0), confident), 0.0);
 }
 
 TEST(ClassPrediction, ADistanceCountsEachFactorOverItsColumnsSpread)

@@ -152,6 +152,39 @@ TEST_F(BatchClasses, ABoxModelFileReadsBackAndApplyPredictsAsTheRunDid)
     EXPECT_EQ(applied["means"]["boxes"], true);
 }
 
+TEST_F(BatchClasses, VotesByConfidenceAreKeptInTheModelFileAndApplied)
+{
+    // The same boxes vote by rank times the bound of their precision, or,
+    // without the key in the file, by rank.
+    const std::vector<std::string> means = {"--all-values", "--boxes", "--soft", "0.01"};
+    const auto run = [&](const std::string& name, bool confidence) {
+        std::vector<std::string> args = {"iris.txt", "--target", "5"};
+        args.insert(args.end(), means.begin(), means.end());
+        if (confidence)
+            args.push_back("--confidence");
+        const std::vector<std::string> files = {"--model", name + ".json", "--test", "iris.txt", "--report",
+                                                name + "-run.json"};
+        args.insert(args.end(), files.begin(), files.end());
+        ASSERT_EQ(Torv(args).exitStatus, 0);
+        ASSERT_EQ(Torv({"apply", name + ".json", "iris.txt", "--report", name + "-apply.json"}).exitStatus, 0);
+    };
+    run("sure", true);
+    run("ranked", false);
+    Json sure = Json::parse(Read("sure.json"));
+    EXPECT_EQ(sure["classes"]["means"]["confidence"], true);
+    EXPECT_FALSE(Json::parse(Read("ranked.json"))["classes"]["means"].contains("confidence"));
+    // On iris's training rows the two votes part on a row.
+    EXPECT_NE(Json::parse(Read("sure-run.json"))["confusion"], Json::parse(Read("ranked-run.json"))["confusion"]);
+    const Json applied = Json::parse(Read("sure-apply.json"));
+    EXPECT_EQ(applied["confusion"], Json::parse(Read("sure-run.json"))["confusion"]);
+    EXPECT_EQ(applied["means"]["confidence"], true);
+    // Without the key the same terms vote by rank, as files written before it.
+    sure["classes"]["means"].erase("confidence");
+    dir.Write("unsure.json", sure.dump());
+    ASSERT_EQ(Torv({"apply", "unsure.json", "iris.txt", "--report", "unsure-apply.json"}).exitStatus, 0);
+    EXPECT_EQ(Json::parse(Read("unsure-apply.json"))["confusion"], Json::parse(Read("ranked-run.json"))["confusion"]);
+}
+
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
@@ -181,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BatchClassesUsage,
                                          UsageCase{"EditZero", {"--all-values", "--edit", "0"}},
                                          UsageCase{"MinRankNegative", {"--all-values", "--min-rank", "-1"}},
                                          UsageCase{"BoxesAlone", {"--boxes"}},
+                                         UsageCase{"ConfidenceAlone", {"--confidence"}},
                                          UsageCase{"BoxPruneWithoutBoxes", {"--all-values", "--box-prune", "0"}},
                                          UsageCase{"BoxPruneOne", {"--all-values", "--boxes", "--box-prune", "1"}}),
                          [](const auto& info) { return std::string(info.param.name); });

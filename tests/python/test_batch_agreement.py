@@ -31,6 +31,7 @@ MEANS = {
     "edit-3-soft-0.03": {"edit": 3, "soft": 0.03},
     "boxes": {"boxes": True},
     "boxes-unpruned-nearest": {"boxes": True, "box_prune": 0.0, "nearest": True},
+    "boxes-confidence-soft-0.01": {"boxes": True, "confidence": True, "soft": 0.01},
     "tune": {"tune": True},
 }
 
