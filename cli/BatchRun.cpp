@@ -46,7 +46,7 @@ void PrintLines(const std::vector<std::string>& lines, std::ostream& out)
 // likely a header the user forgot to announce.
 void HintAtHeader(const BatchTable& table, std::ostream& err)
 {
-    const std::vector<std::string>& lines = table.work->g_fileLines;
+    const FileLines& lines = table.work->g_fileLines;
     if (!lines.empty() && LooksLikeHeader(lines.front()))
         err << "torv: the first line of the table holds no number and looks like a header; use --header to read it as column names\n";
 }

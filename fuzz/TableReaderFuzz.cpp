@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(lines.size() <= static_cast<std::size_t>(kMaxRows), "at most 10,000 lines");
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         Require(!line.empty() && line.size() <= kMaxPieceLength, "a piece of 1 to 999 characters");
         Require(line.back() == '\n' || line.size() == kMaxPieceLength || i + 1 == lines.size(),
                 "a piece ends at a line feed, at 999 characters or at the end");
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every stored cell is the C library's reading of its field.
     for (int row = 0; row < work->g_rowCount; ++row) {
-        const std::string& line = lines[row];
+        const std::string_view line = lines[row];
         int col = 0;
         std::size_t pos = line.find_first_not_of(kSeparators);
         while (pos != std::string::npos && col < kMaxCols) {

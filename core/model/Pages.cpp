@@ -34,6 +34,15 @@ void MapForWriting(void* begin, std::size_t bytes)
 #endif
 }
 
+void GiveBackPages(void* begin, std::size_t bytes)
+{
+    const std::uintptr_t page = PageSize();
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+    if (from < to)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
 void* MapLargeBlock(std::size_t bytes)
 {
     // Mapped a large page longer, then cut to the aligned part.

@@ -12,6 +12,11 @@ inline constexpr std::size_t kLargePage = std::size_t{2} << 20;
 // system does not map here are mapped at their first touch, as before.
 void MapForWriting(void* begin, std::size_t bytes);
 
+// Gives the whole pages within [begin, begin + bytes) back to the system:
+// they read as zeros when next touched. For memory about to be freed that
+// should not stay resident meanwhile.
+void GiveBackPages(void* begin, std::size_t bytes);
+
 // A block of bytes of its own, aligned to a large page and on large pages
 // where the system offers them: only for an array written in full, since a
 // large page is resident whole once touched. Its end is not rounded up to

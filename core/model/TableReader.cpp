@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 
 #include "Cp1251.h"
 #include "FileError.h"
@@ -20,7 +21,6 @@ namespace torv {
 namespace {
 
 constexpr std::size_t kReasonLimit = 255;
-constexpr std::size_t kBlockSize = 1 << 16;
 
 std::string OpenFailureReason(const std::string& shownPath, int error)
 {
@@ -65,86 +65,92 @@ private:
     int m_fd;
 };
 
-// The length of the run of bytes at data, at most limit, before the first
-// line feed or carriage return.
-std::size_t OrdinaryRun(const char* data, std::size_t limit)
-{
-    const void* lineFeed = std::memchr(data, '\n', limit);
-    const std::size_t beforeLineFeed = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - data) : limit;
-    const void* carriageReturn = std::memchr(data, '\r', beforeLineFeed);
-    return carriageReturn ? static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - data) : beforeLineFeed;
-}
-
-// Cuts the text into pieces as its blocks arrive: a run of ordinary bytes
-// is taken at once, only line ends and carriage returns are looked at one
-// by one.
+// Takes the file's text into the blocks of lines as it arrives: CR LF
+// becomes LF in place, and the pieces are cut from the text so converted.
+// The last block holds the converted text, then a carriage return whose
+// next byte has not arrived, then the bytes just read; a piece not ended
+// when the block is full goes on in a new one.
 class PieceCutter {
 public:
-    PieceCutter(std::vector<std::string>& lines, int maxLines) : m_lines(lines), m_maxLines(static_cast<std::size_t>(maxLines))
-    {
-        m_piece.reserve(kMaxPieceLength);
-    }
+    PieceCutter(FileLines& lines, int maxLines) : m_lines(lines), m_maxLines(static_cast<std::size_t>(maxLines)) {}
 
     bool Full() const { return m_lines.size() >= m_maxLines; }
 
-    // Cuts bytes until the table is full; returns how many were taken.
-    std::size_t Put(const char* data, std::size_t size)
+    // Where the next bytes read go, until the next Take.
+    std::span<char> Room()
     {
-        std::size_t i = 0;
-        while (i < size && !Full()) {
-            if (m_pendingCr) {
-                m_pendingCr = false;
-                // A CR LF loses its CR; a lone CR is an ordinary byte.
-                if (data[i] != '\n') {
-                    Emit('\r');
-                    continue;
-                }
-            }
-            const std::size_t limit = std::min(size - i, kMaxPieceLength - m_piece.size());
-            const std::size_t n = OrdinaryRun(data + i, limit);
-            m_piece.append(data + i, n);
-            i += n;
-            if (m_piece.size() == kMaxPieceLength) {
-                EndPiece();
-                continue;
-            }
-            if (i == size)
-                break;
-            if (data[i++] == '\r')
-                m_pendingCr = true;
-            else
-                Emit('\n');
+        if (m_raw == m_block.size()) {
+            m_block = m_lines.NewBlock({m_block.data() + m_cut, m_raw - m_cut});
+            m_converted -= m_cut;
+            m_raw -= m_cut;
+            m_cut = 0;
         }
-        return i;
+        return m_block.subspan(m_raw);
     }
+
+    // Takes `got` bytes written to the room, of which the first `skipped`
+    // are not text, and cuts what they complete until the table is full.
+    void Take(std::size_t skipped, std::size_t got)
+    {
+        char* const block = m_block.data();
+        const std::size_t end = m_raw + got;
+        std::size_t from = skipped > 0 ? m_raw + skipped : m_converted;
+        std::size_t to = m_converted;
+        while (from < end) {
+            const void* cr = std::memchr(block + from, '\r', end - from);
+            const std::size_t run = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - block) - from : end - from;
+            if (to != from)
+                std::memmove(block + to, block + from, run);
+            to += run;
+            from += run;
+            if (from + 1 >= end)
+                break;
+            // A CR LF loses its CR; a lone CR is an ordinary byte.
+            const bool lineEnd = block[from + 1] == '\n';
+            block[to++] = lineEnd ? '\n' : '\r';
+            from += lineEnd ? 2 : 1;
+        }
+        if (from < end)
+            block[to] = '\r';
+        m_converted = to;
+        m_raw = to + (end - from);
+        Cut(false);
+    }
+
+    // Whether bytes are left after the last piece.
+    bool Leftover() const { return m_raw > m_cut; }
 
     void Finish()
     {
-        if (m_pendingCr && !Full())
-            Emit('\r');
-        m_pendingCr = false;
-        if (!m_piece.empty() && !Full())
-            EndPiece();
+        if (Full())
+            return;
+        m_converted = m_raw;
+        Cut(true);
     }
 
 private:
-    void Emit(char c)
+    void Cut(bool atEnd)
     {
-        m_piece += c;
-        if (c == '\n' || m_piece.size() == kMaxPieceLength)
-            EndPiece();
+        const char* const block = m_block.data();
+        while (!Full() && m_cut < m_converted) {
+            const std::size_t limit = std::min(m_converted - m_cut, kMaxPieceLength);
+            const void* lineFeed = std::memchr(block + m_cut, '\n', limit);
+            const std::size_t end = lineFeed ? static_cast<std::size_t>(static_cast<const char*>(lineFeed) - block) + 1
+                                    : limit == kMaxPieceLength || atEnd ? m_cut + limit
+                                                                        : m_cut;
+            if (end == m_cut)
+                return;
+            m_lines.AddPiece({block + m_cut, end - m_cut});
+            m_cut = end;
+        }
     }
 
-    void EndPiece()
-    {
-        m_lines.push_back(m_piece);
-        m_piece.clear();
-    }
-
-    std::vector<std::string>& m_lines;
+    FileLines& m_lines;
     std::size_t m_maxLines;
-    std::string m_piece;
-    bool m_pendingCr = false;
+    std::span<char> m_block;
+    std::size_t m_converted = 0;
+    std::size_t m_raw = 0;
+    std::size_t m_cut = 0;
 };
 
 // read(2) again when a signal breaks it off.
@@ -186,31 +192,31 @@ TableRead ReadTableLines(WorkState& work, const std::string& path, const std::st
 
     work.g_fileLines.clear();
     PieceCutter cutter(work.g_fileLines, work.g_maxRows);
-    const auto buffer = std::make_unique<char[]>(kBlockSize);
     bool inHeader = headerLine != nullptr;
     if (inHeader)
         headerLine->clear();
     for (;;) {
-        const ssize_t got = ReadBlock(file.Get(), buffer.get(), kBlockSize);
+        const std::span<char> buffer = cutter.Room();
+        const ssize_t got = ReadBlock(file.Get(), buffer.data(), buffer.size());
         if (got < 0)
             ThrowReadError(shownPath);
         if (got == 0)
             break;
-        const char* data = buffer.get();
-        std::size_t size = static_cast<std::size_t>(got);
+        const char* const data = buffer.data();
+        const std::size_t size = static_cast<std::size_t>(got);
+        std::size_t skipped = 0;
         if (inHeader) {
             const char* const lineEnd = static_cast<const char*>(std::memchr(data, '\n', size));
             const std::size_t length = lineEnd ? static_cast<std::size_t>(lineEnd - data) : size;
             headerLine->append(data, std::min(length, kMaxHeaderLength - headerLine->size()));
             inHeader = lineEnd == nullptr;
-            const std::size_t skipped = lineEnd ? length + 1 : size;
-            data += skipped;
-            size -= skipped;
+            skipped = lineEnd ? length + 1 : size;
         }
-        const std::size_t taken = cutter.Put(data, size);
+        cutter.Take(skipped, size);
         if (cutter.Full()) {
             // Nothing more can change the table; one byte more tells whether lines are dropped.
-            read.linesDropped = taken < size || ReadBlock(file.Get(), buffer.get(), 1) > 0;
+            char next = 0;
+            read.linesDropped = cutter.Leftover() || ReadBlock(file.Get(), &next, 1) > 0;
             break;
         }
     }
@@ -279,7 +285,7 @@ double FieldNumber(const char* p, const char* lineEnd, const char*& end, bool& n
 constexpr std::size_t kLinesPerChunk = 128;
 
 // The fields of a line, the runs of bytes between separators.
-int FieldCount(const std::string& line)
+int FieldCount(std::string_view line)
 {
     int count = 0;
     bool inField = false;
@@ -300,7 +306,7 @@ struct UnreadCells {
 
 // Reads the first `fields` fields of a line into cells; the cells after them
 // up to `columns` read 0, whatever an earlier table left there.
-void ParseLine(const std::string& line, int fields, int columns, double* cells, int row, UnreadCells& unread)
+void ParseLine(std::string_view line, int fields, int columns, double* cells, int row, UnreadCells& unread)
 {
     const char* p = line.data();
     const char* const end = p + line.size();
@@ -336,7 +342,7 @@ void RunEach(const ChunkRunner& runChunks, int count, const std::function<void(i
 ParsedTable ParseTableLines(WorkState& work, const ChunkRunner& runChunks)
 {
     ParsedTable parsed;
-    const std::vector<std::string>& lines = work.g_fileLines;
+    const FileLines& lines = work.g_fileLines;
     const std::size_t lineCount = lines.size();
     work.ReserveRows(static_cast<int>(lineCount));
     const int chunks = static_cast<int>((lineCount + kLinesPerChunk - 1) / kLinesPerChunk);

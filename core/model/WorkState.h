@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Capacity.h"
+#include "FileLines.h"
 #include "Model.h"
 
 namespace torv {
@@ -62,7 +63,7 @@ struct WorkState {
     int g_maxRows = kMaxRows;
 
     // Loaded table.
-    std::vector<std::string> g_fileLines;
+    FileLines g_fileLines;
     TableCells g_table;
     int g_rowCount = 0;
     int g_colCount = 0;

@@ -45,18 +45,23 @@ struct ResultOutput {
 };
 
 // What the report writes and shows, made before any file is opened. The
-// file texts are made only for a run that writes files.
+// file texts are made only for a run that writes files. The texts of the
+// terms come in blocks of terms, made apart and joined in order.
 struct ReportTexts {
-    std::string torv;
-    std::vector<std::string> list;
+    std::string torvHead;
+    std::vector<std::string> listHead;
+    std::vector<std::string> torv;                   // Torv.txt's terms by block
+    std::vector<std::vector<std::string>> list;      // the list's terms by block
     std::string ranks;
-    std::vector<std::string> conditions;  // RImp.txt in blocks of terms
+    std::vector<std::string> conditions;  // RImp.txt by block of terms
 };
 
-// Terms whose condition lines make one block of RImp.txt.
+// Terms whose lines make one block of texts.
 constexpr std::size_t kTermsPerBlock = 256;
 // Reports below this many terms are made on one thread: waking others costs more.
 constexpr std::size_t kReportWorthChunks = 512;
+
+std::size_t BlocksOf(std::size_t terms) { return (terms + kTermsPerBlock - 1) / kTermsPerBlock; }
 
 ReportTexts MakeReportTexts(RunContext& run, const std::vector<std::size_t>& reported, const ChunkRunner& runChunks)
 {
@@ -65,42 +70,52 @@ ReportTexts MakeReportTexts(RunContext& run, const std::vector<std::size_t>& rep
     const bool files = request.writeFiles;
     ReportTexts texts;
     const std::vector<Term>& terms = run.outcome.model->terms;
-    texts.conditions.resize(files ? (terms.size() + kTermsPerBlock - 1) / kTermsPerBlock : 0);
+    texts.conditions.resize(files ? BlocksOf(terms.size()) : 0);
+    texts.torv.resize(BlocksOf(reported.size()));
+    texts.list.resize(BlocksOf(reported.size()));
 
     // Torv.txt and the list; the list's lines are mostly those of the file.
-    const auto makeTorv = [&] {
-        std::string& torv = texts.torv;
+    const auto makeHead = [&] {
+        std::string& torv = texts.torvHead;
         const auto write = [&](const std::string& text) {
             if (files)
                 torv += text;
         };
         const auto both = [&](const std::string& line) {
             write(line + "\n");
-            texts.list.push_back(line);
+            texts.listHead.push_back(line);
         };
         both((request.inverse ? Texts::InverseHeader() : Texts::DirectHeader()) + run.table.shownPath);
         if (!request.inverse)
             write("\n");
-        texts.list.emplace_back();
-        texts.list.emplace_back();
+        texts.listHead.emplace_back();
+        texts.listHead.emplace_back();
         write(Texts::TargetLine() + request.targetText.value_or(ColumnsText(request.targetColumns)) + "\n");
         write(Texts::ValueLine() + ShownValue(request) + "\n");
         write(Texts::MaskLine() + request.maskText.value_or(ColumnsText(request.maskColumns)) + "\n");
         both(Texts::CollisionLine() + FormatNumber(w.g_collisionCount, 7));
-        texts.list.emplace_back();
+        texts.listHead.emplace_back();
         write("\n\n");
-        unsigned number = 0;
-        for (std::size_t i : reported) {
-            both(NumberText(++number) + "  M= " + NumberText(w.g_sortedCover[i]));
+    };
+    const auto makeTerms = [&](std::size_t block) {
+        std::string& torv = texts.torv[block];
+        std::vector<std::string>& list = texts.list[block];
+        const std::size_t begin = block * kTermsPerBlock;
+        for (std::size_t k = begin; k < std::min(reported.size(), begin + kTermsPerBlock); ++k) {
+            const std::size_t i = reported[k];
+            std::string line = NumberText(static_cast<unsigned>(k + 1)) + "  M= " + NumberText(w.g_sortedCover[i]);
+            if (files)
+                torv += line + "\n";
+            list.push_back(std::move(line));
             std::string term = DisplayForm(w.g_sortedTerms[i]);
             if (files)
                 torv += WrappedLine(term);
-            texts.list.push_back(std::move(term));
+            list.push_back(std::move(term));
             if (request.numbers) {
                 std::string rows = Texts::RowsLine() + w.g_sortedRows[i];
                 if (files)
                     torv += WrappedLine(rows) + "\n";
-                texts.list.push_back(std::move(rows));
+                list.push_back(std::move(rows));
             }
         }
     };
@@ -115,14 +130,17 @@ ReportTexts MakeReportTexts(RunContext& run, const std::vector<std::size_t>& rep
         for (std::size_t t = begin; t < std::min(terms.size(), begin + kTermsPerBlock); ++t)
             texts.conditions[block] += ConditionLines(static_cast<unsigned>(terms[t].number), terms[t].TextFactors());
     };
-    const int jobs = files ? 2 + static_cast<int>(texts.conditions.size()) : 1;
+    const int termJobs = static_cast<int>(texts.torv.size());
+    const int jobs = 1 + termJobs + (files ? 1 + static_cast<int>(texts.conditions.size()) : 0);
     const auto job = [&](int j) {
         if (j == 0)
-            makeTorv();
-        else if (j == 1)
+            makeHead();
+        else if (j <= termJobs)
+            makeTerms(static_cast<std::size_t>(j - 1));
+        else if (j == termJobs + 1)
             makeRanks();
         else
-            makeConditions(static_cast<std::size_t>(j - 2));
+            makeConditions(static_cast<std::size_t>(j - termJobs - 2));
     };
     if (runChunks && reported.size() >= kReportWorthChunks)
         runChunks(jobs, job);
@@ -191,9 +209,14 @@ void ReportResults(RunContext& run, const ChunkRunner& runChunks)
     ResultOutput torv;
     if (!openResult("Torv.txt", torv))
         return;
-    torv.Write(texts.torv);
-    for (const std::string& line : texts.list)
+    torv.Write(texts.torvHead);
+    for (const std::string& block : texts.torv)
+        torv.Write(block);
+    for (const std::string& line : texts.listHead)
         run.sink.ResultLine(line);
+    for (const std::vector<std::string>& block : texts.list)
+        for (const std::string& line : block)
+            run.sink.ResultLine(line);
     ResultOutput ranks;
     if (!openResult("ZnW.txt", ranks))
         return;

@@ -59,10 +59,15 @@ void ResultFile::Write(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 16);
-    for (char c : text) {
-        if (c == '\n')
-            bytes += '\r';
-        bytes += c;
+    // A line at a time rather than a byte: Torv.txt of a long report is 70 KB and more.
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t lineFeed = text.find('\n', from);
+        const std::size_t end = lineFeed == std::string_view::npos ? text.size() : lineFeed;
+        bytes.append(text.substr(from, end - from));
+        if (end == text.size())
+            break;
+        bytes += "\r\n";
+        from = end + 1;
     }
     try {
         m_file.Write(bytes);

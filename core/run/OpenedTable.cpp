@@ -27,10 +27,7 @@ OpenedTable OpenTableFile(WorkState& work, const std::string& path, const std::s
 
     // Threads pay only for a table of some size.
     constexpr std::size_t kParallelBytes = std::size_t{1} << 18;
-    std::size_t bytes = 0;
-    for (const std::string& line : work.g_fileLines)
-        bytes += line.size();
-    ParsedTable parsed = ParseTableLines(work, bytes >= kParallelBytes ? ChunkRunner(ParallelFor) : ChunkRunner());
+    ParsedTable parsed = ParseTableLines(work, work.g_fileLines.Bytes() >= kParallelBytes ? ChunkRunner(ParallelFor) : ChunkRunner());
     if (stages)
         stages->StageEnded("parse");
     table.tooLongLine = parsed.tooLongLine;

@@ -6,6 +6,7 @@
 
 #include "core/model/Cp1251.h"
 #include "tests/support/BadTables.h"
+#include "tests/support/PlainTableReader.h"
 #include "tests/support/RecordingHost.h"
 #include "tests/support/TempDir.h"
 
@@ -106,7 +107,7 @@ TEST_F(OpenTable, AFailedOpenKeepsTheEarlierTable)
     EXPECT_TRUE(t.view.m_listVars.empty());
     EXPECT_EQ(t.work->g_rowCount, 2);
     EXPECT_EQ(t.work->g_colCount, 2);
-    EXPECT_EQ(t.work->g_fileLines, (Lines{"1 2\n", "3 4\n"}));
+    EXPECT_EQ(plain::PieceTexts(t.work->g_fileLines), (Lines{"1 2\n", "3 4\n"}));
 }
 
 TEST_F(OpenTable, AReadErrorShowsItsMessageAndParsesNothing)

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/model/NumberRules.h"
@@ -128,7 +134,7 @@ TEST(TableReaderDiff, ReadsEveryFileAsThePlainReader)
         ASSERT_TRUE(plain::ReadTableLines(*plain, path, reason));
         const TableRead read = ReadTableLines(*fast, path, path);
         ASSERT_TRUE(read.opened);
-        ASSERT_EQ(fast->g_fileLines, plain->g_fileLines) << "round " << round;
+        ASSERT_EQ(plain::PieceTexts(fast->g_fileLines), plain::PieceTexts(plain->g_fileLines)) << "round " << round;
 
         const ParsedTable expected = plain::ParseTableLines(*plain);
         std::optional<ParsedTable> first;
@@ -155,6 +161,79 @@ TEST(TableReaderDiff, ReadsEveryFileAsThePlainReader)
             for (int row = 0; row < fast->g_rowCount + 1; ++row)
                 std::fill(fast->g_table[row].begin(), fast->g_table[row].end(), 7.5);
         }
+    }
+}
+
+// Writes bytes into a pipe in the given sizes, each once the one before
+// has been read, so that every read of the other end ends where a size
+// does: a CR, a line feed or the header's end falls on either side of it.
+class PipeInParts {
+public:
+    PipeInParts(const std::string& bytes, const std::vector<std::size_t>& sizes)
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        if (::pipe(m_ends) != 0)
+            throw std::runtime_error("no pipe");
+        m_writer = std::thread([this, bytes, sizes] {
+            std::size_t at = 0;
+            for (std::size_t i = 0; at < bytes.size() && !m_done; ++i) {
+                const std::size_t size = std::min(sizes[i % sizes.size()], bytes.size() - at);
+                if (::write(m_ends[1], bytes.data() + at, size) != static_cast<ssize_t>(size))
+                    break;
+                at += size;
+                int waiting = 1;
+                while (!m_done && ::ioctl(m_ends[0], FIONREAD, &waiting) == 0 && waiting > 0)
+                    std::this_thread::yield();
+            }
+            ::close(m_ends[1]);
+        });
+    }
+    ~PipeInParts()
+    {
+        m_done = true;
+        m_writer.join();
+        ::close(m_ends[0]);
+    }
+
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_ends[0]); }
+    // The reader has what it takes: the writer stops.
+    void Done() { m_done = true; }
+
+private:
+    int m_ends[2] = {-1, -1};
+    std::atomic<bool> m_done = false;
+    std::thread m_writer;
+};
+
+// The text arrives in parts from a pipe: the pieces, the header and what is
+// dropped are those of the same bytes read at once from a file.
+TEST(TableReaderDiff, ReadsAPipeInPartsAsTheSameFile)
+{
+    TempDir dir;
+    auto fromFile = std::make_unique<WorkState>();
+    auto fromPipe = std::make_unique<WorkState>();
+    TableBytes generator(20261226);
+    const std::vector<std::vector<std::size_t>> sizes{{1}, {2, 1, 3}, {5, 7, 1, 998, 2}, {999, 1000, 1}, {4096, 3}};
+    for (int round = 0; round < 120; ++round) {
+        std::string bytes = generator.Next();
+        if (round % 3 == 0)
+            bytes = "a b\r" + bytes;
+        const std::vector<std::size_t>& parts = sizes[static_cast<std::size_t>(round) % sizes.size()];
+        // A file of 10,000 lines and more only in large parts, to keep the test short.
+        if (bytes.size() > 30000 && parts.front() < 999)
+            continue;
+        const bool header = round % 2 == 0;
+        std::string fileHeader;
+        std::string pipeHeader;
+        const std::string path = dir.Write("t.txt", bytes).string();
+        const TableRead expected = ReadTableLines(*fromFile, path, path, header ? &fileHeader : nullptr);
+        PipeInParts pipe(bytes, parts);
+        const TableRead read = ReadTableLines(*fromPipe, pipe.Path(), pipe.Path(), header ? &pipeHeader : nullptr);
+        pipe.Done();
+        ASSERT_TRUE(read.opened) << read.reason;
+        ASSERT_EQ(plain::PieceTexts(fromPipe->g_fileLines), plain::PieceTexts(fromFile->g_fileLines)) << "round " << round;
+        EXPECT_EQ(pipeHeader, fileHeader) << "round " << round;
+        EXPECT_EQ(read.linesDropped, expected.linesDropped) << "round " << round;
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/model/Cp1251.h"
 #include "core/model/TableReader.h"
+#include "tests/support/PlainTableReader.h"
 #include "tests/support/TempDir.h"
 
 namespace torv {
@@ -36,7 +37,7 @@ protected:
         const std::string path = dir.Write("t.txt", bytes).string();
         last = ReadTableLines(*work, path, path);
         EXPECT_TRUE(last.opened) << last.reason;
-        return work->g_fileLines;
+        return plain::PieceTexts(work->g_fileLines);
     }
 
     TableRead Open(const std::string& path) { return ReadTableLines(*work, path, path); }
@@ -157,6 +158,23 @@ TEST_F(TableReader, AnEndlessPipeEndsLikeAFileOfItsFirstLines)
     EXPECT_EQ(work->g_fileLines.back(), "1000\n");
 }
 
+// A text of many blocks, whose pages are given back once it is freed, reads
+// the same again into the same state, and as the plain reader reads it.
+TEST_F(TableReader, ATextOfManyBlocksReadsTheSameAgain)
+{
+    std::string bytes;
+    for (int row = 0; row < 10000; ++row)
+        bytes += Numbers(150, row) + (row % 7 == 0 ? "\r\n" : "");
+    const Lines first = Read(bytes);
+    ASSERT_GT(work->g_fileLines.Bytes(), 2u * 1024 * 1024);
+    Load("1 2\n");
+    EXPECT_EQ(Read(bytes), first);
+    auto plainWork = std::make_unique<WorkState>();
+    std::string reason;
+    ASSERT_TRUE(plain::ReadTableLines(*plainWork, (dir.Path() / "t.txt").string(), reason));
+    EXPECT_EQ(plain::PieceTexts(plainWork->g_fileLines), first);
+}
+
 TEST_F(TableReader, AnEndlessDeviceEndsLikeAFileOfItsFirstLines)
 {
     const TableRead read = Open("/dev/zero");
@@ -175,7 +193,7 @@ TEST_F(TableReader, OpensThePathAsTheKernelResolvesIt)
     dir.Write("real/t.txt", "1 2\n");
     dir.Write("t.txt", "3 4 5\n");
     ASSERT_TRUE(Open((dir.Path() / "link" / ".." / "t.txt").string()).opened);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 }
 
 struct HeaderCase {
@@ -196,7 +214,7 @@ TEST_P(HeaderLine, IsTakenBeforeThePieces)
     const std::string path = dir.Write("t.txt", GetParam().bytes).string();
     ASSERT_TRUE(ReadTableLines(*work, path, path, &header).opened);
     EXPECT_EQ(header, GetParam().header);
-    EXPECT_EQ(work->g_fileLines, GetParam().lines);
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -227,11 +245,11 @@ TEST_F(TableReader, AFailedOpenChangesNothing)
     // The reason names the file by its shown text.
     EXPECT_NE(Utf8FromCp1251(missing.reason).find("«shown/missing.txt»"), std::string::npos) << missing.reason;
     EXPECT_LE(missing.reason.size(), 255u);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 
     EXPECT_FALSE(Open(dir.Path().string()).opened);
     EXPECT_FALSE(Open("").opened);
-    EXPECT_EQ(work->g_fileLines, Lines{"1 2\n"});
+    EXPECT_EQ(plain::PieceTexts(work->g_fileLines), Lines{"1 2\n"});
 }
 
 TEST_F(TableReader, TheReasonIsCutTo255Characters)

@@ -86,6 +86,18 @@ TEST(LongReport, IsTheSameMadeInPartsAsOnOneThread)
     };
     EXPECT_EQ(alone.ranks, crlf(ranks));
     EXPECT_EQ(alone.conditions, crlf(conditions));
+    // Every reported term once, numbered in order, in the list and in
+    // Torv.txt alike, across the edges of the blocks.
+    unsigned number = 0;
+    std::size_t at = 0;
+    for (const std::string& line : alone.list) {
+        if (line.find("  M= ") == std::string::npos)
+            continue;
+        ASSERT_EQ(line.substr(0, line.find("  M= ")), std::to_string(++number) + ".");
+        at = alone.torv.find("\r\n" + line + "\r\n", at);
+        ASSERT_NE(at, std::string::npos) << line;
+    }
+    EXPECT_EQ(number, alone.terms.size());
     for (const ChunkRunner& runner : {ChunkRunner(ReversedChunks), ChunkRunner(ParallelFor)}) {
         const Report parts = LongReport(f, runner);
         EXPECT_EQ(parts.torv, alone.torv);

@@ -126,7 +126,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // Cuts the translated text into pieces as it arrives.
 class PieceCutter {
 public:
-    explicit PieceCutter(std::vector<std::string>& lines) : m_lines(lines) {}
+    explicit PieceCutter(FileLines& lines) : m_lines(lines) {}
 
     bool Full() const { return m_lines.size() >= static_cast<std::size_t>(kMaxRows); }
 
@@ -167,7 +167,7 @@ private:
         m_piece.clear();
     }
 
-    std::vector<std::string>& m_lines;
+    FileLines& m_lines;
     std::string m_piece;
     bool m_pendingCr = false;
 };
@@ -203,7 +203,8 @@ ParsedTable ParseTableLines(WorkState& work)
     work.g_colCount = 0;
     // Every row at the full width, as the table was first laid out.
     work.g_table.SetStride(kMaxCols);
-    for (const std::string& line : work.g_fileLines) {
+    for (std::size_t i = 0; i < work.g_fileLines.size(); ++i) {
+        const std::string_view line = work.g_fileLines[i];
         const auto cells = work.g_table[row];
         int col = 0;
         const std::size_t length = line.size();
@@ -222,7 +223,7 @@ ParsedTable ParseTableLines(WorkState& work)
                 parsed.tooLongLine = row + 1;
                 return parsed;
             }
-            cells[col++] = LeadingNumber(std::string_view(line).substr(pos, end - pos));
+            cells[col++] = LeadingNumber(line.substr(pos, end - pos));
             pos = end;
         }
         // A short row reads 0 where it supplies no field, whatever an
@@ -235,6 +236,14 @@ ParsedTable ParseTableLines(WorkState& work)
     for (int col = 0; col < work.g_colCount; ++col)
         parsed.listLines.push_back(VariablesListLine(col, work.g_table[0][col]));
     return parsed;
+}
+
+std::vector<std::string> PieceTexts(const FileLines& lines)
+{
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        texts.emplace_back(lines[i]);
+    return texts;
 }
 
 }  // namespace torv::plain

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/TableReader.h"
 
@@ -15,5 +16,8 @@ namespace torv::plain {
 bool ReadTableLines(WorkState& work, const std::string& path, std::string& reason);
 ParsedTable ParseTableLines(WorkState& work);
 double LeadingNumber(std::string_view text);
+
+// The pieces as strings of their own, to compare and show.
+std::vector<std::string> PieceTexts(const FileLines& lines);
 
 }  // namespace torv::plain
