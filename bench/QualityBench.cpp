@@ -165,6 +165,17 @@ std::vector<Variant> Variants()
         const std::vector<PredictionRule> byRank = RankGrid().rules;
         grid.rules.insert(grid.rules.begin(), byRank.begin(), byRank.end());
         v.push_back({"tune-rank+confidence", {}, true, grid});
+        // The wider soft vote again, now that the votes weigh small terms
+        // less.
+        grid = {};
+        grid.rules.push_back({0, false, 0.1, true});
+        v.push_back({"tune-confidence-soft+0.1", {}, true, grid});
+        grid = {};
+        grid.rules[4].soft = 0.1;
+        v.push_back({"tune-confidence-soft0.03+0.1", {}, true, grid});
+        grid = {};
+        grid.rules[5].soft = 0.1;
+        v.push_back({"tune-confidence-soft0.01+0.1", {}, true, grid});
     }
     v.push_back({"boxes", {0.0, 0, nearest, true}, false, {}});
     v.push_back({"boxes-soft", {0.0, 0, {0, false, 0.03}, true}, false, {}});
