@@ -89,6 +89,15 @@ class RunTest : public QObject, WindowUnderTest {
     }
     QList<bool> m_stopOffered;
 
+    // An example table copied into the test's folder and opened from the toolbar.
+    std::filesystem::path OpenExample(const std::string& name)
+    {
+        const std::filesystem::path path = m_dir->Path() / name;
+        std::filesystem::copy_file(ExampleTable(name.c_str()), path);
+        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(path.string()));
+        return path;
+    }
+
 private slots:
     void init() { QVERIFY(OpenWindow()); }
     void cleanup() { CloseWindow(); }
@@ -113,11 +122,8 @@ private slots:
         QFETCH(QList<int>, mask);
         QFETCH(bool, inverse);
         QFETCH(bool, numbers);
-        const std::filesystem::path tablePath = m_dir->Path() / table.toStdString();
-        std::filesystem::copy_file(ExampleTable(table.toLatin1().constData()), tablePath);
-
+        const std::filesystem::path tablePath = OpenExample(table.toStdString());
         FormWidget& form = m_frame->Form();
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
         ClickVariable(*m_frame, target);
         Click(form.pickMask);
         for (int line : mask)
@@ -177,9 +183,7 @@ private slots:
         QFETCH(QList<int>, targets);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
-        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        OpenExample("iris.txt");
         for (int line : targets)
             ClickVariable(*m_frame, line);
         TypeOver(m_frame->Form().value, value);
@@ -211,9 +215,7 @@ private slots:
     {
         QFETCH(bool, inverse);
         QFETCH(QString, message);
-        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
-        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        OpenExample("iris.txt");
         ClickVariable(*m_frame, 4);
         TypeOver(m_frame->Form().value, QStringLiteral("7"));
         if (inverse)
@@ -231,9 +233,7 @@ private slots:
     // A run that works offers its stop, and takes it away when it ends.
     void aWorkingRunOffersItsStop()
     {
-        const std::filesystem::path tablePath = m_dir->Path() / "biopsy.txt";
-        std::filesystem::copy_file(ExampleTable("biopsy.txt"), tablePath);
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
+        OpenExample("biopsy.txt");
         ClickVariable(*m_frame, 9);
         TypeOver(m_frame->Form().value, QStringLiteral("1"));
         StopShown shown(*m_frame);
@@ -249,10 +249,8 @@ private slots:
     // says that no file was written, and why where the folder is the cause.
     void resultFilesThatCannotBeOpenedAreSaidUnwritten()
     {
-        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
-        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        OpenExample("iris.txt");
         std::filesystem::create_directory(m_dir->Path() / "ZnW.txt");
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
         ClickVariable(*m_frame, 4);
         QVERIFY(RunAndWait(*m_frame));
         QCOMPARE(m_script->messages.size(), std::size_t{1});
@@ -274,10 +272,8 @@ private slots:
     // found on the table; the next run refreshes it, a refused one leaves it.
     void runsOpenAndRefreshTheModelWindow()
     {
-        const std::filesystem::path tablePath = m_dir->Path() / "iris.txt";
-        std::filesystem::copy_file(ExampleTable("iris.txt"), tablePath);
+        OpenExample("iris.txt");
         FormWidget& form = m_frame->Form();
-        OpenTableFromToolbar(*m_frame, *m_script, QString::fromStdString(tablePath.string()));
         ClickVariable(*m_frame, 4);
         TypeOver(form.value, QStringLiteral("0"));
         QVERIFY(RunAndWait(*m_frame));
