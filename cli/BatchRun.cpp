@@ -83,7 +83,7 @@ bool HoldsControlCharacter(const std::string& text)
 
 }  // namespace
 
-int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const BatchReported& reported)
 {
     std::string error;
     const auto options = ParseBatchOptions(args, error);
@@ -170,6 +170,11 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (options->folds)
         return RunCrossValidation(table, request, *options, out, err);
 
+    const auto finished = [&reported](int status) {
+        if (reported)
+            reported(status);
+        return status;
+    };
     const RunOutcome outcome = RunTable(*table.work, request, table.source, sink);
     PrintLines(outcome.resultList, out);
     err << Utf8FromCp1251(outcome.status) << '\n';
@@ -180,22 +185,22 @@ int RunBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (outcome.model && outcome.model->targetRows == 0) {
         if (options->modelFile || testTable)
             err << "torv: no target rows: no model written, nothing evaluated\n";
-        return 1;
+        return finished(1);
     }
     if (!outcome.model || (!options->modelFile && !testTable && !options->allValues))
-        return status;
+        return finished(status);
 
     Model model = *outcome.model;
     model.columnNames = table.names;
     if (options->allValues)
-        return std::max(status, RunClasses(table, model, testTable, *options, out, err));
+        return finished(std::max(status, RunClasses(table, model, testTable, *options, out, err)));
     if (options->modelFile && !WriteOutput(*options->modelFile, ModelToJson(model), err))
         status = 1;
     if (testTable) {
         out << '\n';
         status = std::max(status, EvaluateOnTable(model, *testTable, *options, out, err));
     }
-    return status;
+    return finished(status);
 }
 
 }  // namespace torv
