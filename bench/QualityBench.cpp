@@ -477,7 +477,7 @@ int main(int argc, char** argv)
     app.add_option("FOLDER", folder, "the tables and their peers.tsv")->capture_default_str();
     app.add_option("--variants", only, "only these columns (exact, tune, boxes, boxes-soft, tune-boxes)")->delimiter(',');
     app.add_option("--tables", tableFilter, "only the tables whose name holds this text");
-    app.add_option("--seeds", seeds, "fold seeds 1 to this")->capture_default_str();
+    app.add_option("--seeds", seeds, "the last fold seed")->capture_default_str();
     app.add_option("--first-seed", firstSeed, "the first fold seed, to add seeds to a run of fewer")
         ->check(CLI::PositiveNumber)
         ->capture_default_str();

@@ -18,13 +18,25 @@ std::uintptr_t PageSize()
 
 std::size_t WholePages(std::size_t bytes) { return (bytes + PageSize() - 1) / PageSize() * PageSize(); }
 
+// The whole pages inside [begin, begin + bytes): advice on a page only partly
+// inside would reach bytes that are not the caller's.
+struct PageRange {
+    std::uintptr_t from;
+    std::uintptr_t to;
+};
+
+PageRange PagesInside(void* begin, std::size_t bytes)
+{
+    const std::uintptr_t page = PageSize();
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    return {(start + page - 1) / page * page, (start + bytes) / page * page};
+}
+
 }  // namespace
 
 void MapForWriting(void* begin, std::size_t bytes)
 {
-    const std::uintptr_t page = PageSize();
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+    const auto [from, to] = PagesInside(begin, bytes);
 #ifdef MADV_POPULATE_WRITE
     if (from < to)
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
@@ -36,9 +48,7 @@ void MapForWriting(void* begin, std::size_t bytes)
 
 void GiveBackPages(void* begin, std::size_t bytes)
 {
-    const std::uintptr_t page = PageSize();
-    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
-    const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+    const auto [from, to] = PagesInside(begin, bytes);
     if (from < to)
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }

@@ -87,7 +87,8 @@ class TorvClassifier(ClassifierMixin, BaseEstimator):
     Notes
     -----
     ``predict_proba`` gives each class its share of the row's votes (the
-    rank sums, or the soft votes). A row no term votes for has probability
+    rank sums, with ``confidence`` of the ranks times their bounds, or
+    the soft votes). A row no term votes for has probability
     1 for the class ``predict`` gives it (the majority, or with
     ``nearest`` the nearest term's class). Where the top share is tied, the
     class ``predict`` picks by its training rows gets the share rounded up

@@ -175,6 +175,25 @@ TEST_F(TableReader, ATextOfManyBlocksReadsTheSameAgain)
     EXPECT_EQ(plain::PieceTexts(plainWork->g_fileLines), first);
 }
 
+// A CR that is the last byte of a full block waits for the next byte, read
+// into a new block, to tell a CR LF from a lone CR.
+TEST_F(TableReader, ACrEndingABlockIsJoinedToTheByteAfterIt)
+{
+    std::string block;
+    while (block.size() + 9 < FileLines::kBlockBytes - 1)
+        block += "12345678\n";
+    block += std::string(FileLines::kBlockBytes - 1 - block.size() - 1, '5') + "\n";
+    block += '\r';
+    ASSERT_EQ(block.size(), FileLines::kBlockBytes);
+    for (const std::string tail : {"\n1 2\n", "1 2\n", "\r\n", "\r", ""}) {
+        const Lines read = Read(block + tail);
+        auto plainWork = std::make_unique<WorkState>();
+        std::string reason;
+        ASSERT_TRUE(plain::ReadTableLines(*plainWork, (dir.Path() / "t.txt").string(), reason));
+        EXPECT_EQ(read, plain::PieceTexts(plainWork->g_fileLines)) << "tail of " << tail.size() << " bytes";
+    }
+}
+
 TEST_F(TableReader, AnEndlessDeviceEndsLikeAFileOfItsFirstLines)
 {
     const TableRead read = Open("/dev/zero");
