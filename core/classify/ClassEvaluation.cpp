@@ -55,6 +55,9 @@ std::vector<ClassConfusion> EvaluateClasses(const ClassModels& models, const Tab
         const auto found = std::lower_bound(classValues.begin(), classValues.end(), value);
         return found != classValues.end() && *found == value ? static_cast<int>(found - classValues.begin()) : -1;
     };
+    std::vector<std::vector<double>> termVotes;
+    for (const PredictionRule& rule : rules)
+        termVotes.push_back(TermVotes(models, rule));
     for (int r : rows) {
         const int actual = indexOf(table[r][targetColumn]);
         if (actual < 0 || models.classes.empty()) {
@@ -64,7 +67,7 @@ std::vector<ClassConfusion> EvaluateClasses(const ClassModels& models, const Tab
         }
         const std::vector<double> distances = TermDistances(models, table[r]);
         for (std::size_t i = 0; i < rules.size(); ++i) {
-            const int predicted = indexOf(models.classes[PredictClassFrom(models, distances, rules[i])].value);
+            const int predicted = indexOf(models.classes[PredictClassFrom(models, distances, termVotes[i], rules[i])].value);
             ++confusions[i].counts[actual][predicted];
         }
     }

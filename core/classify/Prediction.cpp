@@ -104,7 +104,22 @@ int PredictClass(const ClassModels& models, const std::vector<double>& row, cons
     return PredictClassFrom(models, TermDistances(models, row), rule);
 }
 
+std::vector<double> TermVotes(const ClassModels& models, const PredictionRule& rule)
+{
+    std::vector<double> votes;
+    for (const ClassModels::Class& cls : models.classes)
+        for (const Term& term : cls.model.terms)
+            votes.push_back(TermVote(term, rule));
+    return votes;
+}
+
 std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
+{
+    return ClassVotes(models, distances, TermVotes(models, rule), rule);
+}
+
+std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& distances,
+                               const std::vector<double>& termVotes, const PredictionRule& rule)
 {
     std::vector<double> votes(models.classes.size(), 0.0);
     std::size_t t = 0;
@@ -112,13 +127,14 @@ std::vector<double> ClassVotes(const ClassModels& models, const std::vector<doub
         const ClassModels::Class& cls = models.classes[c];
         const unsigned least = LeastVotingRank(cls.model, rule);
         for (const Term& term : cls.model.terms) {
+            const double vote = termVotes[t];
             const double d = distances[t++];
             if (term.rank < least)
                 continue;
             if (rule.soft > 0.0)
-                votes[c] += TermVote(term, rule) / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
+                votes[c] += vote / std::max(1, cls.model.targetRows) * std::exp(-d / rule.soft);
             else if (d == 0.0)
-                votes[c] += TermVote(term, rule);
+                votes[c] += vote;
         }
     }
     return votes;
@@ -205,7 +221,13 @@ int ClassWithoutVotes(const ClassModels& models, const std::vector<double>& dist
 
 int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances, const PredictionRule& rule)
 {
-    const int voted = ClassOfVotes(models, ClassVotes(models, distances, rule), distances, rule);
+    return PredictClassFrom(models, distances, TermVotes(models, rule), rule);
+}
+
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& distances,
+                     const std::vector<double>& termVotes, const PredictionRule& rule)
+{
+    const int voted = ClassOfVotes(models, ClassVotes(models, distances, termVotes, rule), distances, rule);
     return voted >= 0 ? voted : ClassWithoutVotes(models, distances, rule);
 }
 

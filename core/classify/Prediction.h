@@ -45,6 +45,9 @@ double DistanceFromTerm(const Term& term, const std::vector<double>& row, const 
 // confidence its rank times the bound, rounded to 1/1024 so that hard
 // votes added and taken away one by one stay exact.
 double TermVote(const Term& term, const PredictionRule& rule);
+// Every term's vote, class after class as TermDistances: found once for
+// the many rows one rule predicts.
+std::vector<double> TermVotes(const ClassModels& models, const PredictionRule& rule);
 
 // The index of the predicted class.
 int PredictClass(const ClassModels& models, const std::vector<double>& row, const PredictionRule& rule);
@@ -53,6 +56,8 @@ int PredictClass(const ClassModels& models, const std::vector<double>& row, cons
 // what every rule predicts from, found once for several rules.
 std::vector<double> TermDistances(const ClassModels& models, const std::vector<double>& row);
 int PredictClassFrom(const ClassModels& models, const std::vector<double>& termDistances, const PredictionRule& rule);
+int PredictClassFrom(const ClassModels& models, const std::vector<double>& termDistances,
+                     const std::vector<double>& termVotes, const PredictionRule& rule);
 
 // Each class's vote for a row, what the prediction weighs: the rank sum of
 // its terms that cover the row, or with soft the sum of their weighted
@@ -60,6 +65,8 @@ int PredictClassFrom(const ClassModels& models, const std::vector<double>& termD
 // All 0 when no term votes.
 std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& termDistances,
                                const PredictionRule& rule);
+std::vector<double> ClassVotes(const ClassModels& models, const std::vector<double>& termDistances,
+                               const std::vector<double>& termVotes, const PredictionRule& rule);
 
 // The two steps of PredictClassFrom. The class of the largest vote, of
 // equal ones the class with more training rows, then the earlier; -1 when

@@ -186,14 +186,19 @@ TuneResult TuneMeans(const TableRows& table, const std::vector<int>& trainingRow
                                         trainingDistances));
             terms[job * choices + r] = std::count(kept.back().begin(), kept.back().end(), 1);
         }
-        for (std::size_t r = 0; r < ruleCount; ++r)
+        std::vector<std::vector<double>> termVotes;
+        for (std::size_t r = 0; r < ruleCount; ++r) {
             terms[job * choices + r] = VotingTerms(models, grid.rules[r]);
+            termVotes.push_back(TermVotes(models, grid.rules[r]));
+        }
         int at = offsets[part];
         for (int row : tests[part]) {
             const double actual = table[row][build.targetColumn];
             const auto record = [&](std::size_t r, const std::vector<double>& distances) {
                 right[b][r][at] = !models.classes.empty() &&
-                                  models.classes[PredictClassFrom(models, distances, grid.rules[r % ruleCount])].value ==
+                                  models.classes[PredictClassFrom(models, distances, termVotes[r % ruleCount],
+                                                                 grid.rules[r % ruleCount])]
+                                          .value ==
                                       actual;
             };
             const std::vector<double> distances = TermDistances(models, table[row]);

@@ -103,12 +103,13 @@ std::pair<py::array_t<double>, py::array_t<int>> Votes(const ModelClasses& class
     py::array_t<int> predicted(rows);
     auto v = votes.mutable_unchecked<2>();
     auto p = predicted.mutable_unchecked<1>();
+    const std::vector<double> termVotes = TermVotes(classes.models, classes.means.rule);
     ForEachRow(classes.models, x, [&](py::ssize_t r, const std::vector<double>& row) {
         const std::vector<double> distances = TermDistances(classes.models, row);
-        const std::vector<double> classVotes = ClassVotes(classes.models, distances, classes.means.rule);
+        const std::vector<double> classVotes = ClassVotes(classes.models, distances, termVotes, classes.means.rule);
         for (py::ssize_t c = 0; c < count; ++c)
             v(r, c) = classVotes[c];
-        p(r) = PredictClassFrom(classes.models, distances, classes.means.rule);
+        p(r) = PredictClassFrom(classes.models, distances, termVotes, classes.means.rule);
     });
     return {votes, predicted};
 }
