@@ -131,9 +131,12 @@ int EvaluateClassesOn(const ModelClasses& classes, int targetColumn, const Batch
         std::vector<int> numbers;
         std::vector<double> predicted;
         std::vector<double> actual;
+        const std::vector<double> termVotes = TermVotes(classes.models, classes.means.rule);
         for (int r : all) {
             numbers.push_back(r + 1);
-            predicted.push_back(classes.models.classes[PredictClass(classes.models, rows[r], classes.means.rule)].value);
+            const int cls = PredictClassFrom(classes.models, TermDistances(classes.models, rows[r]), termVotes,
+                                             classes.means.rule);
+            predicted.push_back(classes.models.classes[cls].value);
             actual.push_back(rows[r][targetColumn]);
         }
         written = WriteOutput(*options.predictionsFile, ClassPredictionsCsv(numbers, predicted, actual), err) && written;

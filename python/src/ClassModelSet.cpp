@@ -88,8 +88,9 @@ py::array_t<int> Predict(const ModelClasses& classes, const Array& x)
 {
     py::array_t<int> predicted(x.ndim() == 2 ? x.shape(0) : 0);
     auto out = predicted.mutable_unchecked<1>();
+    const std::vector<double> termVotes = TermVotes(classes.models, classes.means.rule);
     ForEachRow(classes.models, x, [&](py::ssize_t r, const std::vector<double>& row) {
-        out(r) = PredictClass(classes.models, row, classes.means.rule);
+        out(r) = PredictClassFrom(classes.models, TermDistances(classes.models, row), termVotes, classes.means.rule);
     });
     return predicted;
 }
